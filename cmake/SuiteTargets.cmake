@@ -1,0 +1,69 @@
+# Settings every target of ours shares: warnings, the sanitizers, and the
+# helpers that declare programs, their data and their tests.
+
+add_library(suite_options INTERFACE)
+target_compile_options(suite_options INTERFACE
+  -Wall -Wextra -Wno-unused-parameter
+  # The toolkit's headers declare fields and macros in an older style.
+  -Wno-deprecated-copy -Wno-cast-function-type -Wno-class-memaccess)
+if(SUITE_SANITIZE)
+  target_compile_options(suite_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(suite_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+set(SUITE_INSTALL_LIBEXEC lib/inventor-suite)
+set(SUITE_DATA_ROOT ${CMAKE_BINARY_DIR}/data)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(SUITE_INSTALL_DATA share/inventor-suite)
+
+# suite_program(<target> OUTPUT_NAME <name> DATA_DIR <dir> SOURCES ... LIBRARIES ...)
+# Builds a program, installs it with its data folder and a launcher in bin/
+# that starts it inside that folder, since the programs read their data
+# relative to the working directory.
+function(suite_program target)
+  cmake_parse_arguments(P "" "OUTPUT_NAME;DATA_DIR" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${target} ${P_SOURCES})
+  target_link_libraries(${target} PRIVATE suite_options ${P_LIBRARIES})
+  if(NOT P_OUTPUT_NAME)
+    set(P_OUTPUT_NAME ${target})
+  endif()
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT_NAME})
+  install(TARGETS ${target} RUNTIME DESTINATION ${SUITE_INSTALL_LIBEXEC})
+  # The data folder is staged in the build tree, where generated files
+  # (sounds, textures) join the authored ones; run.sh and the tests use it.
+  set(stage ${SUITE_DATA_ROOT}/${target})
+  if(P_DATA_DIR)
+    add_custom_target(${target}_data ALL
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${P_DATA_DIR} ${stage}
+      COMMENT "Staging the data of ${target}")
+  else()
+    add_custom_target(${target}_data ALL COMMAND ${CMAKE_COMMAND} -E make_directory ${stage})
+  endif()
+  add_dependencies(${target} ${target}_data)
+  install(DIRECTORY ${stage}/ DESTINATION ${SUITE_INSTALL_DATA}/${target})
+  set(SUITE_LAUNCH_BINARY ${P_OUTPUT_NAME})
+  set(SUITE_LAUNCH_DATA ${target})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/launcher.sh.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/launcher/${P_OUTPUT_NAME} @ONLY)
+  install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/launcher/${P_OUTPUT_NAME} DESTINATION bin)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/launch.sh DESTINATION ${SUITE_INSTALL_LIBEXEC})
+endfunction()
+
+# suite_tests(<target> SOURCES ... LIBRARIES ... [WINDOW])
+# A GoogleTest executable registered with CTest. WINDOW tests need the X
+# display that test.sh provides and take turns on it.
+function(suite_tests target)
+  if(NOT SUITE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "WINDOW" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${target} ${T_SOURCES})
+  target_link_libraries(${target} PRIVATE suite_options suite_testing ${T_LIBRARIES} GTest::gtest GTest::gtest_main)
+  if(T_WINDOW)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES RESOURCE_LOCK xdisplay LABELS window TIMEOUT 300)
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS headless TIMEOUT 300)
+  endif()
+endfunction()

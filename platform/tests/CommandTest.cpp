@@ -1,0 +1,58 @@
+#include "platform/Command.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using platform::CommandOptions;
+using platform::runCommand;
+
+TEST(Command, CapturesOutputAndStatusWithoutAShell) {
+    CommandOptions options;
+    options.captureOutput = true;
+    // A file name full of shell syntax reaches the program as one argument.
+    auto r = runCommand({"printf", "%s|", "a; rm -rf /tmp/nothing", "$(echo x)"}, options);
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(r.out, "a; rm -rf /tmp/nothing|$(echo x)|");
+
+    auto failing = runCommand({"sh", "-c", "echo oops >&2; exit 3"}, options);
+    EXPECT_TRUE(failing.started);
+    EXPECT_EQ(failing.exitStatus, 3);
+    EXPECT_EQ(failing.err, "oops\n");
+}
+
+TEST(Command, MissingProgramIsNotStarted) {
+    auto r = runCommand({"/nonexistent/program"});
+    EXPECT_FALSE(r.started);
+    EXPECT_FALSE(r.succeeded());
+}
+
+TEST(Command, WorkingDirectoryAndEnvironment) {
+    CommandOptions options;
+    options.captureOutput = true;
+    options.workingDirectory = "/tmp";
+    options.environment = {"SUITE_TEST_VALUE=42"};
+    auto r = runCommand({"sh", "-c", "pwd; echo $SUITE_TEST_VALUE"}, options);
+    EXPECT_EQ(r.out, "/tmp\n42\n");
+}
+
+TEST(Command, TimeOutKillsTheWholeGroup) {
+    CommandOptions options;
+    options.timeoutSeconds = 0.3;
+    auto r = runCommand({"sh", "-c", "sleep 30 & sleep 30"}, options);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_FALSE(r.succeeded());
+}
+
+TEST(Command, BackgroundCommandStopsAndCollects) {
+    platform::BackgroundCommand command;
+    ASSERT_TRUE(command.start({"sh", "-c", "echo started; sleep 30"}));
+    EXPECT_TRUE(command.running());
+    usleep(300 * 1000); // let it print
+    auto r = command.stop();
+    EXPECT_EQ(r.signal, SIGTERM);
+    EXPECT_EQ(r.out, "started\n");
+
+    platform::BackgroundCommand quick;
+    ASSERT_TRUE(quick.start({"sh", "-c", "exit 5"}));
+    EXPECT_EQ(quick.finish(10).exitStatus, 5);
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# ./run.sh [program] [args...]
+# Installs what is missing, builds the suite and starts one program
+# (cogbench by default) inside its data folder.
+set -euo pipefail
+top=$(cd "$(dirname "$0")" && pwd)
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=Release >&2
+
+program=${1:-cogbench}
+[ $# -gt 0 ] && shift
+binary="$top/build/bin/$program"
+data="$top/build/data/${program,,}"
+if [ ! -x "$binary" ]; then
+  echo "run.sh: no program named '$program'; built programs:" >&2
+  ls "$top/build/data" >&2
+  exit 1
+fi
+[ -d "$data" ] || data=$PWD
+exec "$top/scripts/launch.sh" "$data" "$binary" "$@"

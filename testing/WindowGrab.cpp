@@ -1,0 +1,164 @@
+#include "testing/WindowGrab.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <unordered_map>
+
+namespace suitetest {
+
+namespace {
+
+Display *display() {
+    static Display *d = XOpenDisplay(nullptr);
+    return d;
+}
+
+bool nameContains(Display *d, Window w, const std::string &name) {
+    char *windowName = nullptr;
+    bool found = false;
+    if (XFetchName(d, w, &windowName) && windowName) {
+        found = std::string(windowName).find(name) != std::string::npos;
+        XFree(windowName);
+    }
+    return found;
+}
+
+Window findNamed(Display *d, Window w, const std::string &name, int depth) {
+    XWindowAttributes attributes;
+    if (nameContains(d, w, name) && XGetWindowAttributes(d, w, &attributes) &&
+        attributes.map_state == IsViewable)
+        return w;
+    if (depth > 4)
+        return 0;
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    Window result = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !result; i++)
+            result = findNamed(d, children[i], name, depth + 1);
+        if (children)
+            XFree(children);
+    }
+    return result;
+}
+
+Image fromXImage(XImage *xi) {
+    Image image;
+    if (!xi)
+        return image;
+    image.width = xi->width;
+    image.height = xi->height;
+    image.pixels.resize(size_t(xi->width) * xi->height);
+    for (int y = 0; y < xi->height; y++)
+        for (int x = 0; x < xi->width; x++)
+            image.pixels[size_t(y) * xi->width + x] = uint32_t(XGetPixel(xi, x, y)) & 0xffffff;
+    XDestroyImage(xi);
+    return image;
+}
+
+} // namespace
+
+uint32_t Image::dominantColour() const {
+    std::unordered_map<uint32_t, size_t> counts;
+    uint32_t best = 0;
+    size_t bestCount = 0;
+    for (uint32_t p : pixels) {
+        size_t c = ++counts[p];
+        if (c > bestCount) {
+            bestCount = c;
+            best = p;
+        }
+    }
+    return best;
+}
+
+double Image::fractionOtherThan(uint32_t colour) const {
+    if (pixels.empty())
+        return 0;
+    size_t other = 0;
+    for (uint32_t p : pixels)
+        other += p != colour;
+    return double(other) / pixels.size();
+}
+
+int Image::distinctColours() const {
+    std::unordered_map<uint32_t, int> seen;
+    for (uint32_t p : pixels)
+        seen[p] = 1;
+    return int(seen.size());
+}
+
+XWindowId waitForWindow(const std::string &name, double timeoutSeconds) {
+    Display *d = display();
+    if (!d)
+        return 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    do {
+        Window w = findNamed(d, DefaultRootWindow(d), name, 0);
+        if (w)
+            return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return 0;
+}
+
+bool windowOrigin(XWindowId window, int &x, int &y, int &width, int &height) {
+    Display *d = display();
+    XWindowAttributes attributes;
+    if (!d || !XGetWindowAttributes(d, window, &attributes))
+        return false;
+    Window child;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+Image grabScreen(int x, int y, int width, int height) {
+    Display *d = display();
+    if (!d)
+        return Image();
+    XSync(d, False);
+    // XGetImage fails on any part outside the screen.
+    int sw = DisplayWidth(d, DefaultScreen(d)), sh = DisplayHeight(d, DefaultScreen(d));
+    if (x < 0) { width += x; x = 0; }
+    if (y < 0) { height += y; y = 0; }
+    if (x + width > sw) width = sw - x;
+    if (y + height > sh) height = sh - y;
+    if (width <= 0 || height <= 0)
+        return Image();
+    return fromXImage(XGetImage(d, DefaultRootWindow(d), x, y, width, height, AllPlanes, ZPixmap));
+}
+
+Image grabWindow(XWindowId window) {
+    // Reading the root window's area picks up GL children drawn by the
+    // server, which reading the window itself may not.
+    int x, y, w, h;
+    if (!windowOrigin(window, x, y, w, h))
+        return Image();
+    return grabScreen(x, y, w, h);
+}
+
+bool showsMoreThanBackground(const Image &image, double minFraction) {
+    if (image.empty())
+        return false;
+    return image.fractionOtherThan(image.dominantColour()) >= minFraction;
+}
+
+bool savePpm(const Image &image, const std::string &path) {
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    fprintf(f, "P6\n%d %d\n255\n", image.width, image.height);
+    for (uint32_t p : image.pixels) {
+        unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                static_cast<unsigned char>(p)};
+        fwrite(rgb, 1, 3, f);
+    }
+    return fclose(f) == 0;
+}
+
+} // namespace suitetest

@@ -1,0 +1,48 @@
+#ifndef TESTING_WINDOW_GRAB_H
+#define TESTING_WINDOW_GRAB_H
+
+// Finding a program's top-level window on the display and reading back what
+// it shows.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace suitetest {
+
+// An X window id (the X headers stay out of test sources).
+using XWindowId = unsigned long;
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // 0xRRGGBB, row by row from the top
+
+    bool empty() const { return pixels.empty(); }
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+    // The most frequent colour and the fraction of pixels that differ from it.
+    uint32_t dominantColour() const;
+    double fractionOtherThan(uint32_t colour) const;
+    int distinctColours() const;
+};
+
+// Waits up to timeoutSeconds for a mapped top-level window whose name
+// contains `name`; 0 when none appears.
+XWindowId waitForWindow(const std::string &name, double timeoutSeconds);
+
+// Reads a window's contents (with its children) from the display.
+Image grabWindow(XWindowId window);
+// Reads a rectangle of the root window.
+Image grabScreen(int x, int y, int width, int height);
+
+// Position of a window's upper left corner on the root window.
+bool windowOrigin(XWindowId window, int &x, int &y, int &width, int &height);
+
+// True when the picture shows more than a blank background: at least a
+// small fraction of its pixels differs from its dominant colour.
+bool showsMoreThanBackground(const Image &image, double minFraction = 0.01);
+
+bool savePpm(const Image &image, const std::string &path);
+
+} // namespace suitetest
+
+#endif

@@ -1,0 +1,36 @@
+#ifndef TESTING_WINDOW_TEST_H
+#define TESTING_WINDOW_TEST_H
+
+// Tests that need the X display (test.sh runs a private Xvfb). Without a
+// display they are skipped, so a headless run still passes.
+
+#include <gtest/gtest.h>
+
+// Xt's widget handle, declared here so that tests need not include the X
+// headers, whose macros (None, Bool) clash with GoogleTest.
+typedef struct _WidgetRec *Widget;
+
+namespace suitetest {
+
+bool haveDisplay();
+
+// The toolkit's Xt binding, started once per process; null without display.
+Widget initXtToolkit();
+
+// Runs the Xt event loop for about this long, so windows map and redraw.
+void processEvents(double seconds);
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!haveDisplay())
+            GTEST_SKIP() << "no X display";
+        topLevel = initXtToolkit();
+        ASSERT_NE(topLevel, nullptr);
+    }
+    Widget topLevel = nullptr;
+};
+
+} // namespace suitetest
+
+#endif
