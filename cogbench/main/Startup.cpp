@@ -1,0 +1,120 @@
+#include "main/Startup.h"
+
+#include "pieces/MechPiece.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+CommandLine parseCommandLine(int argc, char **argv) {
+    CommandLine line;
+    optind = 0; // full reset, so the parser can run more than once
+    opterr = 0;
+    int c;
+    while ((c = getopt(argc, argv, "hq")) != -1) {
+        if (c == 'q')
+            line.soundRequested = 0;
+        else
+            line.usageRequested = true;
+    }
+    for (int i = optind; i < argc; i++)
+        line.files.push_back(argv[i]);
+    return line;
+}
+
+void printUsage(const char *programName) {
+    fprintf(stderr, "Usage: %s [ -hq] [ infiles ]\n", programName);
+    fprintf(stderr, "\t-h       Help (Print this message)\n"
+                    "\t-q       Quiet mode (Disable audio effects)\n"
+                    "\tinfiles  Inventor Files to read into Scene\n");
+    exit(0);
+}
+
+void registerClasses() {
+    MechPiece::initClass();
+}
+
+SoSeparator *readResources() {
+    static SoSeparator *resourceRoot = nullptr;
+    if (resourceRoot)
+        return resourceRoot;
+    SoInput in;
+    if (!in.openFile("cogbenchResourceFile.iv", TRUE)) {
+        fprintf(stderr, "ERROR in readResources \n");
+        fprintf(stderr, "      Can't read resources since the file cogbenchResourceFile.iv was not found\n");
+        return nullptr;
+    }
+    resourceRoot = SoDB::readAll(&in);
+    in.closeFile();
+    if (!resourceRoot) {
+        fprintf(stderr, "ERROR in readResources \n");
+        fprintf(stderr, "      Result of reading resources is NULL\n");
+        return nullptr;
+    }
+    resourceRoot->ref();
+    return resourceRoot;
+}
+
+namespace {
+
+// Files a scene refers to by bare name are looked for beside it first.
+void searchBeside(const char *name) {
+    std::string path(name);
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos)
+        SoInput::addDirectoryFirst(path.substr(0, slash).c_str());
+}
+
+} // namespace
+
+SoSeparator *readSceneFiles(int count, const char *const *names) {
+    if (count <= 0)
+        return nullptr;
+    fprintf(stderr, "Reading file(s)...\n");
+
+    if (count == 1) {
+        SoInput in;
+        if (!in.openFile(names[0], TRUE)) {
+            fprintf(stderr, "Error opening file %s\n", names[0]);
+            return nullptr;
+        }
+        searchBeside(names[0]);
+        SoSeparator *result = SoDB::readAll(&in);
+        if (!result)
+            fprintf(stderr, "Error reading file %s\n", names[0]);
+        in.closeFile();
+        return result;
+    }
+
+    SoSeparator *scene = new SoSeparator;
+    scene->ref();
+    for (int i = 0; i < count; i++) {
+        SoInput in;
+        if (!in.openFile(names[i], TRUE)) {
+            fprintf(stderr, "Error opening file %s\n", names[i]);
+            scene->unref();
+            return nullptr;
+        }
+        searchBeside(names[i]);
+        for (;;) {
+            SoNode *node = nullptr;
+            if (!SoDB::read(&in, node)) {
+                fprintf(stderr, "Error reading file %s\n", names[i]);
+                scene->unref();
+                return nullptr;
+            }
+            if (!node)
+                break;
+            scene->addChild(node);
+        }
+        in.closeFile();
+    }
+    // The caller takes the scene over: hand it back without our reference.
+    scene->unrefNoDelete();
+    return scene;
+}

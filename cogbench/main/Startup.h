@@ -1,0 +1,36 @@
+#ifndef COGBENCH_STARTUP_H
+#define COGBENCH_STARTUP_H
+
+// The window-free steps of cogbench's start-up: the command line, class
+// registration, the resource file and reading scene files. `main` and the
+// Open command use them; so do the tests.
+
+#include <string>
+#include <vector>
+
+class SoSeparator;
+
+struct CommandLine {
+    int soundRequested = 1;
+    bool usageRequested = false;
+    std::vector<std::string> files;
+};
+
+CommandLine parseCommandLine(int argc, char **argv);
+
+// Prints the usage text to standard error and exits with status 0.
+[[noreturn]] void printUsage(const char *programName);
+
+// Registers every class of the program with the toolkit, bases and engines
+// first; must run before any scene or resource file is read.
+void registerClasses();
+
+// Reads "cogbenchResourceFile.iv" from the toolkit's search path and keeps
+// it referenced for the whole run; null (after a message) when missing.
+SoSeparator *readResources();
+
+// Reads the scene files into one separator (unreferenced); null, with a
+// message, when there are none or any of them fails.
+SoSeparator *readSceneFiles(int count, const char *const *names);
+
+#endif

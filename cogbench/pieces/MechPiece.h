@@ -1,0 +1,62 @@
+#ifndef COGBENCH_MECH_PIECE_H
+#define COGBENCH_MECH_PIECE_H
+
+// MechPiece: the node kit every piece of a mechanism derives from.
+//
+// A piece has one reference point (`origin`), knows its world and its axles,
+// and follows one wiring protocol: each class makes its own connections in
+// setUpConnections (after its base class) and takes them down in
+// undoConnections (before its base class). While a scene is written every
+// piece's connections are down, so files hold plain values.
+
+#include <Inventor/SbPList.h>
+#include <Inventor/fields/SoSFVec3f.h>
+#include <Inventor/nodekits/SoInteractionKit.h>
+
+class SoEngineOutput;
+class SoField;
+class SoWriteAction;
+class WorldInfo;
+
+class MechPiece : public SoInteractionKit {
+    SO_KIT_HEADER(MechPiece);
+
+  public:
+    SoSFVec3f origin;
+
+    static void initClass();
+    MechPiece();
+
+    // The operations through which the world drives any piece.
+    virtual void setZPlane(float z);
+    virtual void setWorld(WorldInfo *w);
+    virtual void undoAxleDependencies();
+    // The piece's axles, refreshed at each call; valid until the next call.
+    virtual SbPList *getAxlePtrs();
+    virtual SbBool undoConnections(int);
+
+    float getZPlane();
+    WorldInfo *getWorld() const { return world; }
+
+    virtual SbBool setUpConnections(SbBool onOff, SbBool doItAlways = FALSE);
+    virtual void setDefaultOnNonWritingFields();
+    virtual void write(SoWriteAction *action);
+
+    // Connect `to` from `from` unless that very connection exists; then
+    // make sure it is enabled. Existing identical connections are kept.
+    static void connectFromField(SoField *from, SoField *to);
+    static void connectFromEngine(SoEngineOutput *from, SoField *to);
+    // With no `from`: disconnect whatever drives the field. With `from`:
+    // only a connection from that field is removed.
+    static void disconnectField(SoField &field, SoField *from = nullptr);
+    // Set a value without notifying anything that depends on the field.
+    static void setVec3fDisabled(SoSFVec3f &field, const SbVec3f &value);
+
+  protected:
+    virtual ~MechPiece();
+
+    WorldInfo *world;
+    SbPList *axlePtrs;
+};
+
+#endif

@@ -1,0 +1,243 @@
+#include "workspace/WorldInfo.h"
+
+#include "pieces/MechPiece.h"
+
+#include <Inventor/SoPath.h>
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoEventCallback.h>
+#include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoShapeHints.h>
+#include <Inventor/nodes/SoSwitch.h>
+
+WorldInfo::WorldInfo() {
+    defaultBounds.setBounds(-2, 0, -2, 2, 4, 2);
+    sceneBounds = defaultBounds;
+
+    worldRoot = new SoSeparator;
+    worldRoot->ref();
+
+    worldLight = new SoDirectionalLight;
+    worldLight->direction.setValue(2, -1, -3);
+    worldRoot->addChild(worldLight);
+
+    shapeHints = new SoShapeHints;
+    shapeHints->vertexOrdering = SoShapeHints::COUNTERCLOCKWISE;
+    shapeHints->shapeType = SoShapeHints::SOLID;
+    shapeHints->faceType = SoShapeHints::CONVEX;
+    worldRoot->addChild(shapeHints);
+
+    tableSwitch = new SoSwitch;
+    tableSwitch->whichChild = SO_SWITCH_ALL;
+    worldRoot->addChild(tableSwitch);
+    tableTop = nullptr;
+
+    pressCallback = new SoEventCallback;
+    pressCallback->addEventCallback(SoMouseButtonEvent::getClassTypeId(), mousePressCB, this);
+    worldRoot->addChild(pressCallback);
+
+    sceneAndShadow = new SoSeparator;
+    scene = new SoSeparator;
+    sceneAndShadow->addChild(scene);
+    shadowKit = nullptr;
+    worldRoot->addChild(sceneAndShadow);
+
+    axleList = new SbPList;
+    axleOwnerList = new SbPList;
+    deletedPieces = new SoNodeList;
+    currentPiece = nullptr;
+}
+
+WorldInfo::~WorldInfo() {
+    worldRoot->unref();
+    delete axleList;
+    delete axleOwnerList;
+    delete deletedPieces;
+}
+
+void WorldInfo::setScene(SoSeparator *newScene) {
+    if (newScene && newScene == scene)
+        return;
+    if (!newScene)
+        newScene = new SoSeparator;
+
+    // The current piece may belong to the scene about to be released.
+    currentPiece = nullptr;
+
+    if (scene) {
+        int index = sceneAndShadow->findChild(scene);
+        if (index >= 0)
+            sceneAndShadow->replaceChild(index, newScene);
+        else
+            sceneAndShadow->insertChild(newScene, 0);
+    } else {
+        sceneAndShadow->insertChild(newScene, 0);
+    }
+    scene = newScene;
+
+    calculateAxleList();
+    if (tableIsOn())
+        fitTableToScene();
+}
+
+SbBool WorldInfo::isSceneEmpty() const {
+    return !scene || scene->getNumChildren() == 0;
+}
+
+SbBox3f *WorldInfo::getSceneBounds(SbBool withShadow) {
+    if (sceneAndShadow) {
+        SoGetBoundingBoxAction bba(SbViewportRegion(0, 0));
+        bba.apply(withShadow ? sceneAndShadow : scene);
+        sceneBounds = bba.getBoundingBox();
+        if (sceneBounds.getMax()[0] < sceneBounds.getMin()[0])
+            sceneBounds = defaultBounds;
+    } else {
+        sceneBounds = defaultBounds;
+    }
+    return &sceneBounds;
+}
+
+void WorldInfo::addPiece(SoNode *node) {
+    if (!node)
+        return;
+    scene->addChild(node);
+    if (node->isOfType(MechPiece::getClassTypeId()))
+        addAxlesToList(static_cast<MechPiece *>(node));
+}
+
+SbBool WorldInfo::deletePiece(SoNode *node) {
+    if (!node || !scene)
+        return FALSE;
+    SoSearchAction search;
+    search.setNode(node);
+    search.setInterest(SoSearchAction::FIRST);
+    search.apply(scene);
+    SoPath *path = search.getPath();
+    if (!path)
+        return FALSE;
+    path->ref();
+    SbBool removed = FALSE;
+    if (path->getLength() > 1 && path->getTail() == node) {
+        SoNode *parent = path->getNodeFromTail(1);
+        if (parent->isOfType(SoGroup::getClassTypeId())) {
+            if (node->isOfType(MechPiece::getClassTypeId())) {
+                MechPiece *piece = static_cast<MechPiece *>(node);
+                piece->undoAxleDependencies();
+                removeAxlesFromList(piece);
+            }
+            static_cast<SoGroup *>(parent)->removeChild(node);
+            removed = TRUE;
+        }
+    }
+    path->unref();
+    return removed;
+}
+
+void WorldInfo::deleteCurrentPiece() {
+    if (!currentPiece)
+        return;
+    MechPiece *piece = currentPiece;
+    piece->ref();
+    // Only a piece really taken out of the scene goes on the undelete stack,
+    // and it stops being current, so a second Delete finds nothing to do.
+    if (deletePiece(piece))
+        deletedPieces->append(piece);
+    currentPiece = nullptr;
+    piece->unref();
+}
+
+void WorldInfo::undeletePiece() {
+    int count = deletedPieces->getLength();
+    if (count == 0)
+        return;
+    MechPiece *piece = static_cast<MechPiece *>((*deletedPieces)[count - 1]);
+    piece->ref();
+    piece->setWorld(this);
+    addPiece(piece);
+    setCurrentPiece(piece);
+    piece->unrefNoDelete();
+    deletedPieces->remove(count - 1);
+}
+
+void WorldInfo::setCurrentPiece(MechPiece *piece) {
+    if (piece == currentPiece)
+        return;
+    currentPiece = piece;
+}
+
+void WorldInfo::mousePressCB(void *userData, SoEventCallback *eventCB) {
+    WorldInfo *world = static_cast<WorldInfo *>(userData);
+    const SoEvent *event = eventCB->getEvent();
+    if (!SO_MOUSE_PRESS_EVENT(event, ANY))
+        return;
+    const SoPickedPoint *picked = eventCB->getPickedPoint();
+    if (!picked)
+        return;
+    SoPath *path = picked->getPath();
+    if (!path)
+        return;
+    // The public path ends at the outermost kit: node-kit parts are hidden.
+    SoNode *tail = path->getTail();
+    if (!tail || !tail->isOfType(MechPiece::getClassTypeId()))
+        return;
+    MechPiece *piece = static_cast<MechPiece *>(tail);
+    if (piece == world->currentPiece)
+        return;
+    if (world->scene && path->containsNode(world->scene) &&
+        (!world->shadowKit || !path->containsNode((SoNode *)world->shadowKit)))
+        world->setCurrentPiece(piece);
+}
+
+void WorldInfo::calculateAxleList() {
+    axleList->truncate(0);
+    axleOwnerList->truncate(0);
+    if (!scene)
+        return;
+    SoSearchAction search;
+    search.setType(MechPiece::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.apply(scene);
+    SoPathList &paths = search.getPaths();
+    for (int i = 0; i < paths.getLength(); i++) {
+        MechPiece *piece = static_cast<MechPiece *>(paths[i]->getTail());
+        piece->setWorld(this);
+        addAxlesToList(piece);
+    }
+    // Again, now that every axle of the scene is listed.
+    for (int i = 0; i < paths.getLength(); i++)
+        static_cast<MechPiece *>(paths[i]->getTail())->setWorld(this);
+}
+
+void WorldInfo::addAxlesToList(MechPiece *piece) {
+    SbPList *axles = piece->getAxlePtrs();
+    for (int i = 0; i < axles->getLength(); i++) {
+        MechPiece *axle = static_cast<MechPiece *>((*axles)[i]);
+        axle->setWorld(this);
+        axleList->append(axle);
+        axleOwnerList->append(piece);
+    }
+}
+
+void WorldInfo::removeAxlesFromList(MechPiece *piece) {
+    SbPList *axles = piece->getAxlePtrs();
+    for (int i = 0; i < axles->getLength(); i++) {
+        int index = axleList->find((*axles)[i]);
+        if (index >= 0) {
+            axleList->remove(index);
+            axleOwnerList->remove(index);
+        }
+    }
+}
+
+SbBool WorldInfo::tableIsOn() const {
+    return tableTop && tableSwitch->whichChild.getValue() == SO_SWITCH_ALL;
+}
+
+void WorldInfo::fitTableToScene() {
+    // The table is sized to the scene once the table top exists.
+}
