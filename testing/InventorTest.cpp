@@ -83,4 +83,20 @@ std::string readFile(const std::string &path) {
     return s.str();
 }
 
+std::string collapseSpaces(const std::string &text) {
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty())
+            out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
 } // namespace suitetest

@@ -45,6 +45,10 @@ class TempDir {
 
 std::string readFile(const std::string &path);
 
+// Turns every run of white space into one blank, so tests can look for
+// "origin 1 2 0" whatever the writer's tabs and line breaks.
+std::string collapseSpaces(const std::string &text);
+
 } // namespace suitetest
 
 #endif

@@ -16,7 +16,7 @@ CommandLine parseCommandLine(int argc, char **argv) {
     optind = 0; // full reset, so the parser can run more than once
     opterr = 0;
     int c;
-    while ((c = getopt(argc, argv, "hq")) != -1) {
+    while ((c = getopt(argc, argv, "+hq")) != -1) {
         if (c == 'q')
             line.soundRequested = 0;
         else

@@ -1,0 +1,148 @@
+#include "main/Startup.h"
+#include "tests/CogbenchFixture.h"
+#include "tests/ProbePieces.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/nodes/SoFile.h>
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <vector>
+
+namespace {
+
+CommandLine parse(std::vector<std::string> words) {
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return parseCommandLine(int(words.size()), argv.data());
+}
+
+} // namespace
+
+TEST(CommandLineTest, OptionsAndFiles) {
+    struct Case {
+        std::vector<std::string> args;
+        int sound;
+        bool usage;
+        std::vector<std::string> files;
+    } cases[] = {
+        {{"cogbench"}, 1, false, {}},
+        {{"cogbench", "-q"}, 0, false, {}},
+        {{"cogbench", "-q", "a.iv", "b.iv"}, 0, false, {"a.iv", "b.iv"}},
+        {{"cogbench", "-h"}, 1, true, {}},
+        {{"cogbench", "-x", "a.iv"}, 1, true, {"a.iv"}},
+        {{"cogbench", "-qh"}, 0, true, {}},
+        {{"cogbench", "a.iv", "-q"}, 1, false, {"a.iv", "-q"}}, // options come first
+    };
+    for (const Case &c : cases) {
+        CommandLine line = parse(c.args);
+        SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : "no args");
+        EXPECT_EQ(line.soundRequested, c.sound);
+        EXPECT_EQ(line.usageRequested, c.usage);
+        EXPECT_EQ(line.files, c.files);
+    }
+}
+
+class SceneFilesTest : public CogbenchTest {
+  protected:
+    static void SetUpTestSuite() {
+        CogbenchTest::SetUpTestSuite();
+        registerProbePieces();
+    }
+    SoSeparator *read(const std::vector<std::string> &paths) {
+        std::vector<const char *> names;
+        for (const std::string &p : paths)
+            names.push_back(p.c_str());
+        testing::internal::CaptureStderr();
+        SoSeparator *s = readSceneFiles(int(names.size()), names.data());
+        messages = testing::internal::GetCapturedStderr();
+        return s;
+    }
+    suitetest::TempDir dir;
+    std::string messages;
+};
+
+TEST_F(SceneFilesTest, NoFilesReadsNothingQuietly) {
+    EXPECT_EQ(read({}), nullptr);
+    EXPECT_EQ(messages, "");
+}
+
+TEST_F(SceneFilesTest, OneFileIsOneSeparatorWithoutExtraReference) {
+    std::string a = dir.write("a.iv", "#Inventor V2.0 ascii\nCube {} Sphere {}\n");
+    SoSeparator *scene = read({a});
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(messages, "Reading file(s)...\n");
+    EXPECT_EQ(scene->getNumChildren(), 2);
+    EXPECT_EQ(scene->getRefCount(), 0);
+    scene->ref();
+    scene->unref();
+}
+
+TEST_F(SceneFilesTest, SeveralFilesKeepTheirTopLevelNodesInOrder) {
+    std::string a = dir.write("a.iv", "#Inventor V2.0 ascii\nCube {} ProbeLink {}\n");
+    std::string b = dir.write("b.iv", "#Inventor V2.0 ascii\nSphere {}\n");
+    SoSeparator *scene = read({a, b});
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getRefCount(), 0) << "returned without the reader's own reference";
+    ASSERT_EQ(scene->getNumChildren(), 3);
+    EXPECT_STREQ(scene->getChild(0)->getTypeId().getName().getString(), "Cube");
+    EXPECT_STREQ(scene->getChild(1)->getTypeId().getName().getString(), "ProbeLink");
+    EXPECT_STREQ(scene->getChild(2)->getTypeId().getName().getString(), "Sphere");
+    scene->ref();
+    scene->unref();
+}
+
+TEST_F(SceneFilesTest, FailuresNameTheFileAndDropEverything) {
+    std::string good = dir.write("good.iv", "#Inventor V2.0 ascii\nCube {}\n");
+    std::string bad = dir.write("bad.iv", "#Inventor V2.0 ascii\nCube { width }\n");
+    std::string junk = dir.write("junk.iv", "this is not a scene\n");
+    std::string missing = dir.file("missing.iv");
+    struct Case {
+        std::vector<std::string> files;
+        std::string message;
+    } cases[] = {
+        {{missing}, "Error opening file " + missing + "\n"},
+        {{bad}, "Error reading file " + bad + "\n"},
+        {{junk}, "Error reading file " + junk + "\n"},
+        {{good, missing}, "Error opening file " + missing + "\n"},
+        {{good, bad}, "Error reading file " + bad + "\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(read(c.files), nullptr);
+        EXPECT_EQ(messages.rfind("Reading file(s)...\n", 0), 0u) << messages;
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+    }
+}
+
+TEST_F(SceneFilesTest, FilesBesideTheSceneAreFoundThroughItsDirectory) {
+    // A File node names its file by bare name, relative to the scene.
+    dir.write("sub/part.iv", "#Inventor V2.0 ascii\nCube { width 7 }\n");
+    std::string scene = dir.write("sub/scene.iv", "#Inventor V2.0 ascii\nFile { name \"part.iv\" }\n");
+    SoSeparator *read1 = read({scene});
+    ASSERT_NE(read1, nullptr) << messages;
+    read1->ref();
+    ASSERT_TRUE(read1->getChild(0)->isOfType(SoFile::getClassTypeId()));
+    SoGroup *contents = static_cast<SoFile *>(read1->getChild(0))->copyChildren();
+    contents->ref();
+    ASSERT_EQ(contents->getNumChildren(), 1);
+    ASSERT_TRUE(contents->getChild(0)->isOfType(SoCube::getClassTypeId()));
+    EXPECT_FLOAT_EQ(static_cast<SoCube *>(contents->getChild(0))->width.getValue(), 7);
+    contents->unref();
+    read1->unref();
+}
+
+TEST_F(SceneFilesTest, ResourceFileMissingIsReportedAndStartUpGoesOn) {
+    // The resource file is looked for on the search path; the test's
+    // working directory has none.
+    testing::internal::CaptureStderr();
+    SoSeparator *resources = readResources();
+    std::string err = testing::internal::GetCapturedStderr();
+    if (resources)
+        GTEST_SKIP() << "a resource file is on the search path";
+    EXPECT_EQ(err, "ERROR in readResources \n"
+                   "      Can't read resources since the file cogbenchResourceFile.iv was not found\n");
+}
