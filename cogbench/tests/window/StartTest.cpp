@@ -1,0 +1,65 @@
+#include "testing/InventorTest.h"
+#include "testing/ProgramRun.h"
+#include "testing/WindowGrab.h"
+#include "testing/WindowTest.h"
+
+#include <chrono>
+#include <thread>
+
+// cogbench started for real: its window shows the examiner viewer and the
+// scene named on its command line.
+class CogbenchStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!suitetest::haveDisplay())
+            GTEST_SKIP() << "no X display";
+    }
+    suitetest::Image startAndGrab(const std::vector<std::string> &args, std::string *err = nullptr) {
+        platform::BackgroundCommand program;
+        EXPECT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, args, COGBENCH_DATA_DIR));
+        suitetest::XWindowId window = suitetest::waitForWindow("cogbench", 30);
+        EXPECT_NE(window, 0u) << "no cogbench window appeared";
+        suitetest::Image image;
+        if (window) {
+            // Let the viewer draw its first frames.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            image = suitetest::grabWindow(window);
+        }
+        EXPECT_TRUE(program.running()) << "cogbench ended early";
+        platform::CommandResult r = program.stop();
+        if (err)
+            *err = r.err;
+        return image;
+    }
+    suitetest::TempDir dir;
+};
+
+TEST_F(CogbenchStartTest, ShowsTheSceneFromTheCommandLine) {
+    std::string empty;
+    suitetest::Image blank = startAndGrab({"-q"}, &empty);
+    ASSERT_FALSE(blank.empty());
+    EXPECT_GE(blank.width, 500);
+    EXPECT_EQ(empty.find("Error"), std::string::npos) << empty;
+
+    // A large red cube fills much of the view.
+    std::string scene = dir.write("cube.iv", "#Inventor V2.0 ascii\n"
+                                             "Separator { LightModel { model BASE_COLOR }"
+                                             " BaseColor { rgb 1 0 0 } Cube { width 3 height 3 depth 3 } }\n");
+    std::string err;
+    suitetest::Image withCube = startAndGrab({"-q", scene}, &err);
+    ASSERT_FALSE(withCube.empty());
+    EXPECT_NE(err.find("Reading file(s)..."), std::string::npos) << err;
+    size_t red = 0;
+    for (uint32_t p : withCube.pixels)
+        red += ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 60 && (p & 0xff) < 60;
+    EXPECT_GT(double(red) / withCube.pixels.size(), 0.02) << "the cube is not drawn";
+    EXPECT_TRUE(suitetest::showsMoreThanBackground(withCube));
+}
+
+TEST_F(CogbenchStartTest, UnreadableSceneStartsEmptyWithAMessage) {
+    std::string bad = dir.write("bad.iv", "#Inventor V2.0 ascii\nSeparator { Cube { width }\n");
+    std::string err;
+    suitetest::Image image = startAndGrab({"-q", bad}, &err);
+    EXPECT_FALSE(image.empty());
+    EXPECT_NE(err.find("Error reading file " + bad), std::string::npos) << err;
+}
