@@ -1,11 +1,15 @@
 # Settings every target of ours shares: warnings, the sanitizers, and the
 # helpers that declare programs, their data and their tests.
 
-add_library(suite_options INTERFACE)
-target_compile_options(suite_options INTERFACE
+# Warnings only: for tools that run during the build (generators).
+add_library(suite_warnings INTERFACE)
+target_compile_options(suite_warnings INTERFACE
   -Wall -Wextra -Wno-unused-parameter
   # The toolkit's headers declare fields and macros in an older style.
   -Wno-deprecated-copy -Wno-cast-function-type -Wno-class-memaccess)
+
+add_library(suite_options INTERFACE)
+target_link_libraries(suite_options INTERFACE suite_warnings)
 if(SUITE_SANITIZE)
   target_compile_options(suite_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -17,6 +21,13 @@ set(SUITE_DATA_ROOT ${CMAKE_BINARY_DIR}/data)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(SUITE_INSTALL_DATA share/inventor-suite)
 
+# Executables of a sanitizer build get the heap shim the toolkit needs there.
+function(suite_sanitizer_support target)
+  if(SUITE_SANITIZE)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/sanitizer/ToolkitHeap.cpp)
+  endif()
+endfunction()
+
 # suite_program(<target> OUTPUT_NAME <name> DATA_DIR <dir> SOURCES ... LIBRARIES ...)
 # Builds a program, installs it with its data folder and a launcher in bin/
 # that starts it inside that folder, since the programs read their data
@@ -24,6 +35,7 @@ set(SUITE_INSTALL_DATA share/inventor-suite)
 function(suite_program target)
   cmake_parse_arguments(P "" "OUTPUT_NAME;DATA_DIR" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${target} ${P_SOURCES})
+  suite_sanitizer_support(${target})
   target_link_libraries(${target} PRIVATE suite_options ${P_LIBRARIES})
   if(NOT P_OUTPUT_NAME)
     set(P_OUTPUT_NAME ${target})
@@ -59,6 +71,7 @@ function(suite_tests target)
   endif()
   cmake_parse_arguments(T "WINDOW" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${target} ${T_SOURCES})
+  suite_sanitizer_support(${target})
   target_link_libraries(${target} PRIVATE suite_options suite_testing ${T_LIBRARIES} GTest::gtest GTest::gtest_main)
   if(T_WINDOW)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60

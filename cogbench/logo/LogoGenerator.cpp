@@ -40,32 +40,30 @@ SoSeparator *buildLogo() {
     style->lineWidth = 2;
     root->addChild(style);
 
+    // The translation places the caption's start; the outline is drawn
+    // relative to it, above the caption.
     SoSeparator *mark = new SoSeparator;
     SoTranslation *shift = new SoTranslation;
-    shift->translation.setValue(0, 0.1f, 0);
+    shift->translation.setValue(-0.9f, -0.95f, 0);
     mark->addChild(shift);
     SoFont *font = new SoFont;
     font->name = "Helvetica";
     font->size = 10;
     mark->addChild(font);
-
-    SoSeparator *caption = new SoSeparator;
-    SoTranslation *under = new SoTranslation;
-    under->translation.setValue(-0.9f, -0.95f, 0);
-    caption->addChild(under);
     SoText2 *text = new SoText2;
     text->string = "Open Inventor";
     text->justification = SoText2::LEFT;
-    caption->addChild(text);
-    mark->addChild(caption);
+    mark->addChild(text);
 
     // An isometric cube: the silhouette hexagon and the three inner edges.
+    const float x = 0.9f, y = 1.05f; // the cube's centre, from the caption
     const float c = 0.52f, s = 0.3f, r = 0.6f;
     float outline[][3] = {
-        {0, r, 0}, {c, s, 0}, {c, -s, 0}, {0, -r, 0}, {-c, -s, 0}, {-c, s, 0}, {0, r, 0},
-        {0, 0, 0}, {0, -r, 0},
-        {0, 0, 0}, {c, s, 0},
-        {0, 0, 0}, {-c, s, 0},
+        {x, y + r, 0}, {x + c, y + s, 0}, {x + c, y - s, 0}, {x, y - r, 0},
+        {x - c, y - s, 0}, {x - c, y + s, 0}, {x, y + r, 0},
+        {x, y, 0}, {x, y - r, 0},
+        {x, y, 0}, {x + c, y + s, 0},
+        {x, y, 0}, {x - c, y + s, 0},
     };
     SoCoordinate3 *coords = new SoCoordinate3;
     coords->point.setValues(0, sizeof(outline) / sizeof(outline[0]), outline);

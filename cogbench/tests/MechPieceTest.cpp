@@ -4,7 +4,9 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/engines/SoCalculator.h>
 #include <Inventor/fields/SoSFVec3f.h>
+#include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTranslation.h>
 #include <Inventor/sensors/SoFieldSensor.h>
 
 class MechPieceTest : public CogbenchTest {
@@ -57,7 +59,11 @@ TEST_F(MechPieceTest, ForcedSetUpKeepsConnectionsAndReenablesThem) {
 }
 
 TEST_F(MechPieceTest, ConnectionHelpers) {
-    SoSFVec3f a, b, c;
+    // Fields must live in containers for the toolkit's connections.
+    SoTranslation *na = new SoTranslation, *nb = new SoTranslation, *nc = new SoTranslation;
+    for (SoNode *n : {(SoNode *)na, (SoNode *)nb, (SoNode *)nc})
+        n->ref();
+    SoSFVec3f &a = na->translation, &b = nb->translation, &c = nc->translation;
     // Connected but disabled: only enabled again, not remade.
     b.connectFrom(&a);
     b.enableConnection(FALSE);
@@ -83,7 +89,9 @@ TEST_F(MechPieceTest, ConnectionHelpers) {
     SoCalculator *calc = new SoCalculator;
     calc->ref();
     calc->expression.setValue("oa = 2");
-    SoSFFloat f;
+    SoCube *cube = new SoCube;
+    cube->ref();
+    SoSFFloat &f = cube->width;
     MechPiece::connectFromEngine(&calc->oa, &f);
     f.enableConnection(FALSE);
     MechPiece::connectFromEngine(&calc->oa, &f);
@@ -93,6 +101,9 @@ TEST_F(MechPieceTest, ConnectionHelpers) {
     EXPECT_TRUE(f.isConnectionEnabled());
     f.disconnect();
     calc->unref();
+    cube->unref();
+    for (SoNode *n : {(SoNode *)na, (SoNode *)nb, (SoNode *)nc})
+        n->unref();
 }
 
 namespace {

@@ -1,0 +1,62 @@
+// Linked into every executable of a sanitizer build only.
+//
+// The toolkit keeps the fields of some engines and nodes (field converters,
+// gates, nodes with fields read from a file) in separate heap blocks and
+// records where they lie as 32-bit offsets from their container. The address
+// sanitizer's allocator puts blocks of different sizes in regions tens of
+// gigabytes apart, so those offsets wrap and the toolkit follows wild
+// pointers. Here every small C++ allocation takes a block of one size, so
+// all of them share one region; each object sits at the end of its block, so
+// an overrun still runs into the sanitizer's red zone, and use after free and
+// double deletes are caught as before.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr size_t blockSize = 4096;
+constexpr size_t header = 16; // holds the block's start, keeps 16-byte alignment
+
+void *allocate(size_t n) {
+    size_t size = (n + 15) & ~size_t(15);
+    size_t total = size + header <= blockSize ? blockSize : size + header;
+    char *block = static_cast<char *>(malloc(total));
+    if (!block)
+        throw std::bad_alloc();
+    char *object = block + total - size;
+    reinterpret_cast<char **>(object)[-1] = block;
+    return object;
+}
+
+void release(void *p) noexcept {
+    if (p)
+        free(reinterpret_cast<char **>(p)[-1]);
+}
+
+} // namespace
+
+void *operator new(size_t n) { return allocate(n); }
+void *operator new[](size_t n) { return allocate(n); }
+void *operator new(size_t n, const std::nothrow_t &) noexcept {
+    try {
+        return allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void *operator new[](size_t n, const std::nothrow_t &) noexcept {
+    try {
+        return allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void *p) noexcept { release(p); }
+void operator delete[](void *p) noexcept { release(p); }
+void operator delete(void *p, size_t) noexcept { release(p); }
+void operator delete[](void *p, size_t) noexcept { release(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { release(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { release(p); }
