@@ -1,0 +1,27 @@
+// xokbox -t TEXT: shows TEXT in a small window with an OK button and waits
+// until it is pressed.
+
+#include "HelpWindow.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char **argv) {
+    HelpWindow window;
+    if (!openHelpWindow(window, "Xokbox", argc, argv, "Notice")) {
+        fprintf(stderr, "%s: cannot open the display\n", argv[0]);
+        return 1;
+    }
+    std::string text;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "-t") == 0 && i + 1 < argc)
+            text = argv[++i];
+        else {
+            fprintf(stderr, "Usage: %s -t text\n", argv[0]);
+            return 1;
+        }
+    }
+    addMessage(window, text, "OK");
+    return runHelpWindow(window);
+}
