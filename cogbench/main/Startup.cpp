@@ -1,5 +1,7 @@
 #include "main/Startup.h"
 
+#include "pieces/CheckingEngine.h"
+#include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
 
 #include <Inventor/SoDB.h>
@@ -36,6 +38,8 @@ void printUsage(const char *programName) {
 }
 
 void registerClasses() {
+    CheckingEngine::initClass();
+    EncloseEngine::initClass();
     MechPiece::initClass();
 }
 
