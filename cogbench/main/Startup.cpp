@@ -1,5 +1,8 @@
 #include "main/Startup.h"
 
+#include "pieces/AxleLeg.h"
+#include "pieces/AxlePin.h"
+#include "pieces/AxleShaft.h"
 #include "pieces/CheckingEngine.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
@@ -41,6 +44,9 @@ void registerClasses() {
     CheckingEngine::initClass();
     EncloseEngine::initClass();
     MechPiece::initClass();
+    AxleShaft::initClass();
+    AxleLeg::initClass();
+    AxlePin::initClass();
 }
 
 SoSeparator *readResources() {

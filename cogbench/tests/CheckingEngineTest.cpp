@@ -4,6 +4,7 @@
 #include "tests/CogbenchFixture.h"
 
 #include "pieces/CheckingEngine.h"
+#include "tests/PartAccess.h"
 
 #include <Inventor/engines/SoCalculator.h>
 #include <Inventor/fields/SoSFBool.h>
@@ -75,15 +76,6 @@ class ProbeEngine : public CheckingEngine {
 
 SO_ENGINE_SOURCE(ProbeEngine);
 
-// Holds a reference to a new node or engine for the length of a test.
-template <class T>
-struct NodeRef {
-    T *node;
-    NodeRef() : node(new T) { node->ref(); }
-    ~NodeRef() { node->unref(); }
-    T *operator->() const { return node; }
-};
-
 class CheckingEngineTest : public CogbenchTest {
   protected:
     static void SetUpTestSuite() {
@@ -113,7 +105,7 @@ TEST_F(CheckingEngineTest, IsAbstractAndRegisteredUnderEngine) {
 // Also the toolkit behaviour the rule relies on: inside evaluate, reading a
 // field connected from the engine gives its stored value.
 TEST_F(CheckingEngineTest, FloatWrittenOnlyPastTolerance) {
-    NodeRef<SoRotationXYZ> target;
+    Held<SoRotationXYZ> target;
     target->angle.connectFrom(&engine->fOut);
     engine->f = 1.0f;
     ASSERT_FLOAT_EQ(target->angle.getValue(), 1.0f);
@@ -125,7 +117,7 @@ TEST_F(CheckingEngineTest, FloatWrittenOnlyPastTolerance) {
 }
 
 TEST_F(CheckingEngineTest, CreepingFloatJumpsOnceDifferenceExceedsTolerance) {
-    NodeRef<SoRotationXYZ> target;
+    Held<SoRotationXYZ> target;
     target->angle.connectFrom(&engine->fOut);
     engine->f = 0.0f;
     target->angle.setValue(0.0f);
@@ -157,7 +149,7 @@ TEST_F(CheckingEngineTest, VectorToleranceIsOnSquaredDifference) {
         {SbVec3f(0.01f, 0.01f, 0.02f), false}, // 0.0006
     };
     for (const Case &c : cases) {
-        NodeRef<SoTranslation> target;
+        Held<SoTranslation> target;
         target->translation.connectFrom(&engine->vOut);
         engine->v = SbVec3f(0, 0, 0);
         target->translation.setValue(0, 0, 0);
@@ -170,8 +162,8 @@ TEST_F(CheckingEngineTest, VectorToleranceIsOnSquaredDifference) {
 }
 
 TEST_F(CheckingEngineTest, Vec2AndRotationUseEquals) {
-    NodeRef<SoTexture2Transform> tex;
-    NodeRef<SoTransform> xf;
+    Held<SoTexture2Transform> tex;
+    Held<SoTransform> xf;
     tex->translation.connectFrom(&engine->v2Out);
     xf->rotation.connectFrom(&engine->rOut);
     engine->v2 = SbVec2f(0.03f, 0);
@@ -188,8 +180,8 @@ TEST_F(CheckingEngineTest, Vec2AndRotationUseEquals) {
 }
 
 TEST_F(CheckingEngineTest, IntegersAndBooleansCompareExactly) {
-    NodeRef<SoSwitch> sw;
-    NodeRef<SoBlinker> blinker;
+    Held<SoSwitch> sw;
+    Held<SoBlinker> blinker;
     sw->whichChild.connectFrom(&engine->iOut);
     blinker->on.connectFrom(&engine->bOut);
     engine->i = 2;
@@ -204,7 +196,7 @@ TEST_F(CheckingEngineTest, IntegersAndBooleansCompareExactly) {
 // A write marks a field as no longer holding its default, so a field that
 // stays default was never set.
 TEST_F(CheckingEngineTest, TrueOverTrueWritesNothing) {
-    NodeRef<SoBlinker> blinker; // `on` defaults to TRUE
+    Held<SoBlinker> blinker; // `on` defaults to TRUE
     blinker->on.connectFrom(&engine->bOut);
     engine->b = TRUE;
     ASSERT_TRUE(blinker->on.getValue());
@@ -218,7 +210,7 @@ TEST_F(CheckingEngineTest, TrueOverTrueWritesNothing) {
 }
 
 TEST_F(CheckingEngineTest, OneDifferingFieldSetsAllOfThem) {
-    NodeRef<SoRotationXYZ> first, second;
+    Held<SoRotationXYZ> first, second;
     first->angle.connectFrom(&engine->fOut);
     second->angle.connectFrom(&engine->fOut);
     engine->f = 1.0f;
@@ -231,7 +223,7 @@ TEST_F(CheckingEngineTest, OneDifferingFieldSetsAllOfThem) {
 }
 
 TEST_F(CheckingEngineTest, DisabledOutputWritesNothing) {
-    NodeRef<SoRotationXYZ> target;
+    Held<SoRotationXYZ> target;
     target->angle.connectFrom(&engine->fOut);
     engine->f = 1.0f;
     ASSERT_FLOAT_EQ(target->angle.getValue(), 1.0f);
@@ -246,7 +238,7 @@ TEST_F(CheckingEngineTest, DisabledOutputWritesNothing) {
 // A field of another type is reached through a converter: it counts as not
 // holding the value, and the converter carries the value on.
 TEST_F(CheckingEngineTest, ConverterTargetStillReceivesValues) {
-    NodeRef<SoCalculator> calc;
+    Held<SoCalculator> calc;
     calc->a.connectFrom(&engine->iOut);
     engine->i = 4;
     ASSERT_EQ(calc->a.getNum(), 1);
