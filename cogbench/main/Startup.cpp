@@ -1,5 +1,10 @@
 #include "main/Startup.h"
 
+#include "pieces/AxleLeg.h"
+#include "pieces/AxlePin.h"
+#include "pieces/AxleShaft.h"
+#include "pieces/CheckingEngine.h"
+#include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
 
 #include <Inventor/SoDB.h>
@@ -36,7 +41,12 @@ void printUsage(const char *programName) {
 }
 
 void registerClasses() {
+    CheckingEngine::initClass();
+    EncloseEngine::initClass();
     MechPiece::initClass();
+    AxleShaft::initClass();
+    AxleLeg::initClass();
+    AxlePin::initClass();
 }
 
 SoSeparator *readResources() {

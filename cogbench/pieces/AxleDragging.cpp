@@ -1,0 +1,89 @@
+#include "pieces/AxleDragging.h"
+
+#include "pieces/EncloseEngine.h"
+#include "pieces/MechPiece.h"
+
+#include <Inventor/fields/SoSFVec3f.h>
+#include <Inventor/nodekits/SoInteractionKit.h>
+#include <Inventor/nodes/SoPickStyle.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoSwitch.h>
+#include <Inventor/nodes/SoTransform.h>
+
+namespace AxleDragging {
+
+SbBool styleAllowsDragging(SoNode *pickStyle) {
+    if (!pickStyle || !pickStyle->isOfType(SoPickStyle::getClassTypeId()))
+        return TRUE;
+    return static_cast<SoPickStyle *>(pickStyle)->style.getValue() != SoPickStyle::UNPICKABLE;
+}
+
+void applyDraggable(SoNode *pickStyle, SoNode *translatorSwitch, SoNode *scaledSwitch,
+                    SbBool draggable) {
+    if (pickStyle && pickStyle->isOfType(SoPickStyle::getClassTypeId())) {
+        SoSFEnum &style = static_cast<SoPickStyle *>(pickStyle)->style;
+        int wanted = draggable ? SoPickStyle::SHAPE : SoPickStyle::UNPICKABLE;
+        if (style.getValue() != wanted)
+            style.setValue(wanted);
+    }
+    int child = draggable ? NORMAL_CHILD : INERT_CHILD;
+    SoInteractionKit::setSwitchValue(translatorSwitch, child);
+    if (scaledSwitch)
+        SoInteractionKit::setSwitchValue(scaledSwitch, child);
+}
+
+void dragStarted(SoNode *scaledSwitch, SoSFVec3f &translation) {
+    SoInteractionKit::setSwitchValue(scaledSwitch, ACTIVE_CHILD);
+    if (translation.isConnected() && translation.isConnectionEnabled())
+        translation.enableConnection(FALSE);
+}
+
+void dragFinished(SoNode *scaledSwitch, SoSFVec3f &translation) {
+    SoInteractionKit::setSwitchValue(scaledSwitch, NORMAL_CHILD);
+    if (translation.isConnected() && !translation.isConnectionEnabled())
+        translation.enableConnection(TRUE);
+}
+
+void addDragCallbacks(SoDragger *dragger, SoDraggerCB *start, SoDraggerCB *finish) {
+    removeDragCallbacks(dragger, start, finish);
+    dragger->addStartCallback(start, nullptr);
+    dragger->addFinishCallback(finish, nullptr);
+}
+
+void removeDragCallbacks(SoDragger *dragger, SoDraggerCB *start, SoDraggerCB *finish) {
+    dragger->removeStartCallback(start, nullptr);
+    dragger->removeFinishCallback(finish, nullptr);
+}
+
+void connectRangeDisplay(EncloseEngine *engine, SoNode *transform, SoNode *okSwitch) {
+    SoTransform *xf = static_cast<SoTransform *>(transform);
+    MechPiece::connectFromEngine(&engine->translation, &xf->translation);
+    MechPiece::connectFromEngine(&engine->scaleFactor, &xf->scaleFactor);
+    MechPiece::connectFromEngine(&engine->switcher, &static_cast<SoSwitch *>(okSwitch)->whichChild);
+}
+
+void disconnectRangeDisplay(SoNode *transform, SoNode *okSwitch) {
+    if (transform) {
+        SoTransform *xf = static_cast<SoTransform *>(transform);
+        MechPiece::disconnectField(xf->translation);
+        MechPiece::disconnectField(xf->scaleFactor);
+    }
+    if (okSwitch)
+        MechPiece::disconnectField(static_cast<SoSwitch *>(okSwitch)->whichChild);
+}
+
+void switchOffCaching(SoNode *topSeparator) {
+    SoSeparator *top = static_cast<SoSeparator *>(topSeparator);
+    top->renderCaching = SoSeparator::OFF;
+    top->boundingBoxCaching = SoSeparator::OFF;
+    top->renderCulling = SoSeparator::OFF;
+    top->pickCulling = SoSeparator::OFF;
+}
+
+void setPartFromResource(SoInteractionKit *kit, const char *part, const char *resourceName) {
+    SoNode *node = SoNode::getByName(resourceName);
+    if (node)
+        kit->setPartAsDefault(part, node, TRUE);
+}
+
+} // namespace AxleDragging

@@ -1,0 +1,53 @@
+#ifndef COGBENCH_AXLE_DRAGGING_H
+#define COGBENCH_AXLE_DRAGGING_H
+
+// What the axle's shaft, leg and pin draggers share: being made inert through
+// their pick style, and the looks and connection they switch during a drag.
+// The draggers hand in their own parts, since parts are theirs to fetch.
+
+#include <Inventor/SbBasic.h>
+
+#include <Inventor/draggers/SoDragger.h>
+
+class EncloseEngine;
+class SoInteractionKit;
+class SoNode;
+class SoSFVec3f;
+
+namespace AxleDragging {
+
+// Translator and scaled-geometry switch children.
+enum { NORMAL_CHILD = 0, ACTIVE_CHILD = 1, INERT_CHILD = 2 };
+
+// A missing pick style leaves the dragger pickable.
+SbBool styleAllowsDragging(SoNode *pickStyle);
+
+// Sets the pick style and shows the normal or the inert looks; scaledSwitch
+// may be null (the pin has no scaled geometry).
+void applyDraggable(SoNode *pickStyle, SoNode *translatorSwitch, SoNode *scaledSwitch,
+                    SbBool draggable);
+
+// While a drag runs the scaled geometry shows its active look and the
+// connection that places the dragger is held off, so the piece does not
+// overwrite the drag.
+void dragStarted(SoNode *scaledSwitch, SoSFVec3f &translation);
+void dragFinished(SoNode *scaledSwitch, SoSFVec3f &translation);
+
+// The start and finish callbacks, registered once however often the
+// connections are made.
+void addDragCallbacks(SoDragger *dragger, SoDraggerCB *start, SoDraggerCB *finish);
+void removeDragCallbacks(SoDragger *dragger, SoDraggerCB *start, SoDraggerCB *finish);
+
+// The range display: its transform and its switch driven by the engine.
+void connectRangeDisplay(EncloseEngine *engine, SoNode *transform, SoNode *okSwitch);
+void disconnectRangeDisplay(SoNode *transform, SoNode *okSwitch);
+
+// Draggers are moved all the time: caching and culling would only cost.
+void switchOffCaching(SoNode *topSeparator);
+
+// Gives a part its resource node as default; a missing name leaves the part.
+void setPartFromResource(SoInteractionKit *kit, const char *part, const char *resourceName);
+
+} // namespace AxleDragging
+
+#endif

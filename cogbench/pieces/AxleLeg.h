@@ -1,0 +1,50 @@
+#ifndef COGBENCH_AXLE_LEG_H
+#define COGBENCH_AXLE_LEG_H
+
+// AxleLeg: the leg of an axle, a 1D translate dragger whose geometry is
+// stretched from the floor (yMin) up to the leg's own position, so the leg
+// always stands on the floor under the axle.
+
+#include <Inventor/draggers/SoTranslate1Dragger.h>
+#include <Inventor/fields/SoSFFloat.h>
+
+class EncloseEngine;
+class SoCalculator;
+
+class AxleLeg : public SoTranslate1Dragger {
+    SO_KIT_HEADER(AxleLeg);
+
+    SO_KIT_CATALOG_ENTRY_HEADER(pickStyle);
+    SO_KIT_CATALOG_ENTRY_HEADER(translatorInert);
+    SO_KIT_CATALOG_ENTRY_HEADER(yBoundsOkSwitch);
+    SO_KIT_CATALOG_ENTRY_HEADER(yBoundsSep);
+    SO_KIT_CATALOG_ENTRY_HEADER(yBoundsXf);
+    SO_KIT_CATALOG_ENTRY_HEADER(yScaledTranslatorSwitch);
+    SO_KIT_CATALOG_ENTRY_HEADER(yScaledTranslator);
+    SO_KIT_CATALOG_ENTRY_HEADER(yScaledTranslatorActive);
+    SO_KIT_CATALOG_ENTRY_HEADER(yScaledTranslatorInert);
+
+  public:
+    SoSFFloat yMin; // the floor, in the leg's parent space
+
+    static void initClass();
+    AxleLeg();
+
+    SbBool isDraggable();
+    void setDraggable(SbBool draggable);
+
+    virtual SbBool setUpConnections(SbBool onOff, SbBool doItAlways = FALSE);
+
+    static void startCB(void *, SoDragger *dragger);
+    static void finishCB(void *, SoDragger *dragger);
+
+  protected:
+    virtual ~AxleLeg();
+    virtual void setDefaultOnNonWritingFields();
+
+  private:
+    SoCalculator *heightCalculator; // the y of the leg's position
+    EncloseEngine *yBoundsEngine;
+};
+
+#endif

@@ -1,0 +1,88 @@
+#include "pieces/CheckingEngine.h"
+
+#include <Inventor/SoLists.h>
+#include <Inventor/fields/SoSFBool.h>
+#include <Inventor/fields/SoSFFloat.h>
+#include <Inventor/fields/SoSFInt32.h>
+#include <Inventor/fields/SoSFRotation.h>
+#include <Inventor/fields/SoSFVec2f.h>
+#include <Inventor/fields/SoSFVec3f.h>
+
+#include <cmath>
+
+SO_ENGINE_ABSTRACT_SOURCE(CheckingEngine);
+
+void CheckingEngine::initClass() {
+    SO_ENGINE_INIT_ABSTRACT_CLASS(CheckingEngine, SoEngine, "Engine");
+}
+
+CheckingEngine::CheckingEngine() {
+    SO_ENGINE_CONSTRUCTOR(CheckingEngine);
+    isBuiltIn = TRUE;
+}
+
+CheckingEngine::~CheckingEngine() {}
+
+namespace {
+
+// Writes `value` to every field of `output` once some connected field does
+// not hold it. A field reached through a converter has another type; it is
+// counted as not holding the value, and the converter carries what is sent.
+template <class Field, class Value, class Holds>
+void sendOut(SoEngineOutput &output, const Value &value, Holds holds) {
+    SoFieldList fields;
+    if (output.getForwardConnections(fields) == 0)
+        return;
+    bool allHold = true;
+    for (int i = 0; i < fields.getLength() && allHold; i++) {
+        SoField *field = fields[i];
+        allHold = field->isOfType(Field::getClassTypeId()) &&
+                  holds(static_cast<Field *>(field)->getValue(), value);
+    }
+    if (allHold || !output.isEnabled())
+        return;
+    for (int i = 0; i < output.getNumConnections(); i++) {
+        SoField *field = output[i];
+        if (!field->isReadOnly() && field->isOfType(Field::getClassTypeId()))
+            static_cast<Field *>(field)->setValue(value);
+    }
+}
+
+template <class Value>
+bool exactlyEqual(const Value &held, const Value &value) {
+    return held == value;
+}
+
+template <class Value>
+bool withinTolerance(const Value &held, const Value &value) {
+    return held.equals(value, 0.001f);
+}
+
+} // namespace
+
+void CheckingEngine::sendOutBool(SoEngineOutput &output, int value) {
+    sendOut<SoSFBool>(output, SbBool(value), exactlyEqual<SbBool>);
+}
+
+void CheckingEngine::sendOutFloat(SoEngineOutput &output, float value) {
+    sendOut<SoSFFloat>(output, value, [](float held, float v) {
+        float difference = held - v;
+        return std::fabs(double(difference)) <= 0.001;
+    });
+}
+
+void CheckingEngine::sendOutInt32(SoEngineOutput &output, int value) {
+    sendOut<SoSFInt32>(output, int32_t(value), exactlyEqual<int32_t>);
+}
+
+void CheckingEngine::sendOutRotation(SoEngineOutput &output, SbRotation value) {
+    sendOut<SoSFRotation>(output, value, withinTolerance<SbRotation>);
+}
+
+void CheckingEngine::sendOutVec2f(SoEngineOutput &output, SbVec2f value) {
+    sendOut<SoSFVec2f>(output, value, withinTolerance<SbVec2f>);
+}
+
+void CheckingEngine::sendOutVec3f(SoEngineOutput &output, SbVec3f value) {
+    sendOut<SoSFVec3f>(output, value, withinTolerance<SbVec3f>);
+}

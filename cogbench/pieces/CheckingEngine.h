@@ -1,0 +1,34 @@
+#ifndef COGBENCH_CHECKING_ENGINE_H
+#define COGBENCH_CHECKING_ENGINE_H
+
+// CheckingEngine: abstract base of every engine of the mechanism model.
+//
+// Pieces feed engine outputs back into the fields the same engines read,
+// so an engine must write a value only where a connected field does not
+// already hold it; otherwise those loops would never come to rest. The
+// send operations below do exactly that: floats compare within 0.001,
+// vectors and rotations by the toolkit's equals(…, 0.001), which tests
+// the squared length of the difference.
+
+#include <Inventor/SbLinear.h>
+#include <Inventor/engines/SoSubEngine.h>
+
+class CheckingEngine : public SoEngine {
+    SO_ENGINE_ABSTRACT_HEADER(CheckingEngine);
+
+  public:
+    static void initClass();
+
+    static void sendOutBool(SoEngineOutput &output, int value);
+    static void sendOutFloat(SoEngineOutput &output, float value);
+    static void sendOutInt32(SoEngineOutput &output, int value);
+    static void sendOutRotation(SoEngineOutput &output, SbRotation value);
+    static void sendOutVec2f(SoEngineOutput &output, SbVec2f value);
+    static void sendOutVec3f(SoEngineOutput &output, SbVec3f value);
+
+  protected:
+    CheckingEngine();
+    virtual ~CheckingEngine();
+};
+
+#endif
