@@ -94,34 +94,31 @@ class AlsaPort : public AudioPort {
     int streamRate = defaultAudioRate;
 };
 
-class AlsaAudio : public AudioOutput {
-  public:
-    bool hardwarePresent() override {
-        int card = -1;
-        return snd_card_next(&card) == 0 && card >= 0;
-    }
-
-    std::unique_ptr<AudioPort> openPort(const std::string &name, const AudioConfig &config) override {
-        if (!config.valid())
-            return nullptr;
-        snd_pcm_t *pcm = nullptr;
-        // Opened without waiting, so a busy device means no port rather than a hang;
-        // writes then wait as a full queue should.
-        if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
-            return nullptr;
-        if (snd_pcm_nonblock(pcm, 0) < 0) {
-            snd_pcm_close(pcm);
-            return nullptr;
-        }
-        return std::make_unique<AlsaPort>(name, config, pcm);
-    }
-};
-
 } // namespace
+
+bool AlsaAudio::hardwarePresent() {
+    int card = -1;
+    return snd_card_next(&card) == 0 && card >= 0;
+}
+
+std::unique_ptr<AudioPort> AlsaAudio::openPort(const std::string &name, const AudioConfig &config) {
+    if (!config.valid())
+        return nullptr;
+    snd_pcm_t *pcm = nullptr;
+    // Opened without waiting, so a busy device means no port rather than a hang;
+    // writes then wait as a full queue should.
+    if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+        return nullptr;
+    if (snd_pcm_nonblock(pcm, 0) < 0) {
+        snd_pcm_close(pcm);
+        return nullptr;
+    }
+    return std::make_unique<AlsaPort>(name, config, pcm);
+}
 
 AudioOutput &alsaAudio() {
     // Never destroyed: sound threads may still use it while the program exits.
-    static AlsaAudio *output = new AlsaAudio;
+    static AlsaAudio *output = new AlsaAudio("default");
     return *output;
 }
 

@@ -356,6 +356,8 @@ TEST_F(SoundTest, ConcurrentSoundsAreCapped) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "dropped requests print nothing";
     auto ports = recorder.ports("readyToConnect");
     ASSERT_EQ(ports.size(), size_t(platform::maxSoundThreads));
+    EXPECT_EQ(recorder.ports("noname").size(), size_t(platform::maxSoundThreads))
+        << "past the cap not even the audio port is tried";
     for (const RecordedPort &port : ports)
         EXPECT_EQ(port.totalSamples(), 500);
 

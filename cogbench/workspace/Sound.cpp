@@ -45,6 +45,9 @@ void Sound::initiate(Effect e, float duration, const char *file, float speed) {
     if (!hasAudio || !doAudio || e < readyToConnect || e > bell || !file)
         return;
 
+    // The axles ask on every motion event: at the cap, skip even the port test.
+    if (platform::soundThreadsRunning() >= platform::maxSoundThreads)
+        return;
     // No port free means the sound is dropped, silently.
     std::unique_ptr<platform::AudioPort> test = platform::openAudioPort("noname", platform::AudioConfig());
     if (!test)

@@ -117,18 +117,40 @@ TEST(AudioOutputSelection, DefaultsToAlsaAndSilentHasNothing) {
     EXPECT_EQ(&audioOutput(), &alsaAudio());
 }
 
-// Only where a sound card exists (never on CI): a short block of silence
-// must come out whole through open, rate, write, drain and close.
-TEST(AlsaAudio, PlaysSilenceWhereACardExists) {
-    if (!alsaAudio().hardwarePresent())
-        GTEST_SKIP() << "no sound card";
-    auto port = alsaAudio().openPort("silence", config(2, 1, 800));
-    if (!port)
-        GTEST_SKIP() << "the sound card is busy";
-    EXPECT_TRUE(port->setRate(8000));
-    EXPECT_EQ(port->rate(), 8000);
-    std::vector<int16_t> silence(400);
-    EXPECT_TRUE(port->write(silence.data(), int(silence.size())));
-    EXPECT_GE(port->queued(), 0);
-    port->close();
+// Through ALSA's "null" device, which takes any stream and plays it
+// nowhere, so the ALSA code runs without a sound card: every width and
+// channel count, a rate change within a stream, then drain and close.
+TEST(AlsaAudio, StreamsEveryFormatToTheNullDevice) {
+    AlsaAudio null("null");
+    for (int width : {1, 2, 4})
+        for (int channels : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << width << " bytes, " << channels << " channels");
+            auto port = null.openPort("test", config(width, channels, 2 * 1103 * channels));
+            ASSERT_TRUE(port);
+            EXPECT_TRUE(port->setRate(22050));
+            EXPECT_EQ(port->rate(), 22050);
+            std::vector<unsigned char> block(size_t(1103) * channels * width);
+            EXPECT_TRUE(port->write(block.data(), 1103 * channels));
+            EXPECT_TRUE(port->setRate(8000));
+            EXPECT_EQ(port->rate(), 8000);
+            EXPECT_TRUE(port->write(block.data(), 400 * channels));
+            EXPECT_GE(port->queued(), 0);
+            port->close();
+            port->close();
+            EXPECT_FALSE(port->write(block.data(), channels)) << "a closed port takes nothing";
+        }
+    // Without a rate the stream plays at the default one.
+    auto port = null.openPort("test", config(2, 1, 100));
+    ASSERT_TRUE(port);
+    const int16_t samples[10] = {};
+    EXPECT_TRUE(port->write(samples, 10));
+    EXPECT_EQ(port->rate(), defaultAudioRate);
+
+    EXPECT_FALSE(null.openPort("test", config(3, 1, 100)));
+}
+
+TEST(AlsaAudio, UnknownDeviceOpensNoPort) {
+    testing::internal::CaptureStderr(); // ALSA explains why
+    EXPECT_FALSE(AlsaAudio("no-such-device").openPort("test", AudioConfig()));
+    testing::internal::GetCapturedStderr();
 }
