@@ -2,6 +2,7 @@
 
 #include "main/OverlayLogo.h"
 #include "main/Startup.h"
+#include "workspace/Sound.h"
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/SoDB.h>
@@ -75,7 +76,8 @@ int main(int argc, char **argv) {
     examinerViewer->setSceneGraph(worldInfo->worldRoot);
     examinerViewer->show();
 
-    (void)soundRequested;
+    Sound::init();
+    Sound::doAudio = soundRequested;
     XtManageChild(mainForm);
     SoXt::show(topLevel);
     SoXt::mainLoop();
