@@ -1,0 +1,75 @@
+#include "SoLODV2.h"
+
+#include <Inventor/SbBox.h>
+#include <Inventor/SbLinear.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoOutput.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoGetMatrixAction.h>
+#include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/nodes/SoLevelOfDetail.h>
+
+#include <cmath>
+
+SO_NODE_SOURCE(SoLODV2);
+
+void SoLODV2::initClass() {
+    SO__NODE_INIT_CLASS(SoLODV2, "LOD", SoLOD);
+    SoType::overrideType(SoLOD::getClassTypeId(), &SoLODV2::createInstance);
+}
+
+SoLODV2::SoLODV2() {
+    SO_NODE_CONSTRUCTOR(SoLODV2);
+    SO_NODE_ADD_FIELD(alternateRep, (NULL));
+}
+
+SoLODV2::~SoLODV2() {}
+
+void SoLODV2::write(SoWriteAction *action) {
+    SoOutput *out = action->getOutput();
+    if (out->getStage() == SoOutput::COUNT_REFS && alternateRep.isDefault()) {
+        SoLevelOfDetail *detail = new SoLevelOfDetail;
+        alternateRep.setValue(detail);
+        for (int i = 0; i < getNumChildren(); i++)
+            detail->addChild(getChild(i));
+        removeAllChildren();
+
+        SoGetMatrixAction *matrixAction = new SoGetMatrixAction(SbViewportRegion(1024, 1024));
+        matrixAction->apply(const_cast<SoPath *>(action->getCurPath()));
+        SbMatrix model = matrixAction->getMatrix();
+
+        SoGetBoundingBoxAction *boxAction = new SoGetBoundingBoxAction(SbViewportRegion(100, 100));
+        boxAction->apply(detail);
+        SbBox3f box = boxAction->getXfBoundingBox().project();
+        box.transform(model);
+
+        // A quarter of the box diagonal seen through a 45-degree view in a
+        // 1024-pixel window: the area the version-2.0 LevelOfDetail compares.
+        float radius = 0;
+        if (!box.isEmpty()) {
+            SbVec3f lo = box.getMin(), hi = box.getMax();
+            float hx = (hi[0] - lo[0]) * 0.5f;
+            float hy = (hi[1] - lo[1]) * 0.5f;
+            float hz = (hi[2] - lo[2]) * 0.5f;
+            radius = 0.5f * std::sqrt(hx * hx + hy * hy + hz * hz);
+        }
+        const double pi = 3.14159265358979323846;
+        float t = (float)std::tan(0.39269908169872414);
+        for (int i = 0; i < range.getNum(); i++) {
+            float r = range[i];
+            float area;
+            if (r == 0) {
+                area = 3.4028235e38f;
+            } else {
+                float k = (float)((512.0 * radius) / (double)(t * r));
+                float k2 = k * k;
+                area = (float)(pi * k2);
+            }
+            detail->screenArea.set1Value(i, area);
+        }
+        delete matrixAction;
+        delete boxAction;
+    }
+    SoGroup::write(action);
+}

@@ -1,0 +1,75 @@
+#include "SoVertexPropertyV2.h"
+
+#include "SoPackedColorV2.h"
+
+#include <Inventor/SoOutput.h>
+#include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/nodes/SoCoordinate3.h>
+#include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoMaterialBinding.h>
+#include <Inventor/nodes/SoNormal.h>
+#include <Inventor/nodes/SoNormalBinding.h>
+#include <Inventor/nodes/SoTextureCoordinate2.h>
+
+SO_NODE_SOURCE(SoVertexPropertyV2);
+
+void SoVertexPropertyV2::initClass() {
+    SO__NODE_INIT_CLASS(SoVertexPropertyV2, "VertexProperty", SoVertexProperty);
+    SoType::overrideType(SoVertexProperty::getClassTypeId(), &SoVertexPropertyV2::createInstance);
+}
+
+SoVertexPropertyV2::SoVertexPropertyV2() {
+    SO_NODE_CONSTRUCTOR(SoVertexPropertyV2);
+    SO_NODE_ADD_FIELD(alternateRep, (NULL));
+}
+
+SoVertexPropertyV2::~SoVertexPropertyV2() {}
+
+SoNode *SoVertexPropertyV2::convert(SoVertexProperty *property) {
+    SoGroup *group = new SoGroup;
+    if (property->vertex.getNum() > 0) {
+        SoCoordinate3 *coords = new SoCoordinate3;
+        coords->point.copyFrom(property->vertex);
+        group->addChild(coords);
+    }
+    if (property->normal.getNum() > 0) {
+        SoNormal *normals = new SoNormal;
+        normals->vector.copyFrom(property->normal);
+        group->addChild(normals);
+    }
+    if (property->orderedRGBA.getNum() > 0) {
+        // Its colours are written in "rgba", which every older reader takes.
+        SoPackedColorV2 *colors = new SoPackedColorV2;
+        colors->orderedRGBA.copyFrom(property->orderedRGBA);
+        group->addChild(colors);
+    }
+    if (property->texCoord.getNum() > 0) {
+        SoTextureCoordinate2 *texCoords = new SoTextureCoordinate2;
+        texCoords->point.copyFrom(property->texCoord);
+        group->addChild(texCoords);
+    }
+    if (!property->normalBinding.isDefault()) {
+        SoNormalBinding *binding = new SoNormalBinding;
+        binding->value.copyFrom(property->normalBinding);
+        group->addChild(binding);
+    }
+    if (!property->materialBinding.isDefault()) {
+        SoMaterialBinding *binding = new SoMaterialBinding;
+        binding->value.copyFrom(property->materialBinding);
+        group->addChild(binding);
+    }
+    return group;
+}
+
+void SoVertexPropertyV2::write(SoWriteAction *action) {
+    if (action->getOutput()->getStage() == SoOutput::COUNT_REFS && alternateRep.isDefault()) {
+        alternateRep = convert(this);
+        vertex.setDefault(TRUE);
+        normal.setDefault(TRUE);
+        orderedRGBA.setDefault(TRUE);
+        texCoord.setDefault(TRUE);
+        normalBinding.setDefault(TRUE);
+        materialBinding.setDefault(TRUE);
+    }
+    SoNode::write(action);
+}

@@ -1,0 +1,3 @@
+#include "downgradeToV1.h"
+
+int main(int argc, char **argv) { return downgraderMain(argc, argv); }

@@ -1,0 +1,224 @@
+// The converter's command line, input and output handling and exit status.
+
+#include "DowngraderRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace downgradertest;
+using suitetest::ProgramResult;
+using suitetest::TempDir;
+
+namespace {
+
+const std::string usage = std::string("Usage: ") + DOWNGRADER_BINARY + " [-v targetVersion] inputFile outputFile\n";
+const std::string cubeScene = sceneFile("Separator { Cube { } }");
+
+bool exists(const std::string &path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+struct RefusedArgs {
+    const char *name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const RefusedArgs &c, std::ostream *os) { *os << c.name; }
+
+class RefusedCommandLine : public ::testing::TestWithParam<RefusedArgs> {};
+
+TEST_P(RefusedCommandLine, PrintsUsageAndFails) {
+    TempDir dir;
+    dir.write("in.iv", cubeScene);
+    std::vector<std::string> args = GetParam().args;
+    args.push_back("in.iv");
+    args.push_back("out.iv");
+    ProgramResult result = runDowngrader(args, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    // getopt names a bad option on the line before.
+    ASSERT_GE(result.err.size(), usage.size());
+    EXPECT_EQ(result.err.substr(result.err.size() - usage.size()), usage);
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(exists(dir.file("out.iv")));
+}
+
+const RefusedArgs refusedArgs[] = {
+    {"VersionBetween", {"-v", "1.5"}},
+    {"VersionTooHigh", {"-v", "3"}},
+    {"VersionNotANumber", {"-v", "abc"}},
+    {"UnknownOption", {"-x"}},
+    {"HelpWithBadVersion", {"-h", "-v", "0"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, RefusedCommandLine, ::testing::ValuesIn(refusedArgs),
+                         [](const ::testing::TestParamInfo<RefusedArgs> &info) { return std::string(info.param.name); });
+
+struct AcceptedArgs {
+    const char *name;
+    std::vector<std::string> args;
+    const char *header;
+};
+
+void PrintTo(const AcceptedArgs &c, std::ostream *os) { *os << c.name; }
+
+class AcceptedCommandLine : public ::testing::TestWithParam<AcceptedArgs> {};
+
+TEST_P(AcceptedCommandLine, WritesTheTargetHeader) {
+    TempDir dir;
+    dir.write("in.iv", cubeScene);
+    std::vector<std::string> args = GetParam().args;
+    args.push_back("in.iv");
+    args.push_back("out.iv");
+    ProgramResult result = runDowngrader(args, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(suitetest::readFile(dir.file("out.iv")),
+              std::string(GetParam().header) + "\n\nSeparator {\n    Cube {\n    }\n}\n");
+}
+
+const AcceptedArgs acceptedArgs[] = {
+    {"DefaultIsVersion2", {}, "#Inventor V2.0 ascii"},
+    {"Version1", {"-v", "1"}, "#Inventor V1.0 ascii"},
+    {"Version1Point0", {"-v", "1.0"}, "#Inventor V1.0 ascii"},
+    {"Version2", {"-v", "2"}, "#Inventor V2.0 ascii"},
+    {"BinaryFlagIgnored", {"-b", "-v", "1"}, "#Inventor V1.0 ascii"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, AcceptedCommandLine, ::testing::ValuesIn(acceptedArgs),
+                         [](const ::testing::TestParamInfo<AcceptedArgs> &info) { return std::string(info.param.name); });
+
+TEST(CommandLine, HelpPrintsUsageThenConverts) {
+    TempDir dir;
+    dir.write("in.iv", cubeScene);
+    ProgramResult result = runDowngrader({"-h", "-v", "1", "in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, usage);
+    EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))), "Separator { Cube { } }");
+}
+
+TEST(CommandLine, OneOperandWritesStandardOutput) {
+    TempDir dir;
+    dir.write("in.iv", cubeScene);
+    ProgramResult result = runDowngrader({"-v", "1", "in.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, "#Inventor V1.0 ascii\n\nSeparator {\n    Cube {\n    }\n}\n");
+}
+
+TEST(CommandLine, NoOrThreeOperandsUseStandardInputAndOutput) {
+    TempDir dir;
+    std::string input = dir.write("in.iv", cubeScene);
+    dir.write("other.iv", sceneFile("Sphere { }"));
+    for (std::vector<std::string> args : {std::vector<std::string>{"-v", "1"},
+                                          std::vector<std::string>{"-v", "1", "other.iv", "x.iv", "y.iv"}}) {
+        ProgramResult result = runDowngraderFromFile(args, input, dir.path());
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(normalized(result.out), "Separator { Cube { } }");
+        EXPECT_FALSE(exists(dir.file("x.iv")));
+        EXPECT_FALSE(exists(dir.file("y.iv")));
+    }
+}
+
+TEST(CommandLine, TopLevelNodesStayAtTopLevel) {
+    EXPECT_EQ(normalized(convert("Separator { Cube {} } Separator { Sphere {} } Separator { Cone {} }", "1")),
+              "Separator { Cube { } } Separator { Sphere { } } Separator { Cone { } }");
+}
+
+TEST(CommandLine, Version1InventsNamesWithUnderscore) {
+    EXPECT_EQ(normalized(convert("Group { DEF c Cube {} USE c Separator { DEF s Sphere {} } USE s }", "1")),
+              "Group { DEF c_0 Cube { } USE c_0 Separator { DEF s_1 Sphere { } } USE s_1 }");
+}
+
+TEST(CommandLine, PathsAreWrittenWithoutOtherNodes) {
+    std::string body = "Cone { }\n"
+                       "Path { Separator { Group { Cube { } Sphere { } } Environment { fogType FOG fogVisibility 20 } } 2 0 1 }";
+    EXPECT_EQ(normalized(convert(body, "1")), "Path { Separator { Group { Sphere { } } } 2 0 0 }");
+}
+
+TEST(CommandLine, PathFollowsOldIndicesAsFarAsTheyLead) {
+    // The converted strip set becomes a separator: the path ends there.
+    std::string body = "Path { Separator { Cube { } IndexedTriangleStripSet { coordIndex [ 0, 1, 2, -1 ] "
+                       "vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } } 1 1 }";
+    EXPECT_EQ(normalized(convert(body, "1")),
+              "Path { Separator { Separator { Group { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } "
+              "IndexedTriangleMesh { coordIndex [ 0, 1, 2, -1 ] } } } 1 0 }");
+}
+
+TEST(CommandLine, TopLevelEngineIsDropped) {
+    EXPECT_EQ(normalized(convert("ElapsedTime { } Cube { }", "2")), "Cube { }");
+}
+
+struct BadInput {
+    const char *name;
+    const char *contents; // null: the file does not exist
+    const char *message;
+};
+
+void PrintTo(const BadInput &c, std::ostream *os) { *os << c.name; }
+
+class BadInputFile : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputFile, FailsWithMessageAndWritesNothing) {
+    TempDir dir;
+    if (GetParam().contents != nullptr)
+        dir.write("in.iv", GetParam().contents);
+    dir.write("out.iv", "old contents\n");
+    ProgramResult result = runDowngrader({"-v", "1", "in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+}
+
+const BadInput badInputs[] = {
+    {"Missing", nullptr, "cannot open input file \"in.iv\""},
+    {"NotInventor", "#VRML V2.0 utf8\nShape {}\n", "\"in.iv\" is not an Inventor scene file"},
+    {"EmptyFile", "", "\"in.iv\" is not an Inventor scene file"},
+    {"HeaderOnly", "#Inventor V2.1 ascii\n", "\"in.iv\" holds no nodes or paths"},
+    {"ErrorAfterGoodNodes", "#Inventor V2.1 ascii\nCube { }\nSphere { radius }\n", "error reading \"in.iv\""},
+    {"UnknownClassAfterGoodNodes", "#Inventor V2.1 ascii\nCube { }\nNoSuchThing { }\n", "error reading \"in.iv\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadInputFile, ::testing::ValuesIn(badInputs),
+                         [](const ::testing::TestParamInfo<BadInput> &info) { return std::string(info.param.name); });
+
+TEST(CommandLine, ReadErrorOnStandardInputWritesNothing) {
+    TempDir dir;
+    std::string input = dir.write("in.iv", "#Inventor V2.1 ascii\nCube { }\nSphere { radius }\n");
+    ProgramResult result = runDowngraderFromFile({}, input, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find("error reading standard input"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(CommandLine, UncreatableOutputFailsAndNamesIt) {
+    TempDir dir;
+    dir.write("in.iv", cubeScene);
+    mkdir(dir.file("sub").c_str(), 0755);
+    for (const char *target : {"missing/out.iv", "sub"}) {
+        ProgramResult result = runDowngrader({"in.iv", target}, dir.path());
+        EXPECT_EQ(result.exitStatus, 255);
+        EXPECT_NE(result.err.find(std::string("cannot create output file \"") + target + "\""), std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_FALSE(exists(dir.file("missing")));
+}
+
+TEST(CommandLine, OutputReplacesOldFileAndLeavesNoTemporary) {
+    TempDir dir;
+    dir.write("in.iv", cubeScene);
+    dir.write("out.iv", "old contents\n");
+    chmod(dir.file("out.iv").c_str(), 0640);
+    ProgramResult result = runDowngrader({"in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))), "Separator { Cube { } }");
+    struct stat info;
+    ASSERT_EQ(stat(dir.file("out.iv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
+    EXPECT_EQ(listing.out, "in.iv\nout.iv\n");
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// The version-1.0 conversion of the scene graph: types without a 1.0 form,
+// the per-type handlers, node kits, unknown classes, connections and vertex
+// shapes, each checked on the converter's written output.
+
+#include "DowngraderRun.h"
+
+#include <gtest/gtest.h>
+
+using namespace downgradertest;
+
+namespace {
+
+const GoldenCase conversionCases[] = {
+    // Handlers that make fresh groups; the children are converted after them.
+    {"SelectionLosesItsFields", "1", "Selection { policy TOGGLE Cube {} }", "Selection { Cube { } }"},
+    {"SeparatorLosesCaching", "1", "Separator { renderCaching OFF Cube {} }", "Separator { Cube { } }"},
+    {"AnchorBecomesSeparator", "1", "WWWAnchor { name \"u\" Cube {} }", "Separator { Cube { } }"},
+    {"InlineWithoutDataBecomesEmptyGroup", "1", "WWWInline { name \"u\" }", "Group { }"},
+    {"LevelOfDetailBecomesSwitch", "1", "LevelOfDetail { screenArea [ 100, 10 ] Cube {} Sphere {} Cone {} }",
+     "Switch { whichChild 0 Cube { } Sphere { } Cone { } }"},
+    {"LODBecomesSwitch", "1", "LOD { range [ 5, 10 ] Cube {} Sphere {} Cone {} }",
+     "Switch { whichChild 0 Cube { } Sphere { } Cone { } }"},
+    // Handlers that change the node in place.
+    {"DirectionalLightLosesOn", "1", "DirectionalLight { on FALSE intensity 0.5 }", "DirectionalLight { intensity 0.5 }"},
+    {"PointLightLosesOn", "1", "PointLight { on FALSE location 1 2 3 }", "PointLight { location 1 2 3 }"},
+    {"SpotLightLosesOn", "1", "SpotLight { on FALSE cutOffAngle 0.5 }", "SpotLight { cutOffAngle 0.5 }"},
+    {"DrawStyleLosesPointSize", "1", "DrawStyle { pointSize 3 lineWidth 2 }", "DrawStyle { lineWidth 2 }"},
+    {"Text3GetsFrontParts", "1", "Text3 { string \"a\" }", "Text3 { string \"a\" parts FRONT }"},
+    {"Text3KeepsExplicitParts", "1", "Text3 { parts ALL }", "Text3 { parts ALL }"},
+    {"Texture2LosesInlineImage", "1", "Texture2 { image 1 1 1 0xff wrapS CLAMP }", "Texture2 { wrapS CLAMP }"},
+    // Handlers that build other node types.
+    {"FontStyleBecomesFont", "1", "FontStyle { family SANS style BOLD size 5 }",
+     "Font { name \"Helvetica-Bold\" size 5 }"},
+    {"FontStyleIgnoredSize", "1", "FontStyle { family TYPEWRITER size 4 ~ }", "Font { name \"Courier\" size 4 ~ }"},
+    {"AsciiTextBecomesText3", "1", "AsciiText { string [ \"a\", \"b\" ] spacing 2 justification CENTER width [ 1, 2 ] }",
+     "Text3 { string [ \"a\", \"b\" ] spacing 2 justification CENTER parts FRONT }"},
+    {"VertexPropertyBecomesPropertyGroup", "1",
+     "VertexProperty { vertex [ 0 0 0, 1 0 0 ] normal 0 0 1 texCoord 0.5 0.5 orderedRGBA 0xff0000ff "
+     "normalBinding OVERALL materialBinding PER_FACE }",
+     "Group { Coordinate3 { point [ 0 0 0, 1 0 0 ] } Normal { vector 0 0 1 } PackedColor { rgba 0xff0000ff } "
+     "TextureCoordinate2 { point 0.5 0.5 } NormalBinding { value OVERALL } MaterialBinding { value PER_FACE } }"},
+    // Types without a version-1.0 form.
+    {"BlinkerBecomesGroup", "1", "Blinker { Cube {} Sphere {} }", "Group { Cube { } Sphere { } }"},
+    {"AnnotationBecomesGroup", "1", "Annotation { Cube {} }", "Group { Cube { } }"},
+    {"TransformSeparatorBecomesGroup", "1", "TransformSeparator { Translation {} Cube {} }",
+     "Group { Translation { } Cube { } }"},
+    {"RotorBecomesLabel", "1", "Rotor { speed 2 }", "Label { label \"Rotor\" }"},
+    {"PendulumBecomesLabel", "1", "Pendulum {}", "Label { label \"Pendulum\" }"},
+    {"ShuttleBecomesLabel", "1", "Shuttle {}", "Label { label \"Shuttle\" }"},
+    {"AntiSquishBecomesLabel", "1", "AntiSquish {}", "Label { label \"AntiSquish\" }"},
+    {"SurroundScaleBecomesLabel", "1", "SurroundScale {}", "Label { label \"SurroundScale\" }"},
+    {"ClipPlaneBecomesLabel", "1", "ClipPlane {}", "Label { label \"ClipPlane\" }"},
+    {"ColorIndexBecomesLabel", "1", "ColorIndex {}", "Label { label \"ColorIndex\" }"},
+    {"TextureCoordinateDefaultBecomesLabel", "1", "TextureCoordinateDefault {}",
+     "Label { label \"TextureCoordinateDefault\" }"},
+    {"TrackballManipBecomesLabel", "1", "TrackballManip {}", "Label { label \"TrackballManip\" }"},
+    {"TransformBoxManipBecomesLabel", "1", "TransformBoxManip {}", "Label { label \"TransformBoxManip\" }"},
+    {"PointLightManipBecomesLabel", "1", "PointLightManip {}", "Label { label \"PointLightManip\" }"},
+    // Node kits and classes the toolkit does not know.
+    {"NodeKitBecomesLabelledGroup", "1", "AppearanceKit {}", "Group { Label { label \"AppearanceKit\" } }"},
+    {"UnknownClassUsesAlternateRep", "1",
+     "MyThing { fields [ SFNode alternateRep, SFFloat x ] alternateRep Separator { Cube {} } x 1 }",
+     "DEF alternateRep Separator { Cube { } }"},
+    {"UnknownClassWithoutAlternateRepBecomesLabel", "1", "MyThing { fields [ SFFloat x ] x 1 }",
+     "Label { label \"UnknownNode\" }"},
+    // Connections: cut on leaf nodes, kept on groups.
+    {"LeafConnectionIsCut", "1", "Material { transparency 0.25 = Calculator { a 0.5 expression \"oa=a\" } . oa }",
+     "Material { transparency 0.25 }"},
+    {"GroupConnectionIsKept", "1", "Switch { whichChild 0 = Calculator { a 0 expression \"oa=a\" } . oa Cube {} }",
+     "Switch { whichChild 0 = Calculator { a 0 expression \"oa=a\" } . oa Cube { } }"},
+    // Vertex shapes: their own properties move in front of them.
+    {"FaceSetPropertiesMoveIntoSeparator", "1",
+     "FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } }",
+     "Separator { Group { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } FaceSet { numVertices 3 } }"},
+    {"FaceSetWithoutPropertiesStays", "1", "FaceSet { numVertices 3 }", "FaceSet { numVertices 3 }"},
+    {"SharedShapeKeepsPropertiesAtEveryUse", "1",
+     "Group { DEF f FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } "
+     "Translation { translation 2 0 0 } USE f }",
+     "Group { DEF _0 Separator { Group { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } DEF f FaceSet { numVertices 3 } } "
+     "Translation { translation 2 0 0 } USE _0 }"},
+    // A shared group is visited twice; its converted children stay as they are.
+    {"SharedGroupConvertedOnce", "1",
+     "Separator { DEF g Group { Environment { fogType FOG fogVisibility 20 } PickStyle { style UNPICKABLE } "
+     "ShapeHints { shapeType SOLID } TextureCoordinatePlane { directionS 1 0 0 directionT 0 1 0 } } USE g }",
+     "Separator { DEF g_0 Group { Environment { fogType EXPONENTIAL_SQUARED fogDensity 0.2 } PickStyle { style UNPICKABLE } "
+     "ShapeHints { hints (SOLID | CONVEX) } Group { TextureCoordinatePlane { coord S normal 1 0 0 repeatInterval 1 } "
+     "TextureCoordinatePlane { coord T normal 0 1 0 repeatInterval 1 } } } USE g_0 }"},
+    {"PlainSceneUnchanged", "1", "Separator { Material { diffuseColor 1 0 0 } Transform { translation 1 0 0 } Cube {} }",
+     "Separator { Material { diffuseColor 1 0 0 } Transform { translation 1 0 0 } Cube { } }"},
+};
+
+class ConversionV1 : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(ConversionV1, WritesExpectedScene) { expectGolden(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Rules, ConversionV1, ::testing::ValuesIn(conversionCases),
+                         [](const ::testing::TestParamInfo<GoldenCase> &info) { return caseName(info.param); });
+
+} // namespace

@@ -1,0 +1,85 @@
+// File nodes are replaced by their contents before the scene is converted.
+
+#include "DowngraderRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace downgradertest;
+using suitetest::ProgramResult;
+using suitetest::TempDir;
+
+namespace {
+
+class FileNodes : public ::testing::Test {
+  protected:
+    TempDir dir;
+
+    void makeDir(const std::string &name) { mkdir(dir.file(name).c_str(), 0755); }
+
+    // Converts the named file, relative to the scratch folder, and returns
+    // the normalized output.
+    std::string convertFile(const std::string &name, const std::string &version = "1") {
+        ProgramResult result = runDowngrader({"-v", version, name, "out.iv"}, dir.path());
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        return normalized(suitetest::readFile(dir.file("out.iv")));
+    }
+};
+
+TEST_F(FileNodes, ReplacedByGroupOfItsContents) {
+    dir.write("part.iv", sceneFile("Cube { } Sphere { }"));
+    dir.write("main.iv", sceneFile("Separator { File { name \"part.iv\" } Cone { } }"));
+    EXPECT_EQ(convertFile("main.iv"), "Separator { Group { Cube { } Sphere { } } Cone { } }");
+}
+
+TEST_F(FileNodes, NestedFilesAreExpanded) {
+    dir.write("inner.iv", sceneFile("Sphere { }"));
+    dir.write("outer.iv", sceneFile("Cube { } File { name \"inner.iv\" }"));
+    dir.write("main.iv", sceneFile("Separator { File { name \"outer.iv\" } }"));
+    EXPECT_EQ(convertFile("main.iv", "2"), "Separator { Group { Cube { } Group { Sphere { } } } }");
+}
+
+TEST_F(FileNodes, EmptyIncludedFileGivesEmptyGroup) {
+    dir.write("empty.iv", sceneFile(""));
+    dir.write("main.iv", sceneFile("Separator { File { name \"empty.iv\" } Cube { } }"));
+    EXPECT_EQ(convertFile("main.iv"), "Separator { Group { } Cube { } }");
+}
+
+TEST_F(FileNodes, IncludedFilesAreConvertedToo) {
+    dir.write("part.iv", sceneFile("LOD { range 10 Cube { } }"));
+    dir.write("main.iv", sceneFile("Separator { File { name \"part.iv\" } }"));
+    EXPECT_EQ(convertFile("main.iv"), "Separator { Group { Switch { whichChild 0 Cube { } } } }");
+}
+
+TEST_F(FileNodes, FoundBesideAnInputInASubfolder) {
+    // Only the input's own folder holds the included files.
+    makeDir("a");
+    makeDir("a/b");
+    dir.write("a/b/part.iv", sceneFile("Cube { }"));
+    dir.write("a/b/main.iv", sceneFile("Separator { File { name \"part.iv\" } }"));
+    EXPECT_EQ(convertFile("a/b/main.iv"), "Separator { Group { Cube { } } }");
+}
+
+TEST_F(FileNodes, IncludedFileInASubfolderOfItsOwn) {
+    makeDir("parts");
+    dir.write("parts/inner.iv", sceneFile("Sphere { }"));
+    dir.write("parts/outer.iv", sceneFile("File { name \"inner.iv\" }"));
+    dir.write("main.iv", sceneFile("Separator { File { name \"parts/outer.iv\" } }"));
+    EXPECT_EQ(convertFile("main.iv"), "Separator { Group { Group { Sphere { } } } }");
+}
+
+TEST_F(FileNodes, InsidePathHeadAreExpanded) {
+    // The writer keeps a path's groups left of it, without their shapes.
+    dir.write("part.iv", sceneFile("Cube { }"));
+    dir.write("main.iv", sceneFile("Path { Group { File { name \"part.iv\" } Sphere { } } 1 1 }"));
+    EXPECT_EQ(convertFile("main.iv", "2"), "Path { Group { Group { } Sphere { } } 1 1 }");
+}
+
+TEST_F(FileNodes, PathHeadFileStays) {
+    dir.write("part.iv", sceneFile("Cube { }"));
+    dir.write("main.iv", sceneFile("Path { File { name \"part.iv\" } 0 }"));
+    EXPECT_EQ(convertFile("main.iv", "2"), "Path { File { name \"part.iv\" } 0 }");
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// The version-2 substitute classes: created by the reader in place of the
+// toolkit's classes and written with alternate representations or older
+// field forms.
+
+#include "DowngraderRun.h"
+
+#include <gtest/gtest.h>
+
+using namespace downgradertest;
+
+namespace {
+
+const GoldenCase version2Cases[] = {
+    {"LODScreenAreasFromRanges", "2", "LOD { range [ 10, 20, 100, 0 ] Cube { width 1 height 1 depth 1 } }",
+     "LOD { fields [ MFFloat range, SFNode alternateRep ] range [ 10, 20, 100, 0 ] "
+     "alternateRep LevelOfDetail { screenArea [ 9000, 2250, 90, 3.40282e+38 ] Cube { width 1 height 1 depth 1 } } }"},
+    {"LODGivesAllChildrenToAlternate", "2", "LOD { range [ 10, 20 ] Cube { } Sphere { } Cone { } }",
+     "LOD { fields [ MFFloat range, SFNode alternateRep ] range [ 10, 20 ] "
+     "alternateRep LevelOfDetail { screenArea [ 36000, 9000 ] Cube { } Sphere { } Cone { } } }"},
+    {"LODBoxUsesModelMatrix", "2",
+     "Separator { Scale { scaleFactor 2 2 2 } LOD { range 10 Cube { width 1 height 1 depth 1 } } }",
+     "Separator { Scale { scaleFactor 2 2 2 } LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 "
+     "alternateRep LevelOfDetail { screenArea 36000 Cube { width 1 height 1 depth 1 } } } }"},
+    {"PackedColorWritesRgba", "2", "PackedColor { orderedRGBA [ 0xff000080, 0x11223344 ] }",
+     "PackedColor { rgba [ 0x800000ff, 0x44332211 ] }"},
+    {"PackedColorDefaultWritesNoFields", "2", "PackedColor { }", "PackedColor { }"},
+    {"PackedColorVersion1", "1", "PackedColor { orderedRGBA 0xff000080 }", "PackedColor { rgba 0x800000ff }"},
+    {"Text2BecomesAscii", "2", "Text2 { string [ \"caf\xc3\xa9\", \"\" ] }", "Text2 { string [ \"caf__\", \"\" ] }"},
+    {"Text3BecomesAscii", "2", "Text3 { string \"\xc3\xa9t\xc3\xa9\" }", "Text3 { string \"__t__\" }"},
+    {"Text3AsciiVersion1", "1", "Text3 { string \"\xc3\xa9\" parts SIDES }", "Text3 { string \"__\" parts SIDES }"},
+    {"AsciiTextAlternateIsText3", "2", "AsciiText { string \"x\" justification RIGHT width 3 }",
+     "AsciiText { fields [ MFString string, MFFloat width, SFNode alternateRep ] string \"x\" width 3 "
+     "alternateRep Text3 { string \"x\" justification RIGHT parts FRONT } }"},
+    {"FontStyleAlternateIsFont", "2", "FontStyle { family SERIF style ITALIC size 3 }",
+     "FontStyle { fields [ SFFloat size, SFNode alternateRep ] size 3 "
+     "alternateRep Font { name \"Utopia-Italic\" size 3 } }"},
+    {"AnchorWithoutChildrenKeepsEmptySeparator", "2", "WWWAnchor { }",
+     "WWWAnchor { fields [ SFNode alternateRep ] alternateRep Separator { } }"},
+    {"AnchorSharesChildrenWithAlternate", "2",
+     "WWWAnchor { name \"http://x\" map POINT style EMISSIVE_DIFFUSE mode ON Cube {} }",
+     "WWWAnchor { fields [ SFString name, SFNode alternateRep ] name \"http://x\" "
+     "alternateRep Separator { DEF +0 Cube { } } USE +0 }"},
+    {"AnchorWrittenTwiceFillsAlternateOnce", "2", "DEF a WWWAnchor { Cube {} } USE a",
+     "DEF a WWWAnchor { fields [ SFNode alternateRep ] alternateRep Separator { DEF +0 Cube { } } USE +0 } "
+     "DEF a WWWAnchor { fields [ SFNode alternateRep ] alternateRep Separator { DEF +0 Cube { } } USE +0 }"},
+    {"InlineWithoutDataHasNoAlternate", "2", "WWWInline { name \"x\" }",
+     "WWWInline { fields [ SFString name, ] name \"x\" }"},
+    {"VertexPropertyOnlyVertices", "2", "VertexProperty { vertex [ 1 2 3 ] }",
+     "VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { Coordinate3 { point 1 2 3 } } }"},
+    {"FaceSetPropertyMovesInFront", "2",
+     "FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } }",
+     "Separator { VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
+     "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } FaceSet { numVertices 3 } }"},
+    {"SharedShapeUsesOneWrapper", "2",
+     "Group { DEF f FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } "
+     "Translation { translation 2 0 0 } USE f }",
+     "Group { DEF +0 Separator { VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
+     "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } DEF f FaceSet { numVertices 3 } } "
+     "Translation { translation 2 0 0 } USE +0 }"},
+    {"SharedGroupWithShapeVisitedTwice", "2",
+     "Separator { DEF g Group { FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } } "
+     "USE g }",
+     "Separator { DEF g+0 Group { Separator { VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
+     "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } FaceSet { numVertices 3 } } } USE g+0 }"},
+    {"NodesWithoutVersion2ChangesStay", "2", "Separator { Environment { fogType FOG } ClipPlane { } Annotation { LevelOfDetail { Cube {} } } }",
+     "Separator { Environment { fogType FOG } ClipPlane { } Annotation { LevelOfDetail { Cube { } } } }"},
+};
+
+class SubstituteV2 : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(SubstituteV2, WritesVersion2Form) { expectGolden(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Classes, SubstituteV2, ::testing::ValuesIn(version2Cases),
+                         [](const ::testing::TestParamInfo<GoldenCase> &info) { return caseName(info.param); });
+
+} // namespace

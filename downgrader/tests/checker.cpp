@@ -1,0 +1,174 @@
+// downgrader_check: reads scene files with the plain toolkit, in a process of
+// its own, so that the converter's substitute classes play no part.
+//
+//   downgrader_check print FILE        writes the scene as the toolkit reads it
+//   downgrader_check compare IN OUT    compares bounding box and primitives
+//
+// Status: 0 alike (or printed), 1 different, 2 unreadable or bad usage.
+
+#include <Inventor/SbBox.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/SoInteraction.h>
+#include <Inventor/SoPrimitiveVertex.h>
+#include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoShape.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Vertex {
+    SbVec3f point;
+    SbColor diffuse;
+};
+
+struct Primitive {
+    int kind; // 3 triangle, 2 line segment, 1 point
+    Vertex v[3];
+};
+
+struct Summary {
+    SbBox3f box;
+    std::vector<Primitive> primitives;
+};
+
+SoSeparator *readFile(const char *name) {
+    SoInput in;
+    if (!in.openFile(name))
+        return NULL;
+    SoSeparator *root = SoDB::readAll(&in);
+    if (root != NULL)
+        root->ref();
+    return root;
+}
+
+Vertex vertexOf(SoCallbackAction *action, const SoPrimitiveVertex *pv) {
+    Vertex v;
+    action->getModelMatrix().multVecMatrix(pv->getPoint(), v.point);
+    SbColor ambient, diffuse, specular, emission;
+    float shininess, transparency;
+    action->getMaterial(ambient, diffuse, specular, emission, shininess, transparency,
+                        pv->getMaterialIndex());
+    v.diffuse = diffuse;
+    return v;
+}
+
+void addPrimitive(void *data, SoCallbackAction *action, int kind, const SoPrimitiveVertex *const *pvs) {
+    Primitive p;
+    p.kind = kind;
+    for (int i = 0; i < kind; i++)
+        p.v[i] = vertexOf(action, pvs[i]);
+    static_cast<Summary *>(data)->primitives.push_back(p);
+}
+
+void triangleCB(void *data, SoCallbackAction *action, const SoPrimitiveVertex *v1,
+                const SoPrimitiveVertex *v2, const SoPrimitiveVertex *v3) {
+    const SoPrimitiveVertex *pvs[3] = {v1, v2, v3};
+    addPrimitive(data, action, 3, pvs);
+}
+
+void lineCB(void *data, SoCallbackAction *action, const SoPrimitiveVertex *v1, const SoPrimitiveVertex *v2) {
+    const SoPrimitiveVertex *pvs[2] = {v1, v2};
+    addPrimitive(data, action, 2, pvs);
+}
+
+void pointCB(void *data, SoCallbackAction *action, const SoPrimitiveVertex *v1) {
+    const SoPrimitiveVertex *pvs[1] = {v1};
+    addPrimitive(data, action, 1, pvs);
+}
+
+Summary summarize(SoNode *root) {
+    Summary summary;
+    SoGetBoundingBoxAction boxAction(SbViewportRegion(100, 100));
+    boxAction.apply(root);
+    summary.box = boxAction.getBoundingBox();
+    SoCallbackAction callbacks;
+    callbacks.addTriangleCallback(SoShape::getClassTypeId(), triangleCB, &summary);
+    callbacks.addLineSegmentCallback(SoShape::getClassTypeId(), lineCB, &summary);
+    callbacks.addPointCallback(SoShape::getClassTypeId(), pointCB, &summary);
+    callbacks.apply(root);
+    return summary;
+}
+
+bool close(const SbVec3f &a, const SbVec3f &b) {
+    for (int i = 0; i < 3; i++)
+        if (std::fabs(a[i] - b[i]) > 1e-4f * (1 + std::fabs(a[i])))
+            return false;
+    return true;
+}
+
+std::string text(const SbVec3f &v) {
+    char buffer[96];
+    snprintf(buffer, sizeof buffer, "(%g %g %g)", v[0], v[1], v[2]);
+    return buffer;
+}
+
+int compare(const char *inName, const char *outName) {
+    SoSeparator *in = readFile(inName);
+    SoSeparator *out = readFile(outName);
+    if (in == NULL || out == NULL) {
+        fprintf(stderr, "cannot read %s\n", in == NULL ? inName : outName);
+        return 2;
+    }
+    Summary a = summarize(in), b = summarize(out);
+    int differences = 0;
+    if (a.box.isEmpty() != b.box.isEmpty() ||
+        (!a.box.isEmpty() && (!close(a.box.getMin(), b.box.getMin()) || !close(a.box.getMax(), b.box.getMax())))) {
+        printf("bounding box %s-%s became %s-%s\n", text(a.box.getMin()).c_str(), text(a.box.getMax()).c_str(),
+               text(b.box.getMin()).c_str(), text(b.box.getMax()).c_str());
+        differences++;
+    }
+    if (a.primitives.size() != b.primitives.size()) {
+        printf("%zu primitives became %zu\n", a.primitives.size(), b.primitives.size());
+        differences++;
+    } else {
+        for (size_t i = 0; i < a.primitives.size() && differences < 10; i++) {
+            const Primitive &p = a.primitives[i], &q = b.primitives[i];
+            bool same = p.kind == q.kind;
+            for (int j = 0; same && j < p.kind; j++)
+                same = close(p.v[j].point, q.v[j].point) && close(p.v[j].diffuse, q.v[j].diffuse);
+            if (!same) {
+                printf("primitive %zu: %s colour %s became %s colour %s\n", i, text(p.v[0].point).c_str(),
+                       text(p.v[0].diffuse).c_str(), text(q.v[0].point).c_str(), text(q.v[0].diffuse).c_str());
+                differences++;
+            }
+        }
+    }
+    printf("%zu primitives, %d differences\n", a.primitives.size(), differences);
+    in->unref();
+    out->unref();
+    return differences == 0 ? 0 : 1;
+}
+
+int print(const char *name) {
+    SoSeparator *root = readFile(name);
+    if (root == NULL) {
+        fprintf(stderr, "cannot read %s\n", name);
+        return 2;
+    }
+    SoWriteAction writer;
+    writer.apply(root);
+    root->unref();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    SoInteraction::init();
+    if (argc == 3 && strcmp(argv[1], "print") == 0)
+        return print(argv[2]);
+    if (argc == 4 && strcmp(argv[1], "compare") == 0)
+        return compare(argv[2], argv[3]);
+    fprintf(stderr, "Usage: %s print FILE | compare IN OUT\n", argv[0]);
+    return 2;
+}
