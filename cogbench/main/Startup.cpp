@@ -6,6 +6,10 @@
 #include "pieces/CheckingEngine.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
+#include "workspace/GraphPaper.h"
+#include "workspace/Shadow.h"
+#include "workspace/ShadowKit.h"
+#include "workspace/TableTop.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -43,6 +47,10 @@ void printUsage(const char *programName) {
 void registerClasses() {
     CheckingEngine::initClass();
     EncloseEngine::initClass();
+    Shadow::initClass();
+    ShadowKit::initClass();
+    GraphPaper::initClass();
+    TableTop::initClass();
     MechPiece::initClass();
     AxleShaft::initClass();
     AxleLeg::initClass();

@@ -70,6 +70,7 @@ int main(int argc, char **argv) {
     worldInfo = new WorldInfo;
     worldInfo->defaultBounds.setBounds(-2, 0, -2, 2, 4, 2);
     worldInfo->setScene(readSceneFiles(fileCount, fileNames.data()));
+    worldInfo->setShadowOn(FALSE);
 
     setupOverlayLogo(examinerViewer);
 
