@@ -440,7 +440,7 @@ void GeneralizedCylinder::changeTransformType(SoType newType) {
     if (!path)
         return;
     path->ref();
-    SoNode *tail = path->getTail();
+    SoNode *tail = static_cast<SoFullPath *>(path)->getTail();
     if (tail->isOfType(SoTransformManip::getClassTypeId())) {
         SoTransformManip *manip = static_cast<SoTransformManip *>(tail);
         manip->ref();
