@@ -6,13 +6,6 @@
 namespace zirurutest {
 namespace {
 
-::testing::AssertionResult near(const SbVec3f &a, const SbVec3f &b, float tolerance = 1e-5f) {
-    if ((a - b).length() <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a[0] << ", " << a[1] << ", " << a[2] << ") is not ("
-                                         << b[0] << ", " << b[1] << ", " << b[2] << ")";
-}
-
 // Rotations compared by what they do to the axes (q and -q are one turn).
 ::testing::AssertionResult sameTurn(const SbRotation &a, const SbRotation &b) {
     const SbVec3f axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};

@@ -2,6 +2,13 @@
 
 namespace zirurutest {
 
+::testing::AssertionResult near(const SbVec3f &a, const SbVec3f &b, float tolerance) {
+    if ((a - b).length() <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a[0] << ", " << a[1] << ", " << a[2] << ") is not (" << b[0]
+                                         << ", " << b[1] << ", " << b[2] << ")";
+}
+
 void ZiruruTest::SetUpTestSuite() {
     suitetest::InventorTest::SetUpTestSuite();
     static bool registered = false;

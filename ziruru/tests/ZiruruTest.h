@@ -12,6 +12,9 @@
 
 namespace zirurutest {
 
+// Points within a distance, with both shown when they are not.
+::testing::AssertionResult near(const SbVec3f &a, const SbVec3f &b, float tolerance = 1e-5f);
+
 // Headless fixture with the kit registered and one referenced kit.
 class ZiruruTest : public suitetest::InventorTest {
   protected:
