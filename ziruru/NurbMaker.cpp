@@ -40,6 +40,15 @@ const float *edgeKnots(int closedFlag, int start, int last) {
     return UNIFORM_KNOTS;
 }
 
+// Changes a field only when its values differ, so that patches kept from
+// the previous build cost nothing and announce nothing.
+template <class Field, class Value> void setIfChanged(Field &field, const Value *values, int num) {
+    if (field.getNum() == num && std::equal(values, values + num, field.getValues(0)))
+        return;
+    field.setValues(0, num, values);
+    field.setNum(num);
+}
+
 float *copyKnots(const float *from, int n) {
     float *to = new float[std::max(n, 1)];
     std::copy(from, from + n, to);
@@ -97,8 +106,8 @@ void NurbMaker::establishMyKnotParams() {
 
 void NurbMaker::applyCubicToEdgeKnotVectors(int vStart, int uStart, SoIndexedNurbsSurface *patch, int lastV,
                                             int lastU) {
-    patch->uKnotVector.setValues(0, 8, edgeKnots(closed[1], uStart, lastU));
-    patch->vKnotVector.setValues(0, 8, edgeKnots(closed[0], vStart, lastV));
+    setIfChanged(patch->uKnotVector, edgeKnots(closed[1], uStart, lastU), 8);
+    setIfChanged(patch->vKnotVector, edgeKnots(closed[0], vStart, lastV), 8);
 }
 
 SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
@@ -106,12 +115,18 @@ SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
     const int nu = size[0], nv = size[1];
     const int cpU = numKnots[0] - order[0], cpV = numKnots[1] - order[1];
 
-    if (nurbsGroup)
-        nurbsGroup->unref();
+    // The patches of the previous group are taken over where they can be:
+    // after a curve edit the grid, and so every patch, is mostly the same.
+    SoGroup *previous = nurbsGroup;
     nurbsGroup = new SoGroup;
     nurbsGroup->ref();
-    if (cpU <= 0 || cpV <= 0)
+    if (cpU <= 0 || cpV <= 0) {
+        if (previous)
+            previous->unref();
         return nurbsGroup;
+    }
+    const int numPrevious = previous ? previous->getNumChildren() : 0;
+    int numPatches = 0;
 
     int lastU = nu - cpU, wrapU = nu;
     int lastV = nv - cpV, wrapV = nv;
@@ -134,15 +149,23 @@ SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
     std::vector<int32_t> indices(position.size());
     for (int vStart = 0; vStart <= lastV; vStart += stepV) {
         for (int uStart = 0; uStart <= lastU; uStart += stepU) {
-            SoIndexedNurbsSurface *patch = new SoIndexedNurbsSurface;
+            SoIndexedNurbsSurface *patch = nullptr;
+            if (numPatches < numPrevious &&
+                previous->getChild(numPatches)->isOfType(SoIndexedNurbsSurface::getClassTypeId()))
+                patch = static_cast<SoIndexedNurbsSurface *>(previous->getChild(numPatches));
+            else
+                patch = new SoIndexedNurbsSurface;
+            numPatches++;
             nurbsGroup->addChild(patch);
-            patch->numUControlPoints = cpU;
-            patch->numVControlPoints = cpV;
+            if (patch->numUControlPoints.getValue() != cpU)
+                patch->numUControlPoints = cpU;
+            if (patch->numVControlPoints.getValue() != cpV)
+                patch->numVControlPoints = cpV;
             if (patchType == CUBIC_TO_EDGE) {
                 applyCubicToEdgeKnotVectors(vStart, uStart, patch, lastV, lastU);
             } else {
-                patch->uKnotVector.setValues(0, numKnots[0], uKnots);
-                patch->vKnotVector.setValues(0, numKnots[1], vKnots);
+                setIfChanged(patch->uKnotVector, uKnots, numKnots[0]);
+                setIfChanged(patch->vKnotVector, vKnots, numKnots[1]);
             }
             for (int j = 0; j < cpV; j++) {
                 int row = vStart + j;
@@ -155,9 +178,11 @@ SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
                     indices[position[size_t(j) * cpU + i]] = row * nu + col;
                 }
             }
-            patch->coordIndex.setValues(0, int(indices.size()), indices.data());
+            setIfChanged(patch->coordIndex, indices.data(), int(indices.size()));
         }
     }
+    if (previous)
+        previous->unref();
     return nurbsGroup;
 }
 

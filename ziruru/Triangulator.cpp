@@ -16,8 +16,12 @@ const double INSIDE_EPS = 1e-7;
 const double CROSS_MIN = 1e-5;
 const double CROSS_MAX = 0.99999;
 
-// y component of u x v: positive when v lies clockwise from u seen from +y.
-inline float crossY(const SbVec3f &u, const SbVec3f &v) { return u[2] * v[0] - u[0] * v[2]; }
+// y component of (a - o) x (b - p): positive when the second difference
+// lies clockwise from the first seen from +y. Written out, as the toolkit's
+// vector operators are not inlined and this is the triangulator's inner loop.
+inline float crossY(const SbVec3f &a, const SbVec3f &o, const SbVec3f &b, const SbVec3f &p) {
+    return (a[2] - o[2]) * (b[0] - p[0]) - (a[0] - o[0]) * (b[2] - p[2]);
+}
 
 int clockWise(const SbVec3f *pts, const int32_t *idx, int count) {
     float sum = 0.0f;
@@ -57,15 +61,18 @@ int edgeTest(const SbVec3f *pts, int ia, int ib, int ie, int iff) {
 
 int insideTest(const SbVec3f *pts, int iq, int i0, int i1, int i2) {
     const SbVec3f &q = pts[iq], &p0 = pts[i0], &p1 = pts[i1], &p2 = pts[i2];
-    return double(crossY(q - p0, p1 - p0)) > INSIDE_EPS && double(crossY(q - p1, p2 - p1)) > INSIDE_EPS &&
-           double(crossY(q - p2, p0 - p2)) > INSIDE_EPS;
+    return double(crossY(q, p0, p1, p0)) > INSIDE_EPS && double(crossY(q, p1, p2, p1)) > INSIDE_EPS &&
+           double(crossY(q, p2, p0, p2)) > INSIDE_EPS;
 }
 
-bool nearlyZero(const SbVec3f &v) {
-    for (int k = 0; k < 3; k++)
-        if (!(double(v[k]) > -COLLINEAR_EPS && double(v[k]) < COLLINEAR_EPS))
-            return false;
-    return true;
+inline bool nearlyZero(float v) { return double(v) > -COLLINEAR_EPS && double(v) < COLLINEAR_EPS; }
+
+// Whether the corner at cur, between prev and next, is straight: every
+// component of (prev - cur) x (next - cur) within the tolerance.
+bool straightCorner(const SbVec3f &prev, const SbVec3f &cur, const SbVec3f &next) {
+    const float ux = prev[0] - cur[0], uy = prev[1] - cur[1], uz = prev[2] - cur[2];
+    const float vx = next[0] - cur[0], vy = next[1] - cur[1], vz = next[2] - cur[2];
+    return nearlyZero(uy * vz - uz * vy) && nearlyZero(uz * vx - ux * vz) && nearlyZero(ux * vy - uy * vx);
 }
 
 // The working list of the triangulation: polygons are cut in place and the
@@ -83,9 +90,7 @@ class Work {
 
     void dropCollinear(size_t pos, int &n) {
         for (int i = 0; i < n;) {
-            const SbVec3f &cur = at(pos, i);
-            SbVec3f c = (at(pos, (i + n - 1) % n) - cur).cross(at(pos, (i + 1) % n) - cur);
-            if (nearlyZero(c)) {
+            if (straightCorner(at(pos, (i + n - 1) % n), at(pos, i), at(pos, (i + 1) % n))) {
                 list.erase(list.begin() + pos + i);
                 n--;
             } else {
@@ -134,7 +139,7 @@ class Work {
 
     bool acceptable(size_t pos, int n, int k1, int k2) const {
         int32_t w0 = list[pos], p1 = list[pos + k1], p2 = list[pos + k2];
-        if (!(crossY(pts[p2] - pts[w0], pts[p1] - pts[w0]) > 0.0f))
+        if (!(crossY(pts[p2], pts[w0], pts[p1], pts[w0]) > 0.0f))
             return false;
         for (int i = 0; i < n; i++) {
             if (i == 0 || i == k1 || i == k2)
