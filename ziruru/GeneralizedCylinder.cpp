@@ -95,6 +95,10 @@ void storePoints(SoMFVec3f &field, const std::vector<SbVec3f> &points) {
 template <class Field> void resizeQuietly(Field &field, int num) {
     if (field.getNum() == num)
         return;
+    if (num == 0) { // nothing will be written, so this change is the one announced
+        field.deleteValues(0);
+        return;
+    }
     field.enableNotify(FALSE);
     field.setNum(num);
     field.enableNotify(TRUE);
@@ -357,11 +361,13 @@ void GeneralizedCylinder::inputChangedCB(void *data, SoSensor *sensor) {
 
     // The last point of a closed curve follows the first.
     if (flags[which]->getValue() != 0) {
-        int n = points.getNum();
+        const int n = points.getNum();
+        // A copy: growing the field moves its values.
+        const SbVec3f first = n > 0 ? points[0] : SbVec3f(0, 0, 0);
         if (n == 3)
-            points.set1Value(3, points[0]);
-        else if (n > 3 && points[n - 1] != points[0])
-            points.set1Value(n - 1, points[0]);
+            points.set1Value(3, first);
+        else if (n > 3 && points[n - 1] != first)
+            points.set1Value(n - 1, first);
     }
 
     // Profile x is a radius and never negative.
@@ -388,7 +394,8 @@ void GeneralizedCylinder::changeCurveClosure(const char *partName, int flag) {
     if (flag == 1) {
         if (n < 1 || (n > 1 && points[0] == points[n - 1]))
             return;
-        points.set1Value(n, points[0]);
+        const SbVec3f first = points[0]; // growing the field moves its values
+        points.set1Value(n, first);
     } else {
         if (n < 2)
             return;

@@ -95,7 +95,7 @@ class GeneralizedCylinder : public SoSeparatorKit {
     void loadTextureRow(int row, SbVec2f *out);
 
     // Largest number of rows or columns the subdivision adds up to.
-    static const int MAX_SUBDIVISION = 1024;
+    static constexpr int MAX_SUBDIVISION = 1024;
 
     // Working values of the last rebuild.
     SoCoordinate3 *fullProfile;

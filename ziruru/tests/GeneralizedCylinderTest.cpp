@@ -5,8 +5,8 @@
 #include <Inventor/SoLists.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/fields/SoFieldData.h>
-#include <Inventor/manips/SoTrackballManip.h>
-#include <Inventor/manips/SoTransformBoxManip.h>
+#include <Inventor/manips/SoHandleBoxManip.h>
+#include <Inventor/manips/SoTransformerManip.h>
 #include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/nodes/SoFaceSet.h>
 #include <Inventor/nodes/SoGroup.h>
@@ -234,6 +234,18 @@ TEST_F(FileTest, readKitRebuildsItsSurfaceWithDefaultShapeHints) {
     copy->unref();
 }
 
+TEST_F(FileTest, copyRebuildsFromItsOwnCurves) {
+    kit->crossSectionClosed = 1;
+    GeneralizedCylinder *copy = static_cast<GeneralizedCylinder *>(kit->copy());
+    copy->ref();
+    SoMFVec3f &copyCoords = static_cast<SoCoordinate3 *>(copy->getPart("coords", FALSE))->point;
+    EXPECT_EQ(pointsOf(copyCoords), pointsOf(part("coords")->point));
+    static_cast<SoCoordinate3 *>(copy->getPart("profileCoords", FALSE))->point.set1Value(2, SbVec3f(2, 2, 0));
+    EXPECT_EQ(copyCoords.getNum(), 48);
+    EXPECT_EQ(part("coords")->point.getNum(), 24);
+    copy->unref();
+}
+
 TEST_F(FileTest, closedFlagReadFromAFileActsAtTheNextFieldChange) {
     GeneralizedCylinder *read = readKit("GeneralizedCylinder { profileClosed 1 "
                                         "profileCoords Coordinate3 { point [ 1 -1 0, 2 0 0, 1 1 0 ] } }");
@@ -347,20 +359,22 @@ TEST_F(EditTest, texturesOnSetTheDefaultTextureAndOffRemoveTheirParts) {
         EXPECT_FALSE(has(name)) << name;
 }
 
+// The manipulators used here are ones whose draggers the sanitizer build
+// can destroy: some of the toolkit's free their projectors with a mismatched size.
 TEST_F(EditTest, transformTypeSwitchesBetweenManipulatorAndPlainTransform) {
     kit->changeTransformType(SoTransform::getClassTypeId());
     EXPECT_FALSE(has("transform")); // nothing to turn back
     static_cast<SoTransform *>(kit->getPart("transform", TRUE))->translation = SbVec3f(1, 2, 3);
 
-    kit->changeTransformType(SoTrackballManip::getClassTypeId());
+    kit->changeTransformType(SoHandleBoxManip::getClassTypeId());
     SoNode *manip = kit->getPart("transform", FALSE);
     ASSERT_NE(manip, nullptr);
-    EXPECT_EQ(manip->getTypeId(), SoTrackballManip::getClassTypeId());
+    EXPECT_EQ(manip->getTypeId(), SoHandleBoxManip::getClassTypeId());
     EXPECT_EQ(static_cast<SoTransform *>(manip)->translation.getValue(), SbVec3f(1, 2, 3));
-    kit->changeTransformType(SoTrackballManip::getClassTypeId());
+    kit->changeTransformType(SoHandleBoxManip::getClassTypeId());
     EXPECT_EQ(kit->getPart("transform", FALSE), manip);
 
-    kit->changeTransformType(SoTransformBoxManip::getClassTypeId());
+    kit->changeTransformType(SoTransformerManip::getClassTypeId());
     kit->minNumCols = 3; // a rebuild lets the box refit
     kit->changeTransformType(SoTransform::getClassTypeId());
     SoNode *plain = kit->getPart("transform", FALSE);
