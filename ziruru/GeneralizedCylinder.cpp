@@ -109,32 +109,36 @@ template <class Field> void resizeQuietly(Field &field, int num) {
 template <class T>
 void emitRows(int type, int flipped, bool firstPair, const std::vector<T> &L, const std::vector<T> &U, T *&out) {
     const int numCols = int(L.size());
+    auto put = [&](const T &a, const T &b, const T &c) {
+        out[0] = a;
+        out[1] = b;
+        out[2] = c;
+        out += 3;
+    };
     switch (type) {
     case GeneralizedCylinder::FACE_SET:
         for (int c = 0; c + 1 < numCols; c++) {
             if (!flipped) {
-                *out++ = L[c], *out++ = L[c + 1], *out++ = U[c];
-                *out++ = U[c], *out++ = L[c + 1], *out++ = U[c + 1];
+                put(L[c], L[c + 1], U[c]);
+                put(U[c], L[c + 1], U[c + 1]);
             } else {
-                *out++ = U[c], *out++ = L[c + 1], *out++ = L[c];
-                *out++ = U[c + 1], *out++ = L[c + 1], *out++ = U[c];
+                put(U[c], L[c + 1], L[c]);
+                put(U[c + 1], L[c + 1], U[c]);
             }
         }
         break;
     case GeneralizedCylinder::TRIANGLE_STRIP_SET:
         for (int c = 0; c < numCols; c++) {
-            if (!flipped)
-                *out++ = L[c], *out++ = U[c];
-            else
-                *out++ = U[c], *out++ = L[c];
+            *out++ = flipped ? U[c] : L[c];
+            *out++ = flipped ? L[c] : U[c];
         }
         break;
     default: {
+        // Quad mesh and NURBS grids: whole rows, from the last column down
+        // unless flipped.
         auto row = [&](const std::vector<T> &points) {
-            if (!flipped)
-                out = std::reverse_copy(points.begin(), points.end(), out);
-            else
-                out = std::copy(points.begin(), points.end(), out);
+            out = flipped ? std::copy(points.begin(), points.end(), out)
+                          : std::reverse_copy(points.begin(), points.end(), out);
         };
         if (firstPair)
             row(L);
