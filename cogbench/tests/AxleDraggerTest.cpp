@@ -3,7 +3,6 @@
 
 #include "tests/CogbenchFixture.h"
 #include "tests/PartAccess.h"
-#include "tests/ToolkitLimits.h"
 
 #include "pieces/AxleLeg.h"
 #include "pieces/AxlePin.h"
@@ -248,7 +247,6 @@ TEST_F(WithLooks, InertShaftIgnoresPresses) {
 // The toolkit reports a connection made through a field converter as one
 // from the original source, so re-wiring keeps it: no new connection is made.
 TEST_F(AxleDraggerTest, RewiringThroughConvertersKeepsTheConnections) {
-    SKIP_WHERE_CONVERTERS_BREAK();
     Held<SoTranslation> source;
     Held<SoCalculator> calc;
     Held<SoRotationXYZ> target;
@@ -273,7 +271,6 @@ TEST_F(AxleDraggerTest, RewiringThroughConvertersKeepsTheConnections) {
 }
 
 TEST_F(AxleDraggerTest, LegHeightCalculatorTakesTheYComponent) {
-    SKIP_WHERE_CONVERTERS_BREAK();
     Held<AxleLeg> leg;
     leg->translation.setValue(0, 3.5f, 0);
     leg->yMin = 0;

@@ -5,7 +5,6 @@
 
 #include "pieces/CheckingEngine.h"
 #include "tests/PartAccess.h"
-#include "tests/ToolkitLimits.h"
 
 #include <Inventor/engines/SoCalculator.h>
 #include <Inventor/fields/SoSFBool.h>
@@ -231,7 +230,6 @@ TEST_F(CheckingEngineTest, DisabledOutputWritesNothing) {
 // A field of another type is reached through a converter: it counts as not
 // holding the value, and the converter carries the value on.
 TEST_F(CheckingEngineTest, ConverterTargetStillReceivesValues) {
-    SKIP_WHERE_CONVERTERS_BREAK();
     Held<SoCalculator> calc;
     calc->a.connectFrom(&engine->iOut);
     engine->i = 4;
