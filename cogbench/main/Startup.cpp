@@ -3,9 +3,11 @@
 #include "pieces/AxleLeg.h"
 #include "pieces/AxlePin.h"
 #include "pieces/AxleShaft.h"
+#include "pieces/Button.h"
 #include "pieces/CheckingEngine.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
+#include "pieces/ToggleButton.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -47,6 +49,8 @@ void registerClasses() {
     AxleShaft::initClass();
     AxleLeg::initClass();
     AxlePin::initClass();
+    Button::initClass();
+    ToggleButton::initClass();
 }
 
 SoSeparator *readResources() {
