@@ -4,15 +4,14 @@
 #include "tests/CogbenchFixture.h"
 #include "tests/MouseDriver.h"
 #include "tests/PartAccess.h"
+#include "tests/UnpickableIcon.h"
 
 #include "pieces/Button.h"
 #include "workspace/ButtonStrip.h"
 
-#include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoLightModel.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
-#include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTranslation.h>
@@ -23,19 +22,6 @@
 namespace {
 
 using ButtonStripTest = CogbenchTest;
-
-// An icon as the application makes them: nothing in it can be picked.
-SoSeparator *icon() {
-    SoSeparator *sep = new SoSeparator;
-    SoPickStyle *style = new SoPickStyle;
-    style->style = SoPickStyle::UNPICKABLE;
-    style->setOverride(TRUE);
-    sep->addChild(style);
-    SoCube *cube = new SoCube;
-    cube->width = cube->height = cube->depth = 1;
-    sep->addChild(cube);
-    return sep;
-}
 
 // Camera, light model, then button, translation, button, ...
 void expectRow(ButtonStrip &strip, int buttons) {
@@ -75,7 +61,7 @@ TEST_F(ButtonStripTest, NewStripLooksHeadOnAtAnEmptyRow) {
 TEST_F(ButtonStripTest, ButtonsStandTwoUnitsApart) {
     ButtonStrip strip(nullptr, nullptr, TRUE);
     for (int n = 1; n <= 7; n++) {
-        SoSeparator *i = icon();
+        SoSeparator *i = unpickableIcon();
         strip.addButton(i, i, nullptr, nullptr);
         expectRow(strip, n);
     }
@@ -89,7 +75,7 @@ TEST_F(ButtonStripTest, ButtonsStandTwoUnitsApart) {
 // stays its caller's.
 TEST_F(ButtonStripTest, ButtonsThatDrawNothingAreDropped) {
     ButtonStrip strip(nullptr, nullptr, TRUE);
-    strip.addButton(icon(), nullptr, nullptr, nullptr);
+    strip.addButton(unpickableIcon(), nullptr, nullptr, nullptr);
 
     Held<SoSeparator> empty;
     strip.addButton(empty.get(), empty.get(), nullptr, nullptr);
@@ -107,13 +93,13 @@ TEST_F(ButtonStripTest, ButtonsThatDrawNothingAreDropped) {
 
     // Any button that draws something is taken, and held by the strip.
     Button *own = new Button;
-    own->setPart("buttonGeom", icon());
+    own->setPart("buttonGeom", unpickableIcon());
     strip.addButton(own);
     expectRow(strip, 2);
     EXPECT_EQ((*strip.stripButtons)[1], own);
     EXPECT_EQ(own->getRefCount(), 2);
 
-    strip.addButton(icon(), icon(), nullptr, nullptr);
+    strip.addButton(unpickableIcon(), unpickableIcon(), nullptr, nullptr);
     expectRow(strip, 3);
 }
 
@@ -156,7 +142,7 @@ TEST_F(BackedStripTest, IconsShareTheBacking) {
     EXPECT_EQ(strip.stripBacking->getChild(1), SoNode::getByName("buttonStripBacking"));
     EXPECT_EQ(strip.stripBackingActive->getChild(1), SoNode::getByName("buttonStripBackingActive"));
 
-    SoSeparator *i = icon();
+    SoSeparator *i = unpickableIcon();
     strip.addButton(i, i, nullptr, nullptr);
     // The backing alone is enough to draw.
     strip.addButton(nullptr, nullptr, nullptr, nullptr);
@@ -182,7 +168,7 @@ TEST_F(BackedStripTest, PressCallsTheButtonsCallbackOncePerPress) {
     Pressed pressed;
     Slot slots[3] = {{&pressed, 0}, {&pressed, 1}, {&pressed, 2}};
     for (Slot &slot : slots) {
-        SoSeparator *i = icon();
+        SoSeparator *i = unpickableIcon();
         strip.addButton(i, i, pressedCB, &slot);
     }
     // Camera at x = 2 with height 2; a 600 by 100 view spans x -4..8, so
@@ -211,7 +197,7 @@ TEST_F(BackedStripTest, PressCallsTheButtonsCallbackOncePerPress) {
 // With no callback a press still switches the look.
 TEST_F(BackedStripTest, ButtonWithoutCallbackStillSwitches) {
     ButtonStrip strip(nullptr, nullptr, TRUE);
-    strip.addButton(icon(), nullptr, nullptr, nullptr);
+    strip.addButton(unpickableIcon(), nullptr, nullptr, nullptr);
     SbViewportRegion region(100, 100);
     MouseDriver mouse(strip.stripRoot, region);
     Button *button = static_cast<Button *>((*strip.stripButtons)[0]);
