@@ -43,6 +43,12 @@ void printUsage(const char *programName) {
 }
 
 void registerClasses() {
+    // A second registration would corrupt the toolkit's type system; test
+    // fixtures of both kinds call this.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     CheckingEngine::initClass();
     EncloseEngine::initClass();
     MechPiece::initClass();

@@ -24,11 +24,7 @@ class ButtonStripWindowTest : public suitetest::WindowTest {
         suitetest::WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            registerClasses();
-        }
+        registerClasses();
         // A red backing behind every icon; the icons themselves cannot be picked.
         resources = suitetest::readScene(
             "DEF buttonStripBacking Separator { BaseColor { rgb 1 0 0 } Cube { width 1.8 height 1.8 } }\n"
