@@ -74,6 +74,9 @@ function(suite_tests target)
   suite_sanitizer_support(${target})
   target_link_libraries(${target} PRIVATE suite_options suite_testing ${T_LIBRARIES} GTest::gtest GTest::gtest_main)
   if(T_WINDOW)
+    # Motif has to load before Xt, whose vendor shell it replaces; a test
+    # that calls no Motif function itself must not lose it to --as-needed.
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       PROPERTIES RESOURCE_LOCK xdisplay LABELS window TIMEOUT 300)
   else()

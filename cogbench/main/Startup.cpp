@@ -3,9 +3,11 @@
 #include "pieces/AxleLeg.h"
 #include "pieces/AxlePin.h"
 #include "pieces/AxleShaft.h"
+#include "pieces/Button.h"
 #include "pieces/CheckingEngine.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
+#include "pieces/ToggleButton.h"
 #include "workspace/GraphPaper.h"
 #include "workspace/Shadow.h"
 #include "workspace/ShadowKit.h"
@@ -45,6 +47,12 @@ void printUsage(const char *programName) {
 }
 
 void registerClasses() {
+    // A second registration would corrupt the toolkit's type system; test
+    // fixtures of both kinds call this.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     CheckingEngine::initClass();
     EncloseEngine::initClass();
     Shadow::initClass();
@@ -55,6 +63,8 @@ void registerClasses() {
     AxleShaft::initClass();
     AxleLeg::initClass();
     AxlePin::initClass();
+    Button::initClass();
+    ToggleButton::initClass();
 }
 
 SoSeparator *readResources() {

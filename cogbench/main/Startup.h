@@ -22,7 +22,8 @@ CommandLine parseCommandLine(int argc, char **argv);
 [[noreturn]] void printUsage(const char *programName);
 
 // Registers every class of the program with the toolkit, bases and engines
-// first; must run before any scene or resource file is read.
+// first; must run before any scene or resource file is read. Later calls
+// do nothing.
 void registerClasses();
 
 // Reads "cogbenchResourceFile.iv" from the toolkit's search path and keeps

@@ -5,11 +5,13 @@
 #include "main/OverlayLogo.h"
 #include "main/Startup.h"
 #include "platform/Help.h"
+#include "workspace/ButtonStrip.h"
 #include "workspace/Sound.h"
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/Xt/SoXt.h>
+#include <Inventor/Xt/SoXtRenderArea.h>
 #include <Inventor/Xt/viewers/SoXtExaminerViewer.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Xm/CascadeBG.h>
@@ -33,6 +35,7 @@
 static int soundRequested = 1;
 static std::vector<std::string> commandLineFiles;
 static Widget mainForm = nullptr;
+static ButtonStrip *buttonStrip = nullptr;
 static SoXtExaminerViewer *examinerViewer = nullptr;
 static WorldInfo *worldInfo = nullptr;
 static SoSeparator *resourceRoot = nullptr;
@@ -237,6 +240,15 @@ static void attachBelow(Widget w, Widget above) {
                   XmNrightAttachment, XmATTACH_FORM, NULL);
 }
 
+// The strip takes the band from `above` down to 20 % of the form's height.
+static ButtonStrip *buildButtonStrip(Widget parent, Widget above) {
+    ButtonStrip *strip = new ButtonStrip(parent, nullptr, TRUE);
+    Widget w = strip->stripRenderArea->getWidget();
+    attachBelow(w, above);
+    XtVaSetValues(w, XmNbottomAttachment, XmATTACH_POSITION, XmNbottomPosition, 20, NULL);
+    return strip;
+}
+
 static SoXtExaminerViewer *buildViewer(Widget parent, Widget above) {
     SoXtExaminerViewer *viewer =
         new SoXtExaminerViewer(parent, nullptr, TRUE, SoXtFullViewer::BUILD_ALL, SoXtViewer::BROWSER);
@@ -256,7 +268,8 @@ int main(int argc, char **argv) {
     mainForm = XtVaCreateWidget("Form", xmFormWidgetClass, topLevel, XmNwidth, 520, XmNheight, 510, NULL);
 
     Widget menuBar = buildMenuBar(mainForm);
-    examinerViewer = buildViewer(mainForm, menuBar);
+    buttonStrip = buildButtonStrip(mainForm, menuBar);
+    examinerViewer = buildViewer(mainForm, buttonStrip->stripRenderArea->getWidget());
     examinerViewer->setHeadlight(FALSE);
 
     worldInfo = new WorldInfo;
@@ -272,6 +285,7 @@ int main(int argc, char **argv) {
 
     setupOverlayLogo(examinerViewer);
 
+    buttonStrip->stripRenderArea->show();
     examinerViewer->setSceneGraph(worldInfo->worldRoot);
     examinerViewer->show();
 
