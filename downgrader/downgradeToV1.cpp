@@ -1,6 +1,7 @@
 #include "downgradeToV1.h"
 
 #include "OutputFile.h"
+#include "PathMatrixCache.h"
 #include "SoAsciiTextV2.h"
 #include "SoEnvironmentV1.h"
 #include "SoFontStyleV2.h"
@@ -697,6 +698,7 @@ int downgraderMain(int argc, char **argv) {
     }
 
     writeScene(writer, *paths, root);
+    PathMatrixCache::forWriting().clear();
     writer->getOutput()->closeFile();
 
     int status = 0;
