@@ -105,7 +105,7 @@ static SbDict *needsDowngrading = NULL;
 // wrapper separator (and for version 1.0 the same converted wrapper).
 static std::unordered_map<SoNode *, SoNode *> shapeWrappers;
 static std::unordered_set<SoNode *> finishedV2Wrappers;
-static std::unordered_map<SoNode *, SoNode *> convertedWrappers;
+static std::unordered_map<SoNode *, SoNode *> convertedShapes;
 static std::unordered_set<SoNode *> finishedV1Wrappers;
 
 static unsigned long typeKey(SoType type) {
@@ -461,18 +461,26 @@ SoNode *downgradeCopy(SoNode *node) {
         return handler(node);
 
     if (node->isOfType(SoVertexShape::getClassTypeId())) {
-        SoNode *wrapper = downgradeVertexShape((SoVertexShape *)node);
+        auto found = convertedShapes.find(node);
+        if (found != convertedShapes.end())
+            // Null while its wrapper is being converted: the shape inside
+            // the wrapper stays as it is.
+            return found->second != NULL ? found->second : node;
+        SoVertexShape *shape = (SoVertexShape *)node;
+        SoNode *wrapper = downgradeVertexShape(shape);
         if (wrapper == node)
             return node;
-        auto found = convertedWrappers.find(wrapper);
-        if (found != convertedWrappers.end())
-            // Null while the wrapper itself is being converted: the shape
-            // inside it stays as it is.
-            return found->second != NULL ? found->second : node;
-        convertedWrappers[wrapper] = NULL;
+        wrapper->ref();
+        convertedShapes[node] = NULL;
         SoNode *result = downgradeCopy(wrapper);
-        convertedWrappers[wrapper] = result;
+        convertedShapes[node] = result;
         finishedV1Wrappers.insert(result);
+        // The version-1 form carries copies of the properties, so the
+        // shape's own property node and the wrapper can go.
+        shapeWrappers.erase(node);
+        shape->vertexProperty.setValue(NULL);
+        shape->vertexProperty.setDefault(TRUE);
+        wrapper->unref();
         return result;
     }
 

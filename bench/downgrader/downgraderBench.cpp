@@ -71,7 +71,10 @@ void generateScene(const std::string &path, long targetBytes) {
         fprintf(f, " ]\n      vertexProperty VertexProperty {\n        vertex [");
         for (int i = 0; i < 18; i++)
             fprintf(f, " %d %g %g,", i, (i % 3) * 0.5, (i % 5) * 0.25);
-        fprintf(f, " ]\n        orderedRGBA [ 0xff0000ff, 0x00ff00ff, 0x0000ffff ]\n        materialBinding PER_FACE\n      }\n    }\n");
+        fprintf(f, " ]\n        orderedRGBA [");
+        for (int i = 0; i < 16; i++)
+            fprintf(f, " 0x%02x%02x80ff,", (i * 16) & 0xff, (255 - i * 16) & 0xff);
+        fprintf(f, " ]\n        materialBinding PER_FACE\n      }\n    }\n");
         fprintf(f, "    Translation { translation 0 0 2 }\n    USE face%ld\n", part);
         fprintf(f, "    LOD { range [ 10, 50 ] Cube { } Sphere { } }\n");
         fprintf(f, "    IndexedTriangleStripSet { coordIndex [ 0, 1, 2, 3, -1 ]\n"
