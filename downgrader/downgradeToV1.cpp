@@ -441,6 +441,10 @@ SoNode *downgradeCopy(SoNode *node) {
         }
         for (int i = 0; i < group->getNumChildren(); i++)
             result->addChild(downgradeCopy(group->getChild(i)));
+        // Held by its parent alone, the old group is never visited again:
+        // what it kept of the old scene can go now instead of at the end.
+        if (group->getRefCount() <= 1)
+            group->removeAllChildren();
         return result;
     }
 
