@@ -221,10 +221,9 @@ void expandFileNodes(SoNode *&root) {
     while (search.getPath() != NULL) {
         SoPath *path = search.getPath();
         int length = path->getLength();
-        SoNode *parentNode = length >= 2 ? path->getNode(length - 2) : NULL;
-        DOWNGRADER_CHECK(parentNode != NULL);
-        DOWNGRADER_CHECK(parentNode->isOfType(SoGroup::getClassTypeId()));
-        SoGroup *parent = (SoGroup *)parentNode;
+        SoGroup *parent = length >= 2 ? (SoGroup *)path->getNode(length - 2) : NULL;
+        DOWNGRADER_CHECK(parent != NULL);
+        DOWNGRADER_CHECK(parent->isOfType(SoGroup::getClassTypeId()));
         SoFile *file = (SoFile *)path->getTail();
         file->ref();
         addDirectoryOf(file->name.getValue().getString());

@@ -7,6 +7,7 @@
 //   downgrader_bench [size in MB ...]      (default: 1 10 100)
 //   downgrader_bench --generate FILE MB    only writes a scene, for profiling
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,16 @@ Measure runMeasured(const std::vector<std::string> &argv) {
     m.peakKilobytes = usage.ru_maxrss;
     m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return m;
+}
+
+void keepBest(Measure &best, const Measure &m, bool first) {
+    if (first) {
+        best = m;
+        return;
+    }
+    best.ok = best.ok && m.ok;
+    best.seconds = std::min(best.seconds, m.seconds);
+    best.peakKilobytes = std::min(best.peakKilobytes, m.peakKilobytes);
 }
 
 // A scene of many small separators: shapes with their own vertex
@@ -119,9 +130,14 @@ int main(int argc, char **argv) {
     for (double mb : sizes) {
         std::string in = dir + "/scene.iv", out = dir + "/out.iv";
         generateScene(in, (long)(mb * 1024 * 1024));
-        Measure plain = runMeasured({PLAIN_BINARY, in, out});
-        Measure v1 = runMeasured({DOWNGRADER_BINARY, "-v", "1", in, out});
-        Measure v2 = runMeasured({DOWNGRADER_BINARY, "-v", "2", in, out});
+        // Small files are over quickly: the best of three runs each, in turn.
+        int runs = mb < 50 ? 3 : 1;
+        Measure plain, v1, v2;
+        for (int r = 0; r < runs; r++) {
+            keepBest(plain, runMeasured({PLAIN_BINARY, in, out}), r == 0);
+            keepBest(v1, runMeasured({DOWNGRADER_BINARY, "-v", "1", in, out}), r == 0);
+            keepBest(v2, runMeasured({DOWNGRADER_BINARY, "-v", "2", in, out}), r == 0);
+        }
         if (!plain.ok || !v1.ok || !v2.ok) {
             fprintf(stderr, "a run failed at %g MB\n", mb);
             status = 1;
