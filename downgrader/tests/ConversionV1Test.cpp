@@ -56,6 +56,13 @@ const GoldenCase conversionCases[] = {
     {"TrackballManipBecomesLabel", "1", "TrackballManip {}", "Label { label \"TrackballManip\" }", true},
     {"TransformBoxManipBecomesLabel", "1", "TransformBoxManip {}", "Label { label \"TransformBoxManip\" }", true},
     {"PointLightManipBecomesLabel", "1", "PointLightManip {}", "Label { label \"PointLightManip\" }"},
+    {"CenterballManipBecomesLabel", "1", "CenterballManip {}", "Label { label \"CenterballManip\" }", true},
+    {"DirectionalLightManipBecomesLabel", "1", "DirectionalLightManip {}", "Label { label \"DirectionalLightManip\" }", true},
+    {"HandleBoxManipBecomesLabel", "1", "HandleBoxManip {}", "Label { label \"HandleBoxManip\" }"},
+    {"JackManipBecomesLabel", "1", "JackManip {}", "Label { label \"JackManip\" }", true},
+    {"SpotLightManipBecomesLabel", "1", "SpotLightManip {}", "Label { label \"SpotLightManip\" }", true},
+    {"TabBoxManipBecomesLabel", "1", "TabBoxManip {}", "Label { label \"TabBoxManip\" }"},
+    {"TransformManipBecomesLabel", "1", "TransformManip {}", "Label { label \"TransformManip\" }"},
     // Node kits and classes the toolkit does not know.
     {"NodeKitBecomesLabelledGroup", "1", "AppearanceKit {}", "Group { Label { label \"AppearanceKit\" } }"},
     {"UnknownClassUsesAlternateRep", "1",
