@@ -690,8 +690,10 @@ int downgraderMain(int argc, char **argv) {
             fprintf(stderr, "%s: cannot create output file \"%s\": %s\n", programName, outputFileName,
                     error.c_str());
             delete writer;
-            if (root != NULL)
+            if (root != NULL) {
                 root->unref();
+                root->unref();
+            }
             delete in;
             delete paths;
             return -1;
