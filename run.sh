@@ -16,5 +16,8 @@ if [ ! -x "$binary" ]; then
   ls "$top/build/data" >&2
   exit 1
 fi
-[ -d "$data" ] || data=$PWD
+if [ ! -d "$data" ]; then
+  # A program without a data folder (the converter) works where the caller stands.
+  PATH="$top/build/bin:$PATH" exec "$binary" "$@"
+fi
 exec "$top/scripts/launch.sh" "$data" "$binary" "$@"

@@ -28,12 +28,13 @@ function(suite_sanitizer_support target)
   endif()
 endfunction()
 
-# suite_program(<target> OUTPUT_NAME <name> DATA_DIR <dir> SOURCES ... LIBRARIES ...)
+# suite_program(<target> [NO_DATA] OUTPUT_NAME <name> DATA_DIR <dir> SOURCES ... LIBRARIES ...)
 # Builds a program, installs it with its data folder and a launcher in bin/
 # that starts it inside that folder, since the programs read their data
-# relative to the working directory.
+# relative to the working directory. A NO_DATA program (a converter working
+# on the caller's files) is started where the caller stands.
 function(suite_program target)
-  cmake_parse_arguments(P "" "OUTPUT_NAME;DATA_DIR" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(P "NO_DATA" "OUTPUT_NAME;DATA_DIR" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${target} ${P_SOURCES})
   suite_sanitizer_support(${target})
   target_link_libraries(${target} PRIVATE suite_options ${P_LIBRARIES})
@@ -45,6 +46,13 @@ function(suite_program target)
   # The data folder is staged in the build tree, where generated files
   # (sounds, textures) join the authored ones; run.sh and the tests use it.
   set(stage ${SUITE_DATA_ROOT}/${target})
+  if(P_NO_DATA)
+    set(SUITE_LAUNCH_BINARY ${P_OUTPUT_NAME})
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/launcher-here.sh.in
+                   ${CMAKE_CURRENT_BINARY_DIR}/launcher/${P_OUTPUT_NAME} @ONLY)
+    install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/launcher/${P_OUTPUT_NAME} DESTINATION bin)
+    return()
+  endif()
   if(P_DATA_DIR)
     add_custom_target(${target}_data ALL
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${P_DATA_DIR} ${stage}

@@ -1,12 +1,13 @@
 #include "SoLODV2.h"
 
+#include "PathMatrixCache.h"
+
 #include <Inventor/SbBox.h>
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoOutput.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
-#include <Inventor/actions/SoGetMatrixAction.h>
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodes/SoLevelOfDetail.h>
 
@@ -35,9 +36,7 @@ void SoLODV2::write(SoWriteAction *action) {
             detail->addChild(getChild(i));
         removeAllChildren();
 
-        SoGetMatrixAction *matrixAction = new SoGetMatrixAction(SbViewportRegion(1024, 1024));
-        matrixAction->apply(const_cast<SoPath *>(action->getCurPath()));
-        SbMatrix model = matrixAction->getMatrix();
+        SbMatrix model = PathMatrixCache::forWriting().modelMatrix(action->getCurPath());
 
         SoGetBoundingBoxAction *boxAction = new SoGetBoundingBoxAction(SbViewportRegion(100, 100));
         boxAction->apply(detail);
@@ -68,7 +67,6 @@ void SoLODV2::write(SoWriteAction *action) {
             }
             detail->screenArea.set1Value(i, area);
         }
-        delete matrixAction;
         delete boxAction;
     }
     SoGroup::write(action);

@@ -1,6 +1,7 @@
 #include "downgradeToV1.h"
 
-#include "OutputFile.h"
+#include "platform/OutputFile.h"
+#include "PathMatrixCache.h"
 #include "SoAsciiTextV2.h"
 #include "SoEnvironmentV1.h"
 #include "SoFontStyleV2.h"
@@ -104,7 +105,7 @@ static SbDict *needsDowngrading = NULL;
 // wrapper separator (and for version 1.0 the same converted wrapper).
 static std::unordered_map<SoNode *, SoNode *> shapeWrappers;
 static std::unordered_set<SoNode *> finishedV2Wrappers;
-static std::unordered_map<SoNode *, SoNode *> convertedWrappers;
+static std::unordered_map<SoNode *, SoNode *> convertedShapes;
 static std::unordered_set<SoNode *> finishedV1Wrappers;
 
 static unsigned long typeKey(SoType type) {
@@ -220,10 +221,9 @@ void expandFileNodes(SoNode *&root) {
     while (search.getPath() != NULL) {
         SoPath *path = search.getPath();
         int length = path->getLength();
-        SoNode *parentNode = length >= 2 ? path->getNode(length - 2) : NULL;
-        DOWNGRADER_CHECK(parentNode != NULL);
-        DOWNGRADER_CHECK(parentNode->isOfType(SoGroup::getClassTypeId()));
-        SoGroup *parent = (SoGroup *)parentNode;
+        SoGroup *parent = length >= 2 ? (SoGroup *)path->getNode(length - 2) : NULL;
+        DOWNGRADER_CHECK(parent != NULL);
+        DOWNGRADER_CHECK(parent->isOfType(SoGroup::getClassTypeId()));
         SoFile *file = (SoFile *)path->getTail();
         file->ref();
         addDirectoryOf(file->name.getValue().getString());
@@ -440,6 +440,10 @@ SoNode *downgradeCopy(SoNode *node) {
         }
         for (int i = 0; i < group->getNumChildren(); i++)
             result->addChild(downgradeCopy(group->getChild(i)));
+        // Held by its parent alone, the old group is never visited again:
+        // what it kept of the old scene can go now instead of at the end.
+        if (group->getRefCount() <= 1)
+            group->removeAllChildren();
         return result;
     }
 
@@ -460,18 +464,26 @@ SoNode *downgradeCopy(SoNode *node) {
         return handler(node);
 
     if (node->isOfType(SoVertexShape::getClassTypeId())) {
-        SoNode *wrapper = downgradeVertexShape((SoVertexShape *)node);
+        auto found = convertedShapes.find(node);
+        if (found != convertedShapes.end())
+            // Null while its wrapper is being converted: the shape inside
+            // the wrapper stays as it is.
+            return found->second != NULL ? found->second : node;
+        SoVertexShape *shape = (SoVertexShape *)node;
+        SoNode *wrapper = downgradeVertexShape(shape);
         if (wrapper == node)
             return node;
-        auto found = convertedWrappers.find(wrapper);
-        if (found != convertedWrappers.end())
-            // Null while the wrapper itself is being converted: the shape
-            // inside it stays as it is.
-            return found->second != NULL ? found->second : node;
-        convertedWrappers[wrapper] = NULL;
+        wrapper->ref();
+        convertedShapes[node] = NULL;
         SoNode *result = downgradeCopy(wrapper);
-        convertedWrappers[wrapper] = result;
+        convertedShapes[node] = result;
         finishedV1Wrappers.insert(result);
+        // The version-1 form carries copies of the properties, so the
+        // shape's own property node and the wrapper can go.
+        shapeWrappers.erase(node);
+        shape->vertexProperty.setValue(NULL);
+        shape->vertexProperty.setDefault(TRUE);
+        wrapper->unref();
         return result;
     }
 
@@ -670,7 +682,7 @@ int downgraderMain(int argc, char **argv) {
         }
     }
 
-    OutputFile outputFile;
+    platform::OutputFile outputFile;
     SoWriteAction *writer = new SoWriteAction;
     if (outputFileName != NULL) {
         std::string error;
@@ -678,8 +690,10 @@ int downgraderMain(int argc, char **argv) {
             fprintf(stderr, "%s: cannot create output file \"%s\": %s\n", programName, outputFileName,
                     error.c_str());
             delete writer;
-            if (root != NULL)
+            if (root != NULL) {
                 root->unref();
+                root->unref();
+            }
             delete in;
             delete paths;
             return -1;
@@ -697,6 +711,7 @@ int downgraderMain(int argc, char **argv) {
     }
 
     writeScene(writer, *paths, root);
+    PathMatrixCache::forWriting().clear();
     writer->getOutput()->closeFile();
 
     int status = 0;

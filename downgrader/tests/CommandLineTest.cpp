@@ -206,6 +206,35 @@ TEST(CommandLine, UncreatableOutputFailsAndNamesIt) {
     EXPECT_FALSE(exists(dir.file("missing")));
 }
 
+TEST(CommandLine, ConvertsAFileInPlace) {
+    TempDir dir;
+    dir.write("scene.iv", sceneFile("LOD { range 5 Cube { } }"));
+    ProgramResult result = runDowngrader({"-v", "1", "scene.iv", "scene.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(suitetest::readFile(dir.file("scene.iv")),
+              "#Inventor V1.0 ascii\n\nSwitch {\n    whichChild\t0\n    Cube {\n    }\n}\n");
+}
+
+TEST(CommandLine, ReadsBinaryScenes) {
+    TempDir dir;
+    dir.write("text.iv", sceneFile("Environment { fogType FOG fogVisibility 20 } Cube { }"));
+    ASSERT_EQ(runChecker({"binary", "text.iv", "binary.iv"}, dir.path()).exitStatus, 0);
+    ASSERT_EQ(suitetest::readFile(dir.file("binary.iv")).rfind("#Inventor V2.1 binary", 0), 0u);
+    ProgramResult result = runDowngrader({"-v", "1", "binary.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))),
+              "Environment { fogType EXPONENTIAL_SQUARED fogDensity 0.2 } Cube { }");
+}
+
+TEST(CommandLine, FailedWriteToStandardOutputFails) {
+    TempDir dir;
+    std::string input = dir.write("in.iv", cubeScene);
+    std::vector<std::string> shellArgs{"-c", "exec \"$0\" \"$1\" > /dev/full", DOWNGRADER_BINARY, input};
+    ProgramResult result = suitetest::runProgram("/bin/sh", shellArgs, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
+}
+
 TEST(CommandLine, OutputReplacesOldFileAndLeavesNoTemporary) {
     TempDir dir;
     dir.write("in.iv", cubeScene);

@@ -21,6 +21,34 @@ const GoldenCase version2Cases[] = {
      "Separator { Scale { scaleFactor 2 2 2 } LOD { range 10 Cube { width 1 height 1 depth 1 } } }",
      "Separator { Scale { scaleFactor 2 2 2 } LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 "
      "alternateRep LevelOfDetail { screenArea 36000 Cube { width 1 height 1 depth 1 } } } }"},
+    {"LODMatrixSkipsSeparatorsInFront", "2",
+     "Separator { Group { Scale { scaleFactor 3 3 3 } Separator { Scale { scaleFactor 5 5 5 } } } "
+     "LOD { range 10 Scale { scaleFactor 2 2 2 } Cube { width 1 height 1 depth 1 } } }",
+     "Separator { Group { Scale { scaleFactor 3 3 3 } Separator { Scale { scaleFactor 5 5 5 } } } "
+     "LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 alternateRep LevelOfDetail { screenArea 324000 "
+     "Scale { scaleFactor 2 2 2 } Cube { width 1 height 1 depth 1 } } } }"},
+    {"LODMatricesFollowTheWrittenOrder", "2",
+     "Separator { LOD { range 10 Cube { width 1 height 1 depth 1 } } Scale { scaleFactor 2 2 2 } "
+     "Separator { Scale { scaleFactor 7 7 7 } LOD { range 10 Cube { width 1 height 1 depth 1 } } } "
+     "LOD { range 10 Cube { width 1 height 1 depth 1 } } "
+     "Switch { whichChild -1 Scale { scaleFactor 3 3 3 } LOD { range 10 Cube { width 1 height 1 depth 1 } } } }",
+     "Separator { LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 alternateRep LevelOfDetail { "
+     "screenArea 9000 Cube { width 1 height 1 depth 1 } } } Scale { scaleFactor 2 2 2 } "
+     "Separator { Scale { scaleFactor 7 7 7 } LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 "
+     "alternateRep LevelOfDetail { screenArea 1.764e+06 Cube { width 1 height 1 depth 1 } } } } "
+     "LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 alternateRep LevelOfDetail { "
+     "screenArea 36000 Cube { width 1 height 1 depth 1 } } } "
+     "Switch { whichChild -1 Scale { scaleFactor 3 3 3 } LOD { fields [ MFFloat range, SFNode alternateRep ] "
+     "range 10 alternateRep LevelOfDetail { screenArea 36000 Cube { width 1 height 1 depth 1 } } } } }"},
+    {"LODMatrixTakesGroupsAndSwitchesInFront", "2",
+     "Separator { Switch { whichChild 0 Scale { scaleFactor 2 2 2 } } LOD { range 10 Cube { width 1 height 1 depth 1 } } "
+     "Group { Separator { Scale { scaleFactor 9 9 9 } } Switch { whichChild -3 Scale { scaleFactor 3 1 1 } "
+     "Scale { scaleFactor 1 3 1 } } } LOD { range 10 Cube { width 1 height 1 depth 1 } } }",
+     "Separator { Switch { whichChild 0 Scale { scaleFactor 2 2 2 } } LOD { fields [ MFFloat range, SFNode alternateRep ] "
+     "range 10 alternateRep LevelOfDetail { screenArea 36000 Cube { width 1 height 1 depth 1 } } } "
+     "Group { Separator { Scale { scaleFactor 9 9 9 } } Switch { whichChild -3 Scale { scaleFactor 3 1 1 } "
+     "Scale { scaleFactor 1 3 1 } } } LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 "
+     "alternateRep LevelOfDetail { screenArea 228000 Cube { width 1 height 1 depth 1 } } } }"},
     {"PackedColorWritesRgba", "2", "PackedColor { orderedRGBA [ 0xff000080, 0x11223344 ] }",
      "PackedColor { rgba [ 0x800000ff, 0x44332211 ] }"},
     {"PackedColorDefaultWritesNoFields", "2", "PackedColor { }", "PackedColor { }"},

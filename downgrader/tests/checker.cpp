@@ -3,6 +3,7 @@
 //
 //   downgrader_check print FILE        writes the scene as the toolkit reads it
 //   downgrader_check compare IN OUT    compares bounding box and primitives
+//   downgrader_check binary IN OUT     rewrites a scene in the binary form
 //
 // Status: 0 alike (or printed), 1 different, 2 unreadable or bad usage.
 
@@ -11,6 +12,7 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoInteraction.h>
+#include <Inventor/SoOutput.h>
 #include <Inventor/SoPrimitiveVertex.h>
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
@@ -161,6 +163,23 @@ int print(const char *name) {
     return 0;
 }
 
+int binary(const char *inName, const char *outName) {
+    SoSeparator *root = readFile(inName);
+    if (root == NULL) {
+        fprintf(stderr, "cannot read %s\n", inName);
+        return 2;
+    }
+    SoWriteAction writer;
+    writer.getOutput()->setBinary(TRUE);
+    if (!writer.getOutput()->openFile(outName))
+        return 2;
+    for (int i = 0; i < root->getNumChildren(); i++)
+        writer.apply(root->getChild(i));
+    writer.getOutput()->closeFile();
+    root->unref();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -169,6 +188,8 @@ int main(int argc, char **argv) {
         return print(argv[2]);
     if (argc == 4 && strcmp(argv[1], "compare") == 0)
         return compare(argv[2], argv[3]);
-    fprintf(stderr, "Usage: %s print FILE | compare IN OUT\n", argv[0]);
+    if (argc == 4 && strcmp(argv[1], "binary") == 0)
+        return binary(argv[2], argv[3]);
+    fprintf(stderr, "Usage: %s print FILE | compare IN OUT | binary IN OUT\n", argv[0]);
     return 2;
 }
