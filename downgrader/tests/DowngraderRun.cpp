@@ -40,17 +40,7 @@ std::string normalized(const std::string &sceneText) {
     return text;
 }
 
-bool heapSplitsFields() {
-#ifdef DOWNGRADER_SANITIZED
-    return true;
-#else
-    return false;
-#endif
-}
-
 void expectGolden(const GoldenCase &c) {
-    if (c.detachedFields && heapSplitsFields())
-        GTEST_SKIP() << "the toolkit's field offsets do not reach across the sanitizer's heap";
     std::string output = convert(c.input, c.version);
     std::string header = std::string("#Inventor V") + c.version + ".0 ascii\n";
     EXPECT_EQ(output.substr(0, header.size()), header);

@@ -36,9 +36,6 @@ struct GoldenCase {
     const char *version;
     const char *input;
     const char *expected; // normalized, without the header
-    // The toolkit reads this input through fields it keeps apart from their
-    // container (engines, classes it does not know); see skipIfHeapSplits.
-    bool detachedFields = false;
 };
 
 void expectGolden(const GoldenCase &c);
@@ -47,11 +44,6 @@ void expectGolden(const GoldenCase &c);
 void PrintTo(const GoldenCase &c, std::ostream *os);
 
 std::string caseName(const GoldenCase &c);
-
-// The toolkit stores a field's place as a 32-bit offset from its container;
-// the sanitizer's heap keeps allocations of different sizes much further
-// apart, so such inputs crash inside the toolkit in the sanitizer build.
-bool heapSplitsFields();
 
 } // namespace downgradertest
 
