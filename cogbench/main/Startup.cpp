@@ -1,5 +1,7 @@
 #include "main/Startup.h"
 
+#include "pieces/Axle.h"
+#include "pieces/AxleFollowEngine.h"
 #include "pieces/AxleLeg.h"
 #include "pieces/AxlePin.h"
 #include "pieces/AxleShaft.h"
@@ -43,10 +45,12 @@ void printUsage(const char *programName) {
 void registerClasses() {
     CheckingEngine::initClass();
     EncloseEngine::initClass();
+    AxleFollowEngine::initClass();
     MechPiece::initClass();
     AxleShaft::initClass();
     AxleLeg::initClass();
     AxlePin::initClass();
+    Axle::initClass();
 }
 
 SoSeparator *readResources() {
