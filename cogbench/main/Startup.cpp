@@ -8,6 +8,10 @@
 #include "pieces/CheckingEngine.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
+#include "workspace/GraphPaper.h"
+#include "workspace/Shadow.h"
+#include "workspace/ShadowKit.h"
+#include "workspace/TableTop.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -46,6 +50,10 @@ void registerClasses() {
     CheckingEngine::initClass();
     EncloseEngine::initClass();
     AxleFollowEngine::initClass();
+    Shadow::initClass();
+    ShadowKit::initClass();
+    GraphPaper::initClass();
+    TableTop::initClass();
     MechPiece::initClass();
     AxleShaft::initClass();
     AxleLeg::initClass();
