@@ -6,6 +6,7 @@
 #include "pieces/AxlePin.h"
 #include "pieces/AxleShaft.h"
 #include "workspace/Sound.h"
+#include "workspace/TableTop.h"
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/nodes/SoRotationXYZ.h>
@@ -368,6 +369,9 @@ void Axle::setZPlane(float z) {
 
 void Axle::setWorld(WorldInfo *w) {
     MechPiece::setWorld(w);
+    // A world without a table leaves the floor where it is.
+    if (w && w->tableTop)
+        floorHeight = w->tableTop->bottom.getValue();
     tellLeaderToUpdateFollowers();
     adjustShaftZMinMax(TRUE, TRUE);
 }

@@ -237,7 +237,7 @@ TEST_F(AxleTest, WorldWithoutTableKeepsTheFloor) {
     a->floorHeight = 1.25f;
     a->setWorld(nullptr);
     EXPECT_FLOAT_EQ(a->floorHeight.getValue(), 1.25f);
-    world->tableTop = nullptr;
+    world->setTableTop(nullptr);
     a->setWorld(world);
     EXPECT_FLOAT_EQ(a->floorHeight.getValue(), 1.25f);
     EXPECT_EQ(a->getWorld(), world);
