@@ -272,6 +272,16 @@ void Axle::setDefaultOnNonWritingFields() {
     }
     translateToOrigin.setDefault(TRUE);
     pinSwitch.setDefault(TRUE);
+    // Its caching switched off, the pin's separator would count as changed
+    // and carry the pin and its transforms into the file; the constructor
+    // makes them anew.
+    if (SoSeparator *sep = nodeAs<SoSeparator>(pinSep.getValue())) {
+        sep->renderCaching.setDefault(TRUE);
+        sep->boundingBoxCaching.setDefault(TRUE);
+        sep->renderCulling.setDefault(TRUE);
+        sep->pickCulling.setDefault(TRUE);
+    }
+    pinSep.setDefault(TRUE);
     pinZTranslationOffset.setDefault(TRUE);
     pinZRotationOffset.setDefault(TRUE);
     pinZRotation.setDefault(TRUE);
@@ -426,7 +436,8 @@ void Axle::follow(Axle *leader, SbBool force) {
     // The field may hold the last reference to the old leader.
     if (old)
         old->ref();
-    leadingAxle.setValue(leader);
+    if (leadingAxle.getValue() != leader)
+        leadingAxle.setValue(leader);
     if (old) {
         old->tellLeaderToUpdateFollowers();
         old->adjustShaftZMinMax(TRUE, FALSE);

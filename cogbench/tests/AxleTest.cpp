@@ -562,11 +562,13 @@ TEST_F(AxleTest, LedAxleSurvivesWritingAndReading) {
     Axle *b = addAxle(0, 1, -0.5f);
     a->shaftZDepth = 0.4f;
     a->floorHeight = 2;
-    a->follow(b, FALSE);
+    dragShaft(a, {SbVec3f(0.1f, 1.1f, 0.5f)}); // what a drag leaves is not written either
+    ASSERT_EQ(a->getLeader(), b);
     b->zRotation = 0.2f;
     std::string text = suitetest::writeScene(world->scene);
-    for (const char *absent : {"shaft", "leg ", "pin ", "translateToOrigin", "Switch", "floorHeight",
-                               "shaftZDepth", "AxleShaft", "fields ["})
+    for (const char *absent : {"shaft", "leg", "AxlePin", "pinSep", "Translation", "RotationXYZ",
+                               "translateToOrigin", "Switch", "floorHeight", "shaftZDepth", "AxleShaft",
+                               "leadingAxle NULL", "fields ["})
         EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
     EXPECT_NE(text.find("leadingAxle"), std::string::npos) << text;
     // Written with its connections down, then wired again.
