@@ -1,5 +1,7 @@
 #include "main/Startup.h"
 
+#include "pieces/Axle.h"
+#include "pieces/AxleFollowEngine.h"
 #include "pieces/AxleLeg.h"
 #include "pieces/AxlePin.h"
 #include "pieces/AxleShaft.h"
@@ -55,6 +57,7 @@ void registerClasses() {
     registered = true;
     CheckingEngine::initClass();
     EncloseEngine::initClass();
+    AxleFollowEngine::initClass();
     Shadow::initClass();
     ShadowKit::initClass();
     GraphPaper::initClass();
@@ -63,6 +66,7 @@ void registerClasses() {
     AxleShaft::initClass();
     AxleLeg::initClass();
     AxlePin::initClass();
+    Axle::initClass();
     Button::initClass();
     ToggleButton::initClass();
 }

@@ -1,6 +1,8 @@
 #include "workspace/WorldInfo.h"
 
+#include "pieces/Axle.h"
 #include "pieces/MechPiece.h"
+#include "workspace/Shadow.h"
 #include "workspace/ShadowKit.h"
 #include "workspace/TableTop.h"
 
@@ -9,6 +11,7 @@
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/draggers/SoDragger.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoEventCallback.h>
@@ -59,6 +62,7 @@ WorldInfo::WorldInfo() {
     char directionValue[] = "direction 2 -1 -3";
     shadowKit->set(shadowPart, planeValue);
     shadowKit->set(shadowPart, directionValue);
+    addTableCallbacks(tableTop);
 
     axleList = new SbPList;
     axleOwnerList = new SbPList;
@@ -145,6 +149,9 @@ SbBool WorldInfo::deletePiece(SoNode *node) {
                 piece->undoAxleDependencies();
                 removeAxlesFromList(piece);
             }
+            // The table's handles move the current piece: never one that is gone.
+            if (node == currentPiece)
+                currentPiece = nullptr;
             static_cast<SoGroup *>(parent)->removeChild(node);
             removed = TRUE;
         }
@@ -276,6 +283,8 @@ void WorldInfo::setTableTop(TableTop *t) {
     if (t)
         tableSwitch->addChild(t);
     tableTop = t;
+    if (t)
+        addTableCallbacks(t);
 }
 
 void WorldInfo::sizeTableTop(SbBool withShadow) {
@@ -343,4 +352,48 @@ void WorldInfo::setShadowOn(SbBool on) {
         shadowKit->hide();
     }
     sizeTableTop(isShadowOn());
+}
+
+void WorldInfo::addTableCallbacks(TableTop *t) {
+    const struct {
+        const char *part;
+        SoDraggerCB *f;
+    } handles[] = {{"activePlaneDragger", activePlaneDraggerCB}, {"bottomDragger", bottomDraggerCB}};
+    for (const auto &h : handles) {
+        SoNode *node = t->getPart(h.part, TRUE);
+        if (!node || !node->isOfType(SoDragger::getClassTypeId()))
+            continue;
+        // Once only, should the same table come back.
+        SoDragger *dragger = static_cast<SoDragger *>(node);
+        dragger->removeValueChangedCallback(h.f, this);
+        dragger->addValueChangedCallback(h.f, this);
+    }
+}
+
+// The toolkit reports every move of the handle, also the program's own
+// (fitting the table, clamping the plane, following a new current piece);
+// only the user's drag carries the piece, so those never move one.
+void WorldInfo::activePlaneDraggerCB(void *userData, SoDragger *dragger) {
+    WorldInfo *world = static_cast<WorldInfo *>(userData);
+    if (!world || !world->tableTop || !world->currentPiece || !dragger || !dragger->isActive.getValue())
+        return;
+    world->currentPiece->setZPlane(world->tableTop->activePlane.getValue());
+}
+
+void WorldInfo::bottomDraggerCB(void *userData, SoDragger *) {
+    WorldInfo *world = static_cast<WorldInfo *>(userData);
+    if (!world || !world->tableTop)
+        return;
+    const float height = float(double(world->tableTop->bottom.getValue()) + 0.05);
+    if (world->shadowKit) {
+        SoNode *node = world->shadowKit->getPart("shadow", TRUE);
+        if (node && node->isOfType(Shadow::getClassTypeId()))
+            static_cast<Shadow *>(node)->projectionPlane.setValue(SbPlane(SbVec3f(0, 1, 0), height));
+    }
+    SbPList &axles = *world->axleList;
+    for (int i = 0; i < axles.getLength(); i++) {
+        SoNode *node = static_cast<SoNode *>(axles[i]);
+        if (node->isOfType(Axle::getClassTypeId()))
+            static_cast<Axle *>(node)->floorHeight = height;
+    }
 }

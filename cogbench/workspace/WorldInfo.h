@@ -15,6 +15,7 @@
 class MechPiece;
 class ShadowKit;
 class SoDirectionalLight;
+class SoDragger;
 class SoEventCallback;
 class SoNode;
 class SoSeparator;
@@ -77,7 +78,14 @@ class WorldInfo {
     void setShadowOn(SbBool on);
     SbBool isShadowOn() const;
 
+    // The table's handles acting on the mechanism: dragging the active plane
+    // carries the current piece; the floor, dragged or moved by the program,
+    // carries every listed axle's floor and the shadow's plane.
+    static void activePlaneDraggerCB(void *userData, SoDragger *dragger);
+    static void bottomDraggerCB(void *userData, SoDragger *dragger);
+
   private:
+    void addTableCallbacks(TableTop *t);
     void setSmallestBox(const SbBox3f &box);
 };
 

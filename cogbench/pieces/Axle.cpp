@@ -1,0 +1,679 @@
+#include "pieces/Axle.h"
+
+#include "pieces/AxleDragging.h"
+#include "pieces/AxleFollowEngine.h"
+#include "pieces/AxleLeg.h"
+#include "pieces/AxlePin.h"
+#include "pieces/AxleShaft.h"
+#include "workspace/Sound.h"
+#include "workspace/TableTop.h"
+#include "workspace/WorldInfo.h"
+
+#include <Inventor/nodes/SoRotationXYZ.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoSwitch.h>
+#include <Inventor/nodes/SoTranslation.h>
+#include <Inventor/sensors/SoFieldSensor.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+SO_KIT_SOURCE(Axle);
+
+namespace {
+
+template <class T>
+T *nodeAs(SoNode *node) {
+    return node && node->isOfType(T::getClassTypeId()) ? static_cast<T *>(node) : nullptr;
+}
+
+// Calls visit on each leader above `from`, nearest first, until it returns
+// false. Leaders read from a file may form a loop: no axle is visited twice.
+template <class Visit>
+void walkLeaders(Axle *from, Visit visit) {
+    std::vector<Axle *> seen{from};
+    for (Axle *a = from->getLeader(); a; a = a->getLeader()) {
+        if (std::find(seen.begin(), seen.end(), a) != seen.end())
+            return;
+        seen.push_back(a);
+        if (!visit(a))
+            return;
+    }
+}
+
+SoSFVec3f *translationOf(SoDragger *dragger) {
+    SoField *field = dragger ? dragger->getField("translation") : nullptr;
+    return field && field->isOfType(SoSFVec3f::getClassTypeId()) ? static_cast<SoSFVec3f *>(field) : nullptr;
+}
+
+} // namespace
+
+void Axle::initClass() {
+    SO_KIT_INIT_CLASS(Axle, MechPiece, "MechPiece");
+}
+
+Axle::Axle() {
+    SO_KIT_CONSTRUCTOR(Axle);
+    isBuiltIn = TRUE;
+
+    SO_KIT_ADD_CATALOG_ENTRY(shaftAssemblySwitch, SoSwitch, FALSE, topSeparator, geomSeparator, FALSE);
+    SO_KIT_ADD_CATALOG_ENTRY(shaft, AxleShaft, FALSE, shaftAssemblySwitch, , FALSE);
+    SO_KIT_ADD_CATALOG_ENTRY(leg, AxleLeg, FALSE, shaftAssemblySwitch, , FALSE);
+    SO_KIT_ADD_CATALOG_ENTRY(translateToOrigin, SoTranslation, FALSE, topSeparator, geomSeparator, FALSE);
+    SO_KIT_ADD_CATALOG_ENTRY(pinSwitch, SoSwitch, FALSE, topSeparator, geomSeparator, FALSE);
+    SO_KIT_ADD_CATALOG_ENTRY(pinSep, SoSeparator, FALSE, pinSwitch, , FALSE);
+    SO_KIT_ADD_CATALOG_ENTRY(pinZTranslationOffset, SoTranslation, FALSE, pinSep, , FALSE);
+    SO_KIT_ADD_CATALOG_ENTRY(pinZRotationOffset, SoRotationXYZ, FALSE, pinSep, , FALSE);
+    SO_KIT_ADD_CATALOG_ENTRY(pinZRotation, SoRotationXYZ, FALSE, pinSep, , FALSE);
+    SO_KIT_ADD_CATALOG_ENTRY(pin, AxlePin, FALSE, pinSep, , FALSE);
+    SO_KIT_ADD_CATALOG_ENTRY(feedbackSwitch, SoSwitch, TRUE, geomSeparator, , FALSE);
+    SO_KIT_ADD_CATALOG_ENTRY(movingFeedback, SoSeparator, TRUE, feedbackSwitch, , TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(connectFeedback, SoSeparator, TRUE, feedbackSwitch, , TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(disconnectFeedback, SoSeparator, TRUE, feedbackSwitch, , TRUE);
+
+    SO_KIT_ADD_FIELD(zRotation, (0));
+    SO_KIT_ADD_FIELD(shaftZDepth, (0.3f));
+    SO_KIT_ADD_FIELD(floorHeight, (0));
+    SO_KIT_ADD_FIELD(pinZTransOffset, (0, 0, 0.2f));
+    SO_KIT_ADD_FIELD(pinZRotOffset, (0.7f));
+    SO_KIT_ADD_FIELD(pinActivationDist, (0.5f));
+    SO_KIT_ADD_FIELD(canFollowRot, (TRUE));
+    SO_KIT_ADD_FIELD(leadingAxle, (nullptr));
+    SO_KIT_INIT_INSTANCE();
+
+    AxleDragging::switchOffCaching(getAnyPart("pinSep", TRUE, FALSE, FALSE));
+
+    setSwitchValue(shaftAssemblySwitch.getValue(), SO_SWITCH_ALL);
+    setSwitchValue(feedbackSwitch.getValue(), SO_SWITCH_NONE);
+    setSwitchValue(pinSwitch.getValue(), SO_SWITCH_NONE);
+
+    AxleDragging::setPartFromResource(this, "movingFeedback", "axleMovingFeedback");
+    AxleDragging::setPartFromResource(this, "connectFeedback", "axleConnectFeedback");
+    AxleDragging::setPartFromResource(this, "disconnectFeedback", "axleDisconnectFeedback");
+
+    lastAdjustedZ = 0;
+    axleFieldSensor = new SoFieldSensor(Axle::axleFieldSensorCB, this);
+    axleFieldSensor->setPriority(0);
+    followEngine = new AxleFollowEngine;
+    followEngine->ref();
+    recursiveFollowers = new SbPList;
+
+    setUpConnections(TRUE, TRUE);
+}
+
+Axle::~Axle() {
+    // The world detaches axles before it lets them go; one dropped some other
+    // way must at least not stay in its chain's list, which is read later.
+    if (getLeader()) {
+        SbPList *list = topOfChain()->recursiveFollowers;
+        for (int i = list->find(this); i >= 0; i = list->find(this))
+            list->remove(i);
+    }
+    delete recursiveFollowers;
+    followEngine->unref();
+    delete axleFieldSensor;
+}
+
+AxleShaft *Axle::getShaft() const { return nodeAs<AxleShaft>(shaft.getValue()); }
+AxleLeg *Axle::getLeg() const { return nodeAs<AxleLeg>(leg.getValue()); }
+AxlePin *Axle::getPin() const { return nodeAs<AxlePin>(pin.getValue()); }
+
+Axle *Axle::getLeader() const { return nodeAs<Axle>(leadingAxle.getValue()); }
+
+SbBool Axle::setUpConnections(SbBool onOff, SbBool doItAlways) {
+    if (!doItAlways && connectionsSetUp == onOff)
+        return onOff;
+    if (!onOff)
+        return undoConnections(0);
+
+    MechPiece::setUpConnections(TRUE, FALSE);
+
+    AxleShaft *theShaft = getShaft();
+    if (theShaft) {
+        connectFromField(&origin, &theShaft->translation);
+        connectFromField(&zRotation, &theShaft->zRotation);
+    }
+    AxleLeg *theLeg = getLeg();
+    if (theLeg) {
+        connectFromField(&origin, &theLeg->translation);
+        connectFromField(&floorHeight, &theLeg->yMin);
+    }
+
+    SoRotationXYZ *rotation = static_cast<SoRotationXYZ *>(getAnyPart("pinZRotation", TRUE, FALSE, FALSE));
+    if (rotation->axis.getValue() != SoRotationXYZ::Z)
+        rotation->axis = SoRotationXYZ::Z;
+    connectFromField(&zRotation, &rotation->angle);
+
+    SoRotationXYZ *rotationOffset =
+        static_cast<SoRotationXYZ *>(getAnyPart("pinZRotationOffset", TRUE, FALSE, FALSE));
+    if (rotationOffset->axis.getValue() != SoRotationXYZ::Z)
+        rotationOffset->axis = SoRotationXYZ::Z;
+    connectFromField(&pinZRotOffset, &rotationOffset->angle);
+
+    SoTranslation *pinOffset = static_cast<SoTranslation *>(getAnyPart("pinZTranslationOffset", TRUE, FALSE, FALSE));
+    connectFromField(&pinZTransOffset, &pinOffset->translation);
+
+    SoTranslation *toOrigin = static_cast<SoTranslation *>(getAnyPart("translateToOrigin", TRUE, FALSE, FALSE));
+    connectFromField(&origin, &toOrigin->translation);
+
+    setDraggable(isDraggable());
+
+    dropUnacceptableLeader();
+    tellLeaderToUpdateFollowers();
+    axleFieldSensorCB(this, nullptr);
+
+    addDraggerCallbacks();
+
+    // The origin's other users redraw the axle; this translation need not.
+    toOrigin->enableNotify(FALSE);
+
+    if (axleFieldSensor->getAttachedField() != &shaftZDepth)
+        axleFieldSensor->attach(&shaftZDepth);
+
+    tellLeaderToUpdateFollowers();
+    follow(getLeader(), TRUE);
+
+    connectionsSetUp = TRUE;
+    return FALSE;
+}
+
+SbBool Axle::undoConnections(int) {
+    if (axleFieldSensor->getAttachedField())
+        axleFieldSensor->detach();
+
+    setUpFollowConnections(FALSE);
+    removeDraggerCallbacks();
+
+    AxleShaft *theShaft = getShaft();
+    if (theShaft) {
+        disconnectField(theShaft->translation);
+        disconnectField(theShaft->zRotation);
+    }
+    AxleLeg *theLeg = getLeg();
+    if (theLeg) {
+        disconnectField(theLeg->translation);
+        disconnectField(theLeg->yMin);
+    }
+    if (SoRotationXYZ *rotation = nodeAs<SoRotationXYZ>(pinZRotation.getValue()))
+        disconnectField(rotation->angle);
+    if (SoRotationXYZ *rotationOffset = nodeAs<SoRotationXYZ>(pinZRotationOffset.getValue()))
+        disconnectField(rotationOffset->angle);
+    if (SoTranslation *pinOffset = nodeAs<SoTranslation>(pinZTranslationOffset.getValue()))
+        disconnectField(pinOffset->translation);
+    if (SoTranslation *toOrigin = nodeAs<SoTranslation>(translateToOrigin.getValue()))
+        disconnectField(toOrigin->translation);
+
+    MechPiece::undoConnections(0);
+    connectionsSetUp = FALSE;
+    return TRUE;
+}
+
+void Axle::addDraggerCallbacks() {
+    // Removed first: a forced re-wiring must not register them twice.
+    removeDraggerCallbacks();
+    changeDraggerCallbacks(true);
+}
+
+void Axle::removeDraggerCallbacks() { changeDraggerCallbacks(false); }
+
+void Axle::changeDraggerCallbacks(bool add) {
+    SoDragger *theShaft = getShaft(), *theLeg = getLeg(), *thePin = getPin();
+    const struct {
+        SoDragger *dragger;
+        CallbackList list;
+        SoDraggerCB *f;
+    } callbacks[] = {
+        {theShaft, START_CALLBACKS, Axle::subDraggerStartCB},
+        {theLeg, START_CALLBACKS, Axle::subDraggerStartCB},
+        {thePin, START_CALLBACKS, Axle::subDraggerStartCB},
+        {thePin, START_CALLBACKS, Axle::pinStartCB},
+        {theShaft, VALUE_CHANGED_CALLBACKS, Axle::shaftMovedCB},
+        {theLeg, VALUE_CHANGED_CALLBACKS, Axle::legMovedCB},
+        {thePin, VALUE_CHANGED_CALLBACKS, Axle::pinMovedCB},
+        {theShaft, FINISH_CALLBACKS, Axle::shaftFinishCB},
+        {theLeg, FINISH_CALLBACKS, Axle::legFinishCB},
+        {thePin, FINISH_CALLBACKS, Axle::pinFinishCB},
+    };
+    for (const auto &c : callbacks)
+        changeCallback(c.dragger, c.list, c.f, this, add);
+}
+
+void Axle::changeCallback(SoDragger *dragger, CallbackList list, SoDraggerCB *f, void *userData, bool add) {
+    if (!dragger)
+        return;
+    switch (list) {
+    case START_CALLBACKS:
+        add ? dragger->addStartCallback(f, userData) : dragger->removeStartCallback(f, userData);
+        break;
+    case VALUE_CHANGED_CALLBACKS:
+        add ? dragger->addValueChangedCallback(f, userData) : dragger->removeValueChangedCallback(f, userData);
+        break;
+    case FINISH_CALLBACKS:
+        add ? dragger->addFinishCallback(f, userData) : dragger->removeFinishCallback(f, userData);
+        break;
+    }
+}
+
+void Axle::setDefaultOnNonWritingFields() {
+    shaftAssemblySwitch.setDefault(TRUE);
+    shaft.setDefault(TRUE);
+    if (AxleShaft *theShaft = getShaft()) {
+        theShaft->translation.setDefault(TRUE);
+        theShaft->zRotation.setDefault(TRUE);
+        theShaft->zMin.setDefault(TRUE);
+        theShaft->zMax.setDefault(TRUE);
+    }
+    leg.setDefault(TRUE);
+    if (AxleLeg *theLeg = getLeg()) {
+        theLeg->translation.setDefault(TRUE);
+        theLeg->yMin.setDefault(TRUE);
+    }
+    translateToOrigin.setDefault(TRUE);
+    pinSwitch.setDefault(TRUE);
+    // Its caching switched off, the pin's separator would count as changed
+    // and carry the pin and its transforms into the file; the constructor
+    // makes them anew.
+    if (SoSeparator *sep = nodeAs<SoSeparator>(pinSep.getValue())) {
+        sep->renderCaching.setDefault(TRUE);
+        sep->boundingBoxCaching.setDefault(TRUE);
+        sep->renderCulling.setDefault(TRUE);
+        sep->pickCulling.setDefault(TRUE);
+    }
+    pinSep.setDefault(TRUE);
+    pinZTranslationOffset.setDefault(TRUE);
+    pinZRotationOffset.setDefault(TRUE);
+    pinZRotation.setDefault(TRUE);
+    if (AxlePin *thePin = getPin())
+        thePin->translation.setDefault(TRUE);
+    pin.setDefault(TRUE);
+    shaftZDepth.setDefault(TRUE);
+    floorHeight.setDefault(TRUE);
+    MechPiece::setDefaultOnNonWritingFields();
+}
+
+SbBool Axle::isShowingParts() {
+    SoSwitch *shafts = nodeAs<SoSwitch>(shaftAssemblySwitch.getValue());
+    if (shafts && shafts->whichChild.getValue() == SO_SWITCH_ALL)
+        return TRUE;
+    SoSwitch *pins = nodeAs<SoSwitch>(pinSwitch.getValue());
+    return pins && pins->whichChild.getValue() == SO_SWITCH_ALL;
+}
+
+void Axle::setShowingParts(SbBool onOff) {
+    const int value = onOff ? SO_SWITCH_ALL : SO_SWITCH_NONE;
+    setSwitchValue(shaftAssemblySwitch.getValue(), value);
+    setSwitchValue(pinSwitch.getValue(), value);
+}
+
+SbBool Axle::isDraggable() {
+    AxleShaft *theShaft = getShaft();
+    AxleLeg *theLeg = getLeg();
+    AxlePin *thePin = getPin();
+    return (theShaft && theShaft->isDraggable()) || (theLeg && theLeg->isDraggable()) ||
+           (thePin && thePin->isDraggable());
+}
+
+void Axle::setDraggable(SbBool onOff) {
+    if (AxleShaft *theShaft = getShaft())
+        theShaft->setDraggable(onOff);
+    if (AxleLeg *theLeg = getLeg())
+        theLeg->setDraggable(onOff);
+    if (AxlePin *thePin = getPin())
+        thePin->setDraggable(onOff);
+}
+
+SbBool Axle::isWithLegs() { return getLeg() != nullptr; }
+
+void Axle::setWithLegs(SbBool onOff) {
+    if (bool(onOff) == (getLeg() != nullptr))
+        return;
+    // Wiring comes down before the leg changes, so an old leg that someone
+    // else still holds keeps no callbacks into this axle.
+    setUpConnections(FALSE, FALSE);
+    setAnyPart("leg", onOff ? new AxleLeg : nullptr, TRUE);
+    setUpConnections(TRUE, FALSE);
+}
+
+void Axle::addShaftStartCallback(SoDraggerCB *f, void *userData) {
+    changeCallback(getShaft(), START_CALLBACKS, f, userData, true);
+}
+
+void Axle::removeShaftStartCallback(SoDraggerCB *f, void *userData) {
+    changeCallback(getShaft(), START_CALLBACKS, f, userData, false);
+}
+
+void Axle::addShaftFinishCallback(SoDraggerCB *f, void *userData) {
+    changeCallback(getShaft(), FINISH_CALLBACKS, f, userData, true);
+}
+
+void Axle::removeShaftFinishCallback(SoDraggerCB *f, void *userData) {
+    changeCallback(getShaft(), FINISH_CALLBACKS, f, userData, false);
+}
+
+SbPList *Axle::getAxlePtrs() {
+    if (axlePtrs->getLength() == 1 && (*axlePtrs)[0] == this)
+        return axlePtrs;
+    axlePtrs->truncate(0);
+    axlePtrs->append(this);
+    return axlePtrs;
+}
+
+void Axle::setZPlane(float z) {
+    MechPiece::setZPlane(z);
+    // origin changed silently; the parts that follow it are set by hand.
+    const SbVec3f o = origin.getValue();
+    SoSFVec3f *placed[3] = {nullptr, nullptr, nullptr};
+    if (AxleShaft *theShaft = getShaft())
+        placed[0] = &theShaft->translation;
+    if (AxleLeg *theLeg = getLeg())
+        placed[1] = &theLeg->translation;
+    if (SoTranslation *toOrigin = nodeAs<SoTranslation>(translateToOrigin.getValue()))
+        placed[2] = &toOrigin->translation;
+    for (SoSFVec3f *field : placed)
+        if (field && field->getValue()[2] != z)
+            field->setValue(o);
+    adjustShaftZMinMax(TRUE, TRUE);
+}
+
+void Axle::setWorld(WorldInfo *w) {
+    MechPiece::setWorld(w);
+    // A world without a table leaves the floor where it is.
+    if (w && w->tableTop)
+        floorHeight = w->tableTop->bottom.getValue();
+    tellLeaderToUpdateFollowers();
+    adjustShaftZMinMax(TRUE, TRUE);
+}
+
+void Axle::setFeedback(int which) { setSwitchValue(feedbackSwitch.getValue(), which); }
+
+Axle *Axle::topOfChain() {
+    Axle *top = this;
+    walkLeaders(this, [&](Axle *a) {
+        top = a;
+        return true;
+    });
+    return top;
+}
+
+void Axle::dropUnacceptableLeader() {
+    SoNode *node = leadingAxle.getValue();
+    if (!node)
+        return;
+    if (!node->isOfType(Axle::getClassTypeId())) {
+        fprintf(stderr, "Axle: leadingAxle is a %s, not an Axle; the axle follows none\n",
+                node->getTypeId().getName().getString());
+        leadingAxle.setValue(nullptr);
+        return;
+    }
+    // The loop is cut where it comes back to this axle: the axle that leads
+    // back here lets go. Every axle of the loop stays referenced, also those
+    // a file being read will name again, and this one (still being read,
+    // perhaps with no reference of its own) is not destroyed.
+    Axle *first = static_cast<Axle *>(node);
+    Axle *closing = nullptr;
+    if (first == this || first->getLeader() == this)
+        closing = first;
+    else
+        walkLeaders(first, [&](Axle *a) {
+            if (a->getLeader() == this)
+                closing = a;
+            return !closing;
+        });
+    if (!closing)
+        return;
+    fprintf(stderr, "Axle: the leadingAxle fields form a loop; the axle that closes it follows none\n");
+    ref();
+    closing->follow(nullptr, FALSE);
+    unrefNoDelete();
+}
+
+void Axle::follow(Axle *leader, SbBool force) {
+    Axle *old = getLeader();
+    if (leader == old && !force)
+        return;
+    // The field may hold the last reference to the old leader.
+    if (old)
+        old->ref();
+    if (leadingAxle.getValue() != leader)
+        leadingAxle.setValue(leader);
+    if (old) {
+        old->tellLeaderToUpdateFollowers();
+        old->adjustShaftZMinMax(TRUE, FALSE);
+        old->unref();
+    }
+    if (leader) {
+        setUpFollowConnections(TRUE);
+        setSwitchValue(shaftAssemblySwitch.getValue(), SO_SWITCH_NONE);
+        setSwitchValue(pinSwitch.getValue(), SO_SWITCH_ALL);
+    } else {
+        setUpFollowConnections(FALSE);
+        setSwitchValue(shaftAssemblySwitch.getValue(), SO_SWITCH_ALL);
+        setSwitchValue(pinSwitch.getValue(), SO_SWITCH_NONE);
+    }
+    tellLeaderToUpdateFollowers();
+    adjustShaftZMinMax(TRUE, FALSE);
+}
+
+void Axle::setUpFollowConnections(SbBool onOff) {
+    if (onOff == TRUE) {
+        Axle *leader = getLeader();
+        if (!leader)
+            return;
+        connectFromField(&leader->origin, &followEngine->leaderOrigin);
+        connectFromEngine(&followEngine->newFollowerOrigin, &origin);
+        if (canFollowRot.getValue())
+            connectFromField(&leader->zRotation, &zRotation);
+        return;
+    }
+    disconnectField(followEngine->leaderOrigin);
+    disconnectField(origin);
+    if (canFollowRot.getValue())
+        disconnectField(zRotation);
+}
+
+Axle *Axle::findAxleToFollow() {
+    const float reach = pinActivationDist.getValue();
+    if (!world || reach <= 0)
+        return getLeader();
+
+    SbPList &axles = *world->axleList;
+    SbPList &owners = *world->axleOwnerList;
+    const int index = axles.find(this);
+    void *owner = index >= 0 && index < owners.getLength() ? owners[index] : nullptr;
+
+    const SbVec3f p = origin.getValue();
+    Axle *chosen = nullptr;
+    float chosenDz = 500000;
+    for (int i = 0; i < axles.getLength(); i++) {
+        Axle *a = nodeAs<Axle>(static_cast<SoNode *>(axles[i]));
+        if (!a || a == this || a->getLeader())
+            continue;
+        const SbVec3f d = p - a->origin.getValue();
+        if (std::fabs(d[0]) > reach || std::fabs(d[1]) > reach)
+            continue;
+        if (!(d[0] * d[0] + d[1] * d[1] < reach * reach))
+            continue;
+        const float dz = std::fabs(p[2] - a->origin.getValue()[2]);
+        if (chosen && !(dz < chosenDz))
+            continue;
+        if (i < owners.getLength() && owner && owners[i] == owner)
+            continue;
+        chosen = a;
+        chosenDz = dz;
+    }
+    return chosen;
+}
+
+SbBool Axle::isPinReadyToUnlock() {
+    const float reach = pinActivationDist.getValue();
+    AxlePin *thePin = getPin();
+    if (reach <= 0 || !thePin)
+        return FALSE;
+    return std::fabs(thePin->translation.getValue()[0]) > reach;
+}
+
+void Axle::transferFollowers(Axle *newLeader) {
+    if (!world)
+        return;
+    SbPList &axles = *world->axleList;
+    for (int i = 0; i < axles.getLength(); i++) {
+        Axle *a = nodeAs<Axle>(static_cast<SoNode *>(axles[i]));
+        if (a && a->getLeader() == this)
+            a->follow(newLeader, FALSE);
+    }
+    tellLeaderToUpdateFollowers();
+    adjustShaftZMinMax(TRUE, FALSE);
+}
+
+void Axle::undoAxleDependencies() {
+    transferFollowers(getLeader());
+    follow(nullptr, FALSE);
+}
+
+void Axle::tellLeaderToUpdateFollowers() { topOfChain()->updateRecursiveFollowersList(); }
+
+void Axle::updateRecursiveFollowersList() {
+    recursiveFollowers->truncate(0);
+    if (!world)
+        return;
+    SbPList &axles = *world->axleList;
+    for (int i = 0; i < axles.getLength(); i++) {
+        Axle *a = nodeAs<Axle>(static_cast<SoNode *>(axles[i]));
+        if (!a)
+            continue;
+        walkLeaders(a, [&](Axle *above) {
+            if (above != this)
+                return true;
+            recursiveFollowers->append(a);
+            return false;
+        });
+    }
+}
+
+SbBool Axle::adjustOwnShaftRange() {
+    const float z = origin.getValue()[2];
+    const SbBool moved = std::fabs(double(z) - double(lastAdjustedZ)) > 0.005;
+    lastAdjustedZ = z;
+
+    const float depth = shaftZDepth.getValue();
+    float low = -depth, high = depth;
+    if (!getLeader()) {
+        float nearest = z, farthest = z;
+        for (int i = 0; i < recursiveFollowers->getLength(); i++) {
+            const float fz = static_cast<Axle *>((*recursiveFollowers)[i])->origin.getValue()[2];
+            nearest = std::min(nearest, fz);
+            farthest = std::max(farthest, fz);
+        }
+        low = nearest - depth - z;
+        high = farthest + depth - z;
+    }
+    if (AxleShaft *theShaft = getShaft()) {
+        if (theShaft->zMin.getValue() != low)
+            theShaft->zMin = low;
+        if (theShaft->zMax.getValue() != high)
+            theShaft->zMax = high;
+    }
+    return moved;
+}
+
+void Axle::adjustShaftZMinMax(int recurse, int onlyIfMoved) {
+    const SbBool moved = adjustOwnShaftRange();
+    // Up the whole chain: every range above depends on this axle's z.
+    if (recurse == 1 && getLeader() && (moved || !onlyIfMoved))
+        walkLeaders(this, [](Axle *above) {
+            above->adjustOwnShaftRange();
+            return true;
+        });
+}
+
+void Axle::axleFieldSensorCB(void *data, SoSensor *) {
+    static_cast<Axle *>(data)->adjustShaftZMinMax(TRUE, TRUE);
+}
+
+void Axle::subDraggerStartCB(void *data, SoDragger *) {
+    Axle *axle = static_cast<Axle *>(data);
+    axle->tellLeaderToUpdateFollowers();
+    axle->setFeedback(MOVING_FEEDBACK);
+}
+
+void Axle::pinStartCB(void *, SoDragger *dragger) {
+    if (dragger)
+        dragger->touch();
+}
+
+void Axle::draggerMoved(SoDragger *dragger, SoSFVec3f &translation) {
+    const SbVec3f t = translation.getValue();
+    if (origin.getValue() == t)
+        return;
+    origin = t;
+    if (!dragger->isActive.getValue())
+        return;
+    Axle *candidate = findAxleToFollow();
+    if (candidate && candidate != getLeader()) {
+        // Again on every motion event while something is in reach.
+        Sound::playOnce(Sound::readyToConnect);
+        setFeedback(CONNECT_FEEDBACK);
+    } else {
+        setFeedback(MOVING_FEEDBACK);
+    }
+}
+
+void Axle::shaftMovedCB(void *data, SoDragger *dragger) {
+    if (SoSFVec3f *t = translationOf(dragger))
+        static_cast<Axle *>(data)->draggerMoved(dragger, *t);
+}
+
+void Axle::legMovedCB(void *data, SoDragger *dragger) {
+    if (SoSFVec3f *t = translationOf(dragger))
+        static_cast<Axle *>(data)->draggerMoved(dragger, *t);
+}
+
+void Axle::pinMovedCB(void *data, SoDragger *dragger) {
+    Axle *axle = static_cast<Axle *>(data);
+    if (!dragger->isActive.getValue())
+        return;
+    if (axle->isPinReadyToUnlock()) {
+        Sound::playOnce(Sound::readyToDisconnect);
+        axle->setFeedback(DISCONNECT_FEEDBACK);
+    } else {
+        axle->setFeedback(MOVING_FEEDBACK);
+    }
+}
+
+void Axle::draggerFinished(SoSFVec3f &translation) {
+    const SbVec3f t = translation.getValue();
+    if (origin.getValue() != t)
+        origin = t;
+    setFeedback(NO_FEEDBACK);
+    Axle *candidate = findAxleToFollow();
+    if (candidate == getLeader())
+        return;
+    Sound::playOnce(Sound::connected);
+    follow(candidate, FALSE);
+}
+
+void Axle::shaftFinishCB(void *data, SoDragger *dragger) {
+    if (SoSFVec3f *t = translationOf(dragger))
+        static_cast<Axle *>(data)->draggerFinished(*t);
+}
+
+void Axle::legFinishCB(void *data, SoDragger *dragger) {
+    if (SoSFVec3f *t = translationOf(dragger))
+        static_cast<Axle *>(data)->draggerFinished(*t);
+}
+
+void Axle::pinFinishCB(void *data, SoDragger *) {
+    Axle *axle = static_cast<Axle *>(data);
+    const SbBool unlock = axle->isPinReadyToUnlock();
+    if (unlock) {
+        axle->follow(nullptr, FALSE);
+        Sound::playOnce(Sound::disconnected);
+    }
+    // The pin springs back first: while the dragger still reads as active its
+    // motion callback switches the moving feedback on, and it must not stay.
+    if (AxlePin *thePin = axle->getPin())
+        thePin->translation.setValue(0, 0, 0);
+    axle->setFeedback(NO_FEEDBACK);
+}

@@ -1,0 +1,39 @@
+#include "pieces/AxleFollowEngine.h"
+
+#include <Inventor/SoLists.h>
+
+SO_ENGINE_SOURCE(AxleFollowEngine);
+
+void AxleFollowEngine::initClass() {
+    SO_ENGINE_INIT_CLASS(AxleFollowEngine, CheckingEngine, "CheckingEngine");
+}
+
+AxleFollowEngine::AxleFollowEngine() {
+    SO_ENGINE_CONSTRUCTOR(AxleFollowEngine);
+    SO_ENGINE_ADD_INPUT(leaderOrigin, (0, 0, 0));
+    SO_ENGINE_ADD_OUTPUT(newFollowerOrigin, SoSFVec3f);
+    isBuiltIn = TRUE;
+}
+
+AxleFollowEngine::~AxleFollowEngine() {}
+
+void AxleFollowEngine::evaluate() {
+    const SbVec3f leader = leaderOrigin.getValue();
+    SoFieldList fields;
+    newFollowerOrigin.getForwardConnections(fields);
+    // The follower's own z goes with the leader's x and y; exact comparison,
+    // so the axle lands precisely on its leader.
+    const SoSFVec3f *away = nullptr;
+    for (int i = 0; i < fields.getLength() && !away; i++) {
+        SoField *field = fields[i];
+        if (!field->isOfType(SoSFVec3f::getClassTypeId()))
+            continue;
+        const SbVec3f held = static_cast<SoSFVec3f *>(field)->getValue();
+        if (held[0] != leader[0] || held[1] != leader[1])
+            away = static_cast<SoSFVec3f *>(field);
+    }
+    if (!away)
+        return;
+    const SbVec3f value(leader[0], leader[1], away->getValue()[2]);
+    SO_ENGINE_OUTPUT(newFollowerOrigin, SoSFVec3f, setValue(value));
+}

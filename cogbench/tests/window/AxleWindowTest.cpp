@@ -1,0 +1,181 @@
+// cogbench under X, driven by real mouse events: the shaft of one axle is
+// dragged onto another, shows the connect feedback while in reach, and locks
+// on release (its shaft gives way to a pin); pulling the pin out unlocks it
+// and leaves no feedback behind. A resource file of flat, unlit colours lets
+// each look be told by its pixels.
+
+#include "testing/InventorTest.h"
+#include "testing/ProgramRun.h"
+#include "testing/WindowGrab.h"
+#include "testing/WindowTest.h"
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+namespace {
+
+const uint32_t shaftColour = 0x00FF00;
+const uint32_t pinColour = 0x00FFFF;
+const uint32_t connectColour = 0xFFFF00;
+const uint32_t movingColour = 0xFF00FF;
+
+std::string flatLooks() {
+    std::string text =
+        "#Inventor V2.0 ascii\nSeparator {\n"
+        "  DEF shaftLook Separator { LightModel { model BASE_COLOR } BaseColor { rgb 0 1 0 }\n"
+        "    Cube { width 0.5 height 0.5 depth 0.2 } }\n"
+        "  DEF pinLook Separator { LightModel { model BASE_COLOR } BaseColor { rgb 0 1 1 }\n"
+        "    Cube { width 0.6 height 0.15 depth 0.15 } }\n"
+        "  DEF axleShaftTranslator Separator { USE shaftLook }\n"
+        "  DEF axleShaftTranslatorActive Separator { USE shaftLook }\n"
+        "  DEF axlePinTranslator Separator { USE pinLook }\n"
+        "  DEF axlePinTranslatorActive Separator { USE pinLook }\n"
+        // The feedback: a thin plate wider than the shaft, behind it.
+        "  DEF axleConnectFeedback Separator { LightModel { model BASE_COLOR } BaseColor { rgb 1 1 0 }\n"
+        "    Translation { translation 0 0 -0.2 } Cube { width 1 height 1 depth 0.02 } }\n"
+        "  DEF axleMovingFeedback Separator { LightModel { model BASE_COLOR } BaseColor { rgb 1 0 1 }\n"
+        "    Translation { translation 0 0 -0.2 } Cube { width 1 height 1 depth 0.02 } }\n";
+    // Everything else of the axle draws nothing.
+    for (const char *name :
+         {"axleShaftZScaledTranslator", "axleShaftZScaledTranslatorActive", "axleShaftFeedback",
+          "axleShaftFeedbackActive", "axleShaftXAxisFeedback", "axleShaftYAxisFeedback", "axleLegTranslator",
+          "axleLegTranslatorActive", "axleLegYScaledTranslator", "axleLegYScaledTranslatorActive",
+          "axleLegFeedback", "axleLegFeedbackActive", "axlePinFeedback", "axlePinFeedbackActive"})
+        text += std::string("  DEF ") + name + " Separator { }\n";
+    return text + "}\n";
+}
+
+struct Blob {
+    int count = 0;
+    double sumX = 0, sumY = 0;
+    int x() const { return int(std::lround(sumX / count)); }
+    int y() const { return int(std::lround(sumY / count)); }
+};
+
+// The pixels of one colour, split at `splitX` into a left and a right blob.
+struct Blobs {
+    Blob left, right;
+    int total() const { return left.count + right.count; }
+};
+
+Blobs blobsOf(const suitetest::Image &image, uint32_t colour, int splitX) {
+    Blobs blobs;
+    for (int y = 0; y < image.height; y++)
+        for (int x = 0; x < image.width; x++)
+            if (image.at(x, y) == colour) {
+                Blob &b = x < splitX ? blobs.left : blobs.right;
+                b.count++;
+                b.sumX += x;
+                b.sumY += y;
+            }
+    return blobs;
+}
+
+int countOf(const suitetest::Image &image, uint32_t colour) {
+    int n = 0;
+    for (uint32_t p : image.pixels)
+        n += p == colour;
+    return n;
+}
+
+class AxleWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!suitetest::haveDisplay())
+            GTEST_SKIP() << "no X display";
+    }
+    void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void moveTo(int x, int y) { suitetest::xdotool({"mousemove", std::to_string(originX + x), std::to_string(originY + y)}); }
+    // Presses at from, moves there in small steps, holding the button.
+    void pressAndMove(int fromX, int fromY, int toX, int toY) {
+        moveTo(fromX, fromY);
+        pause(300);
+        suitetest::xdotool({"mousedown", "1"});
+        pause(300);
+        const int steps = 8;
+        for (int i = 1; i <= steps; i++) {
+            moveTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+            pause(150);
+        }
+        pause(500);
+    }
+    void release() {
+        suitetest::xdotool({"mouseup", "1"});
+        pause(1000);
+    }
+    suitetest::Image grab() { return suitetest::grabWindow(window); }
+
+    suitetest::XWindowId window = 0;
+    int originX = 0, originY = 0;
+};
+
+TEST_F(AxleWindowTest, DraggedShaftLocksOntoAnotherAxleAndItsPinUnlocksIt) {
+    suitetest::TempDir dir;
+    dir.write("cogbenchResourceFile.iv", flatLooks());
+    const std::string scene = dir.write("axles.iv", "#Inventor V2.1 ascii\n"
+                                                    "Axle { origin -1.5 1 0 }\n"
+                                                    "Axle { origin 1.5 1 0 }\n");
+    platform::BackgroundCommand program;
+    ASSERT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, {"-q", scene}, dir.path()));
+    window = suitetest::waitForWindow("cogbench", 20);
+    ASSERT_NE(window, 0u) << program.stop().err;
+    int width = 0, height = 0;
+    ASSERT_TRUE(suitetest::windowOrigin(window, originX, originY, width, height));
+
+    // Both shafts drawn, one either side of the middle.
+    suitetest::Image image;
+    Blobs shafts;
+    for (int attempt = 0; attempt < 40 && (shafts.left.count < 50 || shafts.right.count < 50); attempt++) {
+        pause(250);
+        image = grab();
+        shafts = blobsOf(image, shaftColour, image.width / 2 - 20);
+    }
+    ASSERT_GT(shafts.left.count, 50) << program.stop().err;
+    ASSERT_GT(shafts.right.count, 50);
+    const Blob from = shafts.left, to = shafts.right;
+    const int split = (from.x() + to.x()) / 2;
+
+    // The viewer starts in viewing mode; Escape over it switches to picking.
+    moveTo(split, from.y() + 120);
+    pause(200);
+    suitetest::xdotool({"key", "Escape"});
+    pause(500);
+
+    // Held over the other axle: the connect feedback shows.
+    pressAndMove(from.x(), from.y(), to.x(), to.y());
+    suitetest::Image holding = grab();
+    release();
+    suitetest::Image locked = grab();
+
+    const int connecting = countOf(holding, connectColour);
+    const Blobs lockedShafts = blobsOf(locked, shaftColour, split);
+    const Blobs lockedPins = blobsOf(locked, pinColour, split);
+    const int lockedFeedback = countOf(locked, connectColour) + countOf(locked, movingColour);
+
+    // The pin stands on the leader; pulled out along its own axis (turned
+    // 0.7 radians from x, screen y pointing down) far past its reach.
+    const Blob pin = lockedPins.right;
+    if (pin.count > 0) {
+        pressAndMove(pin.x(), pin.y(), pin.x() + int(60 * std::cos(0.7)), pin.y() - int(60 * std::sin(0.7)));
+        release();
+    }
+    suitetest::Image unlocked = grab();
+    const std::string err = program.stop().err;
+    if (connecting == 0 || lockedShafts.left.count > 0)
+        suitetest::savePpm(holding, "/tmp/cogbench-axle-holding.ppm");
+
+    EXPECT_GT(connecting, 100) << "no connect feedback while in reach\n" << err;
+    EXPECT_EQ(lockedShafts.left.count, 0) << "the dragged shaft still shows where it started";
+    EXPECT_GT(lockedShafts.right.count, 50);
+    EXPECT_GT(pin.count, 20) << "no pin on the locked axle";
+    EXPECT_EQ(lockedPins.left.count, 0);
+    EXPECT_EQ(lockedFeedback, 0) << "feedback left on after the drag";
+
+    EXPECT_EQ(countOf(unlocked, pinColour), 0) << "the pin still shows after it was pulled";
+    EXPECT_GT(blobsOf(unlocked, shaftColour, split).right.count, 50);
+    EXPECT_EQ(countOf(unlocked, movingColour), 0) << "the moving feedback stays after the pin's release";
+}
+
+} // namespace
