@@ -4,8 +4,15 @@
 #include "pieces/AxlePin.h"
 #include "pieces/AxleShaft.h"
 #include "pieces/CheckingEngine.h"
+#include "pieces/DoubleStrutMoveEndEngine.h"
+#include "pieces/DoubleStrutMoveMiddleEngine.h"
 #include "pieces/EncloseEngine.h"
+#include "pieces/LinkBase.h"
 #include "pieces/MechPiece.h"
+#include "pieces/RigidStrutEngine.h"
+#include "pieces/SimpleLink.h"
+#include "pieces/StrutEngine.h"
+#include "pieces/ZAngleFromRotationEngine.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -43,10 +50,17 @@ void printUsage(const char *programName) {
 void registerClasses() {
     CheckingEngine::initClass();
     EncloseEngine::initClass();
+    StrutEngine::initClass();
+    RigidStrutEngine::initClass();
+    DoubleStrutMoveEndEngine::initClass();
+    DoubleStrutMoveMiddleEngine::initClass();
+    ZAngleFromRotationEngine::initClass();
     MechPiece::initClass();
     AxleShaft::initClass();
     AxleLeg::initClass();
     AxlePin::initClass();
+    LinkBase::initClass();
+    SimpleLink::initClass();
 }
 
 SoSeparator *readResources() {
