@@ -13,6 +13,10 @@
 #include "pieces/SimpleLink.h"
 #include "pieces/StrutEngine.h"
 #include "pieces/ZAngleFromRotationEngine.h"
+#include "workspace/GraphPaper.h"
+#include "workspace/Shadow.h"
+#include "workspace/ShadowKit.h"
+#include "workspace/TableTop.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -55,6 +59,10 @@ void registerClasses() {
     DoubleStrutMoveEndEngine::initClass();
     DoubleStrutMoveMiddleEngine::initClass();
     ZAngleFromRotationEngine::initClass();
+    Shadow::initClass();
+    ShadowKit::initClass();
+    GraphPaper::initClass();
+    TableTop::initClass();
     MechPiece::initClass();
     AxleShaft::initClass();
     AxleLeg::initClass();

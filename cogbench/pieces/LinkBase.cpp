@@ -84,3 +84,22 @@ void LinkBase::setDefaultOnNonWritingFields() {
 SbPList *LinkBase::getAxlePtrs() {
     return MechPiece::getAxlePtrs();
 }
+
+SbPList *LinkBase::listAxles(std::initializer_list<SoNode *> axles) {
+    SbPList *list = MechPiece::getAxlePtrs();
+    int present = 0;
+    bool allListed = true;
+    for (SoNode *axle : axles) {
+        if (!axle)
+            continue;
+        present++;
+        allListed = allListed && list->find(axle) >= 0;
+    }
+    if (allListed && list->getLength() == present)
+        return list;
+    list->truncate(0);
+    for (SoNode *axle : axles)
+        if (axle)
+            list->append(axle);
+    return list;
+}

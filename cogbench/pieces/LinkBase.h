@@ -12,6 +12,8 @@
 
 #include <Inventor/fields/SoSFBool.h>
 
+#include <initializer_list>
+
 class SoFieldSensor;
 class SoSensor;
 
@@ -38,6 +40,10 @@ class LinkBase : public MechPiece {
 
   protected:
     ~LinkBase() override;
+
+    // The piece's axle list holding exactly the given axles, in order, with
+    // null ones left out; kept unchanged when it already holds just them.
+    SbPList *listAxles(std::initializer_list<SoNode *> axles);
 
   private:
     SoFieldSensor *isErrorSensor;

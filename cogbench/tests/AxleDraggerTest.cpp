@@ -3,6 +3,7 @@
 
 #include "tests/CogbenchFixture.h"
 #include "tests/PartAccess.h"
+#include "tests/ToolkitLimits.h"
 
 #include "pieces/AxleLeg.h"
 #include "pieces/AxlePin.h"
@@ -140,14 +141,16 @@ TEST_F(WithLooks, InertAndDraggableAgain) {
         EXPECT_FALSE(c.get()) << name;
         EXPECT_EQ(partOf<SoPickStyle>(c.kit, "pickStyle")->style.getValue(), SoPickStyle::UNPICKABLE);
         EXPECT_EQ(whichChild(c.kit, "translatorSwitch"), 2) << name;
-        if (c.scaledSwitch)
+        if (c.scaledSwitch) {
             EXPECT_EQ(whichChild(c.kit, c.scaledSwitch), 2) << name;
+        }
         c.set(TRUE);
         EXPECT_TRUE(c.get()) << name;
         EXPECT_EQ(partOf<SoPickStyle>(c.kit, "pickStyle")->style.getValue(), SoPickStyle::SHAPE);
         EXPECT_EQ(whichChild(c.kit, "translatorSwitch"), 0) << name;
-        if (c.scaledSwitch)
+        if (c.scaledSwitch) {
             EXPECT_EQ(whichChild(c.kit, c.scaledSwitch), 0) << name;
+        }
     }
 }
 
@@ -245,6 +248,7 @@ TEST_F(WithLooks, InertShaftIgnoresPresses) {
 // The toolkit reports a connection made through a field converter as one
 // from the original source, so re-wiring keeps it: no new connection is made.
 TEST_F(AxleDraggerTest, RewiringThroughConvertersKeepsTheConnections) {
+    SKIP_WHERE_CONVERTERS_BREAK();
     Held<SoTranslation> source;
     Held<SoCalculator> calc;
     Held<SoRotationXYZ> target;
@@ -269,6 +273,7 @@ TEST_F(AxleDraggerTest, RewiringThroughConvertersKeepsTheConnections) {
 }
 
 TEST_F(AxleDraggerTest, LegHeightCalculatorTakesTheYComponent) {
+    SKIP_WHERE_CONVERTERS_BREAK();
     Held<AxleLeg> leg;
     leg->translation.setValue(0, 3.5f, 0);
     leg->yMin = 0;

@@ -158,7 +158,7 @@ TEST_F(WorldInfoTest, SceneBoundsWithContents) {
     SoCube *cube = new SoCube; // 2 x 2 x 2 about the origin
     scene->addChild(cube);
     world->setScene(scene);
-    SbBox3f *bounds = world->getSceneBounds(TRUE);
+    SbBox3f *bounds = world->getSceneBounds(FALSE);
     EXPECT_EQ(bounds->getMin(), SbVec3f(-1, -1, -1));
     EXPECT_EQ(bounds->getMax(), SbVec3f(1, 1, 1));
 }

@@ -1,6 +1,8 @@
 #include "workspace/WorldInfo.h"
 
 #include "pieces/MechPiece.h"
+#include "workspace/ShadowKit.h"
+#include "workspace/TableTop.h"
 
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
@@ -35,7 +37,8 @@ WorldInfo::WorldInfo() {
     tableSwitch = new SoSwitch;
     tableSwitch->whichChild = SO_SWITCH_ALL;
     worldRoot->addChild(tableSwitch);
-    tableTop = nullptr;
+    tableTop = new TableTop;
+    tableSwitch->addChild(tableTop);
 
     pressCallback = new SoEventCallback;
     pressCallback->addEventCallback(SoMouseButtonEvent::getClassTypeId(), mousePressCB, this);
@@ -44,8 +47,18 @@ WorldInfo::WorldInfo() {
     sceneAndShadow = new SoSeparator;
     scene = new SoSeparator;
     sceneAndShadow->addChild(scene);
-    shadowKit = nullptr;
     worldRoot->addChild(sceneAndShadow);
+
+    // The shadow falls the way the world's light shines, onto a plane just
+    // above the floor.
+    shadowKit = new ShadowKit;
+    sceneAndShadow->addChild(shadowKit);
+    shadowKit->setPart("stuff", scene);
+    char shadowPart[] = "shadow";
+    char planeValue[] = "projectionPlane 0 1 0 .04";
+    char directionValue[] = "direction 2 -1 -3";
+    shadowKit->set(shadowPart, planeValue);
+    shadowKit->set(shadowPart, directionValue);
 
     axleList = new SbPList;
     axleOwnerList = new SbPList;
@@ -79,10 +92,12 @@ void WorldInfo::setScene(SoSeparator *newScene) {
         sceneAndShadow->insertChild(newScene, 0);
     }
     scene = newScene;
+    if (shadowKit)
+        shadowKit->setPart("stuff", scene);
 
     calculateAxleList();
-    if (tableIsOn())
-        fitTableToScene();
+    if (isTableOn())
+        sizeTableTop(isShadowOn());
 }
 
 SbBool WorldInfo::isSceneEmpty() const {
@@ -158,6 +173,8 @@ void WorldInfo::undeletePiece() {
     MechPiece *piece = static_cast<MechPiece *>((*deletedPieces)[count - 1]);
     piece->ref();
     piece->setWorld(this);
+    if (tableTop)
+        piece->setZPlane(tableTop->activePlane.getValue());
     addPiece(piece);
     setCurrentPiece(piece);
     piece->unrefNoDelete();
@@ -168,6 +185,8 @@ void WorldInfo::setCurrentPiece(MechPiece *piece) {
     if (piece == currentPiece)
         return;
     currentPiece = piece;
+    if (piece && isTableOn())
+        tableTop->activePlane = piece->getZPlane();
 }
 
 void WorldInfo::mousePressCB(void *userData, SoEventCallback *eventCB) {
@@ -189,7 +208,7 @@ void WorldInfo::mousePressCB(void *userData, SoEventCallback *eventCB) {
     if (piece == world->currentPiece)
         return;
     if (world->scene && path->containsNode(world->scene) &&
-        (!world->shadowKit || !path->containsNode((SoNode *)world->shadowKit)))
+        (!world->shadowKit || !path->containsNode(world->shadowKit)))
         world->setCurrentPiece(piece);
 }
 
@@ -234,10 +253,94 @@ void WorldInfo::removeAxlesFromList(MechPiece *piece) {
     }
 }
 
-SbBool WorldInfo::tableIsOn() const {
-    return tableTop && tableSwitch->whichChild.getValue() == SO_SWITCH_ALL;
+SbBool WorldInfo::isTableOn() const {
+    return tableSwitch && tableTop && tableSwitch->whichChild.getValue() == SO_SWITCH_ALL;
 }
 
-void WorldInfo::fitTableToScene() {
-    // The table is sized to the scene once the table top exists.
+void WorldInfo::setTableOn(SbBool on) {
+    if (!on) {
+        tableSwitch->whichChild = SO_SWITCH_NONE;
+        return;
+    }
+    tableSwitch->whichChild = SO_SWITCH_ALL;
+    sizeTableTop(isShadowOn());
+    if (tableTop && currentPiece)
+        tableTop->activePlane = currentPiece->getZPlane();
+}
+
+void WorldInfo::setTableTop(TableTop *t) {
+    if (t == tableTop)
+        return;
+    if (tableTop)
+        tableSwitch->removeChild(tableTop);
+    if (t)
+        tableSwitch->addChild(t);
+    tableTop = t;
+}
+
+void WorldInfo::sizeTableTop(SbBool withShadow) {
+    if (!tableTop)
+        return;
+    SbBox3f bounds = *getSceneBounds(withShadow);
+    SbVec3f lo = bounds.getMin(), hi = bounds.getMax();
+
+    // The active plane is brought into the scene's depth first, so that it
+    // does not itself widen the table.
+    auto clampActivePlane = [&]() {
+        float plane = tableTop->activePlane.getValue();
+        if (plane < lo[2])
+            tableTop->activePlane = lo[2];
+        else if (hi[2] < plane)
+            tableTop->activePlane = hi[2];
+    };
+    clampActivePlane();
+    tableTop->left = lo[0];
+    tableTop->right = hi[0];
+    tableTop->bottom = lo[1];
+    tableTop->top = hi[1];
+    tableTop->far = lo[2];
+    tableTop->near = hi[2];
+    clampActivePlane();
+}
+
+void WorldInfo::setSmallestBox(const SbBox3f &box) {
+    if (tableTop->smallestBoxMin.getValue() != box.getMin())
+        tableTop->smallestBoxMin = box.getMin();
+    if (tableTop->smallestBoxMax.getValue() != box.getMax())
+        tableTop->smallestBoxMax = box.getMax();
+}
+
+void WorldInfo::expandTableTopToFitScene(SbBool withShadow) {
+    if (!tableTop)
+        return;
+    SbBox3f box(tableTop->smallestBoxMin.getValue(), tableTop->smallestBoxMax.getValue());
+    box.extendBy(*getSceneBounds(withShadow));
+    setSmallestBox(box);
+    sizeTableTop(withShadow);
+}
+
+void WorldInfo::constrainTableTopToFitScene(SbBool withShadow) {
+    if (!tableTop)
+        return;
+    SbBox3f box = defaultBounds;
+    box.extendBy(*getSceneBounds(withShadow));
+    setSmallestBox(box);
+    sizeTableTop(withShadow);
+}
+
+SbBool WorldInfo::isShadowOn() const {
+    return shadowKit && shadowKit->isShown();
+}
+
+void WorldInfo::setShadowOn(SbBool on) {
+    if (!shadowKit)
+        return;
+    if (on) {
+        shadowKit->setPart("stuff", scene);
+        shadowKit->show();
+    } else {
+        shadowKit->setPart("stuff", nullptr);
+        shadowKit->hide();
+    }
+    sizeTableTop(isShadowOn());
 }

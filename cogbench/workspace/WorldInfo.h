@@ -63,10 +63,22 @@ class WorldInfo {
     void addAxlesToList(MechPiece *piece);
     void removeAxlesFromList(MechPiece *piece);
 
+    // The table and the shadows. The table is re-fitted to the scene when
+    // it is switched on, when shadows are switched and when a scene is set
+    // while it is on.
+    void setTableOn(SbBool on);
+    SbBool isTableOn() const;
+    void setTableTop(TableTop *t);
+    void sizeTableTop(SbBool withShadow);
+    // Grow the table's smallest box to hold the scene, or make it the
+    // default box grown to hold the scene; then size the table.
+    void expandTableTopToFitScene(SbBool withShadow);
+    void constrainTableTopToFitScene(SbBool withShadow);
+    void setShadowOn(SbBool on);
+    SbBool isShadowOn() const;
+
   private:
-    // The table's share of the world's operations.
-    void fitTableToScene();
-    SbBool tableIsOn() const;
+    void setSmallestBox(const SbBox3f &box);
 };
 
 #endif

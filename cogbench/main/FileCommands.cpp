@@ -1,0 +1,98 @@
+#include "main/FileCommands.h"
+
+#include "main/Startup.h"
+#include "platform/OutputFile.h"
+#include "workspace/WorldInfo.h"
+
+#include <Inventor/SoOutput.h>
+#include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+static const char notEmpty[] = "Your current scene is not empty.";
+static const char saveFirst[] = "Hit OK to continue, CANCEL if you want to Save first.";
+
+void FileCommands::fileNew() {
+    if (world.isSceneEmpty())
+        newSceneConfirmed();
+    else
+        dialogs.showConfirm("New Scene Error Dialog", notEmpty, saveFirst, [this] { newSceneConfirmed(); });
+}
+
+void FileCommands::newSceneConfirmed() {
+    // The file names stay: a later Save writes to the last name given.
+    world.setScene(new SoSeparator);
+}
+
+void FileCommands::fileOpen() {
+    auto choose = [this] { dialogs.chooseFile([this](const std::string &name) { openFileSelected(name); }); };
+    if (world.isSceneEmpty())
+        choose();
+    else
+        dialogs.showConfirm("Open Scene Error Dialog", notEmpty, saveFirst, choose);
+}
+
+void FileCommands::openFileSelected(const std::string &name) {
+    fileNames = {name};
+    const char *names[] = {fileNames[0].c_str()};
+    SoSeparator *scene = readSceneFiles(1, names);
+    if (scene)
+        world.setScene(scene);
+    else
+        dialogs.showError("File Error Dialog", {"Error reading file: " + name});
+}
+
+void FileCommands::fileSave() {
+    if (world.isSceneEmpty()) {
+        dialogs.showError("File Save Empty Error Dialog", {"The current scene is empty. Create a scene first,",
+                                                          "or fix my code to grey out this menu item."});
+    } else if (fileNames.empty()) {
+        // No name yet: ask for one rather than silently saving nothing.
+        fileSaveAs();
+    } else if (fileNames.size() < 2) {
+        writeSceneFile();
+    } else {
+        dialogs.showError("File Save Needs Name Error Dialog",
+                          {"You began with more than one file.", "Use \"Save As...\" to save to a single file."});
+    }
+}
+
+void FileCommands::fileSaveAs() {
+    if (world.isSceneEmpty())
+        dialogs.showError("File Save As Empty Error Dialog", {"The current scene is empty. Create a scene first,",
+                                                             "or fix my code to grey out this menu item."});
+    else
+        dialogs.chooseFile([this](const std::string &name) { saveAsFileSelected(name); });
+}
+
+void FileCommands::saveAsFileSelected(const std::string &name) {
+    fileNames = {name};
+    writeSceneFile();
+}
+
+bool FileCommands::writeSceneFile() {
+    if (fileNames.size() != 1)
+        return false;
+    const std::string &name = fileNames[0];
+    // Written beside the target and moved over it only when complete, so a
+    // full disk or an I/O error leaves the old file whole.
+    platform::OutputFile file;
+    std::string reason;
+    bool written = file.open(name, reason);
+    if (written) {
+        SoWriteAction writer;
+        writer.getOutput()->setFilePointer(file.file());
+        writer.apply(world.scene);
+        written = file.commit(reason);
+    }
+    if (!written)
+        dialogs.showError("File Write Error Dialog", {"Error creating file: " + name});
+    return written;
+}
+
+void FileCommands::fileQuit() {
+    if (world.isSceneEmpty())
+        dialogs.quit();
+    else
+        dialogs.showConfirm("Quit Error Dialog", notEmpty, "Hit OK to Quit anyway, CANCEL if you want to Save first.",
+                            [this] { dialogs.quit(); });
+}

@@ -1,0 +1,220 @@
+#include "main/FileCommands.h"
+#include "main/MenuTable.h"
+#include "tests/CogbenchFixture.h"
+#include "tests/ProbePieces.h"
+#include "workspace/WorldInfo.h"
+
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+// Records what the commands ask of the window; confirmations and file
+// choices are answered by the test.
+class RecordingDialogs : public CommandDialogs {
+  public:
+    std::vector<std::string> shown; // one line per dialog: "title: line | line"
+    std::function<void()> pendingOk;
+    std::function<void(const std::string &)> pendingChoice;
+    bool quitCalled = false;
+
+    void showError(const std::string &title, const std::vector<std::string> &lines) override {
+        std::string s = title + ":";
+        for (const std::string &l : lines)
+            s += " " + l + " |";
+        shown.push_back(s);
+    }
+    void showConfirm(const std::string &title, const std::string &a, const std::string &b,
+                     std::function<void()> onOk) override {
+        shown.push_back(title + ": " + a + " | " + b + " |");
+        pendingOk = onOk;
+    }
+    void chooseFile(std::function<void(const std::string &)> onChosen) override {
+        shown.push_back("File Dialog");
+        pendingChoice = onChosen;
+    }
+    void quit() override { quitCalled = true; }
+};
+
+class FileCommandsTest : public CogbenchTest {
+  protected:
+    static void SetUpTestSuite() {
+        CogbenchTest::SetUpTestSuite();
+        registerProbePieces();
+    }
+    void SetUp() override {
+        world = new WorldInfo;
+        commands = new FileCommands(*world, dialogs);
+    }
+    void TearDown() override {
+        delete commands;
+        delete world;
+    }
+    void fillScene() {
+        ProbeLink *piece = new ProbeLink;
+        world->addPiece(piece);
+    }
+
+    WorldInfo *world = nullptr;
+    FileCommands *commands = nullptr;
+    RecordingDialogs dialogs;
+    suitetest::TempDir dir;
+};
+
+TEST_F(FileCommandsTest, EmptySceneSkipsConfirmationsAndRefusesSaving) {
+    commands->fileNew();
+    commands->fileSave();
+    commands->fileSaveAs();
+    commands->fileOpen();
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{
+                                 "File Save Empty Error Dialog: The current scene is empty. Create a scene first, | "
+                                 "or fix my code to grey out this menu item. |",
+                                 "File Save As Empty Error Dialog: The current scene is empty. Create a scene "
+                                 "first, | or fix my code to grey out this menu item. |",
+                                 "File Dialog",
+                             }));
+    commands->fileQuit();
+    EXPECT_TRUE(dialogs.quitCalled);
+}
+
+TEST_F(FileCommandsTest, NonEmptySceneAsksFirst) {
+    fillScene();
+    struct Case {
+        void (FileCommands::*command)();
+        std::string dialog;
+    } cases[] = {
+        {&FileCommands::fileNew, "New Scene Error Dialog: Your current scene is not empty. | Hit OK to continue, "
+                                 "CANCEL if you want to Save first. |"},
+        {&FileCommands::fileOpen, "Open Scene Error Dialog: Your current scene is not empty. | Hit OK to continue, "
+                                  "CANCEL if you want to Save first. |"},
+        {&FileCommands::fileQuit, "Quit Error Dialog: Your current scene is not empty. | Hit OK to Quit anyway, "
+                                  "CANCEL if you want to Save first. |"},
+    };
+    for (const Case &c : cases) {
+        dialogs.shown.clear();
+        (commands->*c.command)();
+        EXPECT_EQ(dialogs.shown, std::vector<std::string>{c.dialog});
+        EXPECT_FALSE(world->isSceneEmpty()) << "Cancel leaves the scene";
+    }
+    EXPECT_FALSE(dialogs.quitCalled);
+    dialogs.pendingOk();
+    EXPECT_TRUE(dialogs.quitCalled);
+
+    commands->fileNames = {"kept.iv"};
+    commands->fileNew();
+    dialogs.pendingOk();
+    EXPECT_TRUE(world->isSceneEmpty());
+    EXPECT_EQ(commands->fileNames, std::vector<std::string>{"kept.iv"});
+}
+
+TEST_F(FileCommandsTest, SaveDependsOnTheFileNames) {
+    fillScene();
+    // One name: written there.
+    commands->fileNames = {dir.file("one.iv")};
+    commands->fileSave();
+    EXPECT_TRUE(dialogs.shown.empty());
+    std::string text = suitetest::readFile(dir.file("one.iv"));
+    EXPECT_NE(text.find("ProbeLink"), std::string::npos) << text;
+
+    // Several names: refused until Save As names one.
+    commands->fileNames = {"a.iv", "b.iv", "c.iv"};
+    commands->fileSave();
+    EXPECT_EQ(dialogs.shown.back(), "File Save Needs Name Error Dialog: You began with more than one file. | "
+                                    "Use \"Save As...\" to save to a single file. |");
+
+    // No name yet: Save asks for one, like Save As.
+    commands->fileNames.clear();
+    dialogs.shown.clear();
+    commands->fileSave();
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{"File Dialog"});
+    dialogs.pendingChoice(dir.file("chosen.iv"));
+    EXPECT_EQ(commands->fileNames, std::vector<std::string>{dir.file("chosen.iv")});
+    EXPECT_NE(suitetest::readFile(dir.file("chosen.iv")).find("ProbeLink"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, FailedWriteKeepsTheOldFileAndSaysSo) {
+    fillScene();
+    struct Case {
+        std::string target;
+    } cases[] = {
+        {dir.file("no/such/folder/scene.iv")},
+        {dir.path()}, // a folder cannot be replaced
+    };
+    for (const Case &c : cases) {
+        dialogs.shown.clear();
+        commands->saveAsFileSelected(c.target);
+        EXPECT_EQ(dialogs.shown, std::vector<std::string>{"File Write Error Dialog: Error creating file: " + c.target + " |"});
+    }
+}
+
+TEST_F(FileCommandsTest, WriteErrorPartWayLeavesTheOldFileWhole) {
+    for (int i = 0; i < 40; i++)
+        fillScene(); // a few kilobytes of text
+    std::string target = dir.write("keep.iv", "precious\n");
+    commands->fileNames = {target};
+
+    // As if the disk filled up: writes past 1 KiB fail.
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 1024;
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool written = commands->writeSceneFile();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{"File Write Error Dialog: Error creating file: " + target + " |"});
+    EXPECT_EQ(suitetest::readFile(target), "precious\n");
+    // And no temporary file is left behind.
+    int entries = 0;
+    for (auto &e : std::filesystem::directory_iterator(dir.path()))
+        entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FileCommandsTest, OpenReplacesTheSceneOrReportsTheFile) {
+    fillScene();
+    std::string good = dir.write("good.iv", "#Inventor V2.0 ascii\nCube {} Cube {}\n");
+    testing::internal::CaptureStderr();
+    commands->openFileSelected(dir.file("missing.iv"));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Reading file(s)...\nError opening file " + dir.file("missing.iv") + "\n");
+    EXPECT_EQ(dialogs.shown.back(), "File Error Dialog: Error reading file: " + dir.file("missing.iv") + " |");
+    EXPECT_EQ(world->scene->getNumChildren(), 1) << "the scene stays";
+    EXPECT_EQ(commands->fileNames, std::vector<std::string>{dir.file("missing.iv")});
+
+    testing::internal::CaptureStderr();
+    commands->openFileSelected(good);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(world->scene->getNumChildren(), 2);
+    EXPECT_TRUE(world->scene->getChild(0)->isOfType(SoCube::getClassTypeId()));
+}
+
+TEST(MenuTableTest, EntriesIdsAndAccelerators) {
+    ASSERT_EQ(menuTableCount, 4);
+    std::vector<std::string> rows;
+    int expectedId = 0;
+    for (int m = 0; m < menuTableCount; m++) {
+        EXPECT_EQ(menuTable[m].id, expectedId++);
+        rows.push_back(std::string(menuTable[m].label) + ":");
+        for (int i = 0; i < menuTable[m].itemCount; i++) {
+            const MenuItemDef &item = menuTable[m].items[i];
+            EXPECT_EQ(item.id, expectedId++);
+            rows.push_back(std::string(item.label) + " " + std::to_string(item.buttonType) + " " +
+                           std::to_string(item.initialState) + " " + (item.accelerator ? item.accelerator : "-") +
+                           " " + (item.acceleratorText ? item.acceleratorText : "-"));
+        }
+    }
+    EXPECT_EQ(expectedId, MENU_ID_COUNT);
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "File:", "New... 1 0 Alt <Key> n Alt+n", "Open... 1 0 Alt <Key> o Alt+o",
+                        "Save 1 0 Alt <Key> s Alt+s", "Save As... 1 0 Alt <Key> a Alt+a",
+                        "Quit 1 0 Alt <Key> q Alt+q", "Edit:", "Delete 1 0 Alt <Key> d Alt+d",
+                        "Undelete 1 0 Alt <Key> u Alt+u", " 0 0 - -", "Options:", "Shadows 2 0 - -",
+                        "Sound 2 1 - -", "Table 2 1 - -", "High quality transparency 2 0 - -", "Help:",
+                        "Help... 1 0 Alt <Key> h Alt+h"}));
+}

@@ -1,0 +1,196 @@
+// The world's control of its table and shadow: fitting the table to the
+// scene, switching both on and off, and the active plane following the
+// current piece.
+
+#include "tests/CogbenchFixture.h"
+#include "tests/PartAccess.h"
+
+#include "pieces/MechPiece.h"
+#include "workspace/ShadowKit.h"
+#include "workspace/Shadow.h"
+#include "workspace/TableTop.h"
+#include "workspace/WorldInfo.h"
+
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoSwitch.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class TableControlTest : public CogbenchTest {
+  protected:
+    void SetUp() override { world = std::make_unique<WorldInfo>(); }
+    TableTop *table() const { return world->tableTop; }
+    // A scene holding the toolkit's default cube (side 2) centred at (x, y, z).
+    static SoSeparator *cubeAt(float x, float y, float z) {
+        char text[120];
+        snprintf(text, sizeof text, "Translation { translation %g %g %g } Cube { }", x, y, z);
+        return suitetest::readScene(text);
+    }
+    std::unique_ptr<WorldInfo> world;
+};
+
+struct Sides {
+    float left, right, bottom, top, far, near;
+};
+
+void expectSides(TableTop *t, const Sides &s, const char *context) {
+    SCOPED_TRACE(context);
+    EXPECT_NEAR(t->left.getValue(), s.left, 1e-4);
+    EXPECT_NEAR(t->right.getValue(), s.right, 1e-4);
+    EXPECT_NEAR(t->bottom.getValue(), s.bottom, 1e-4);
+    EXPECT_NEAR(t->top.getValue(), s.top, 1e-4);
+    EXPECT_NEAR(t->far.getValue(), s.far, 1e-4);
+    EXPECT_NEAR(t->near.getValue(), s.near, 1e-4);
+}
+
+TEST_F(TableControlTest, NewWorldHasTableAndShadowInPlace) {
+    ASSERT_NE(table(), nullptr);
+    ASSERT_NE(world->shadowKit, nullptr);
+    EXPECT_EQ(world->tableSwitch->getNumChildren(), 1);
+    EXPECT_EQ(world->tableSwitch->getChild(0), table());
+    EXPECT_TRUE(world->isTableOn());
+    EXPECT_TRUE(world->isShadowOn());
+    EXPECT_EQ(world->sceneAndShadow->getChild(0), world->scene);
+    EXPECT_EQ(world->sceneAndShadow->getChild(1), world->shadowKit);
+    EXPECT_EQ(partOf(world->shadowKit, "stuff"), world->scene);
+    Shadow *shadow = partOf<Shadow>(world->shadowKit, "shadow");
+    EXPECT_EQ(shadow->direction.getValue(), SbVec3f(2, -1, -3));
+    EXPECT_EQ(shadow->projectionPlane.getValue().getNormal(), SbVec3f(0, 1, 0));
+    EXPECT_FLOAT_EQ(shadow->projectionPlane.getValue().getDistanceFromOrigin(), 0.04f);
+}
+
+TEST_F(TableControlTest, EmptySceneGivesTheDefaultTable) {
+    world->setShadowOn(FALSE);
+    world->setTableOn(TRUE);
+    expectSides(table(), {-2, 2, 0, 4, -2, 2}, "empty scene");
+}
+
+TEST_F(TableControlTest, ShadowsSwitchTheirStuffAndResizeTheTable) {
+    world->setScene(cubeAt(4, 3, 0));
+    world->setShadowOn(FALSE);
+    EXPECT_FALSE(world->isShadowOn());
+    EXPECT_EQ(partOf(world->shadowKit, "stuff"), nullptr);
+    EXPECT_EQ(partOf<SoSwitch>(world->shadowKit, "topSwitch")->whichChild.getValue(), SO_SWITCH_NONE);
+    // The cube spans x 3..5, y 2..4, z -1..1; the smallest box holds the rest.
+    expectSides(table(), {-2, 5, 0, 4, -2, 2}, "shadows off");
+
+    // Light (2, -1, -3) onto y = 0.04: the cube's top corners land at
+    // x + 7.92 and z - 11.88.
+    world->setShadowOn(TRUE);
+    EXPECT_TRUE(world->isShadowOn());
+    EXPECT_EQ(partOf(world->shadowKit, "stuff"), world->scene);
+    expectSides(table(), {-2, 12.92f, 0, 4, -12.88f, 2}, "shadows on");
+
+    world->setShadowOn(FALSE);
+    expectSides(table(), {-2, 5, 0, 4, -2, 2}, "shadows off again");
+}
+
+TEST_F(TableControlTest, NewSceneBecomesTheShadowsStuffAndSizesTheTable) {
+    world->setShadowOn(FALSE);
+    world->setScene(cubeAt(0, 1, 6));
+    EXPECT_EQ(partOf(world->shadowKit, "stuff"), world->scene);
+    EXPECT_FALSE(world->isShadowOn());
+    expectSides(table(), {-2, 2, 0, 4, -2, 7}, "scene set");
+
+    // With the table off a new scene leaves it as it was.
+    world->setTableOn(FALSE);
+    EXPECT_FALSE(world->isTableOn());
+    world->setScene(cubeAt(9, 1, 0));
+    expectSides(table(), {-2, 2, 0, 4, -2, 7}, "table off");
+    world->setTableOn(TRUE);
+    expectSides(table(), {-2, 10, 0, 4, -2, 2}, "table on again");
+}
+
+TEST_F(TableControlTest, FittingPullsTheActivePlaneIntoTheScene) {
+    world->setShadowOn(FALSE);
+    world->setScene(cubeAt(0, 1, 0));
+    table()->activePlane = 3;
+    ASSERT_FLOAT_EQ(table()->near.getValue(), 3);
+    world->sizeTableTop(FALSE);
+    EXPECT_FLOAT_EQ(table()->activePlane.getValue(), 1);
+    // The table does not shrink below its smallest box.
+    EXPECT_FLOAT_EQ(table()->near.getValue(), 2);
+}
+
+TEST_F(TableControlTest, ActivePlaneFollowsTheCurrentPiece) {
+    world->setShadowOn(FALSE);
+    MechPiece *piece = new MechPiece;
+    piece->origin.setValue(0, 1, 1.5f);
+    world->addPiece(piece);
+    world->setCurrentPiece(piece);
+    EXPECT_FLOAT_EQ(table()->activePlane.getValue(), 1.5f);
+
+    // Off and on again: the plane goes back to the current piece.
+    world->setTableOn(FALSE);
+    table()->activePlane = -1;
+    MechPiece *other = new MechPiece;
+    other->origin.setValue(0, 1, 0.5f);
+    world->addPiece(other);
+    world->setCurrentPiece(other); // the table is off: the plane stays
+    EXPECT_FLOAT_EQ(table()->activePlane.getValue(), -1);
+    world->setCurrentPiece(piece);
+    world->setTableOn(TRUE);
+    EXPECT_FLOAT_EQ(table()->activePlane.getValue(), 1.5f);
+}
+
+TEST_F(TableControlTest, UndeletedPieceLandsInTheActivePlane) {
+    world->setShadowOn(FALSE);
+    MechPiece *piece = new MechPiece;
+    world->addPiece(piece);
+    world->setCurrentPiece(piece);
+    world->deleteCurrentPiece();
+    table()->activePlane = 1.25f;
+    world->undeletePiece();
+    EXPECT_EQ(world->currentPiece, piece);
+    EXPECT_FLOAT_EQ(piece->origin.getValue()[2], 1.25f);
+}
+
+TEST_F(TableControlTest, SmallestBoxGrowsOrIsReset) {
+    world->setShadowOn(FALSE);
+    world->setScene(cubeAt(5, 1, 0));
+    world->expandTableTopToFitScene(FALSE);
+    EXPECT_EQ(table()->smallestBoxMin.getValue(), SbVec3f(-2, 0, -2));
+    EXPECT_EQ(table()->smallestBoxMax.getValue(), SbVec3f(6, 4, 2));
+
+    world->setScene(cubeAt(-5, 1, 0));
+    world->expandTableTopToFitScene(FALSE);
+    EXPECT_EQ(table()->smallestBoxMin.getValue(), SbVec3f(-6, 0, -2));
+    EXPECT_EQ(table()->smallestBoxMax.getValue(), SbVec3f(6, 4, 2));
+    expectSides(table(), {-6, 6, 0, 4, -2, 2}, "expanded");
+
+    // Constraining starts again from the default box.
+    world->constrainTableTopToFitScene(FALSE);
+    EXPECT_EQ(table()->smallestBoxMin.getValue(), SbVec3f(-6, 0, -2));
+    EXPECT_EQ(table()->smallestBoxMax.getValue(), SbVec3f(2, 4, 2));
+    expectSides(table(), {-6, 2, 0, 4, -2, 2}, "constrained");
+}
+
+TEST_F(TableControlTest, TableTopCanBeReplacedOrRemoved) {
+    TableTop *other = new TableTop;
+    world->setTableTop(other);
+    EXPECT_EQ(world->tableTop, other);
+    ASSERT_EQ(world->tableSwitch->getNumChildren(), 1);
+    EXPECT_EQ(world->tableSwitch->getChild(0), other);
+    world->setTableTop(other);
+    EXPECT_EQ(world->tableSwitch->getNumChildren(), 1);
+
+    world->setTableTop(nullptr);
+    EXPECT_EQ(world->tableSwitch->getNumChildren(), 0);
+    EXPECT_FALSE(world->isTableOn());
+    // Without a table every table operation is a no-op.
+    world->setTableOn(TRUE);
+    world->sizeTableTop(TRUE);
+    world->expandTableTopToFitScene(FALSE);
+    world->constrainTableTopToFitScene(FALSE);
+    MechPiece *piece = new MechPiece;
+    world->addPiece(piece);
+    world->setCurrentPiece(piece);
+    world->deleteCurrentPiece();
+    world->undeletePiece();
+    EXPECT_EQ(world->currentPiece, piece);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#ifndef ZIRURU_NURB_MAKER_H
+#define ZIRURU_NURB_MAKER_H
+
+#include <Inventor/SbLinear.h>
+
+class SoCoordinate3;
+class SoGroup;
+class SoIndexedNurbsSurface;
+class SoQuadMesh;
+
+// Turns a grid of Nv rows of Nu points (point row * Nu + col) into a group
+// of bicubic NURBS patches that all index that grid. Sizes are (u, v);
+// closed and repeat flags are (v, u).
+class NurbMaker {
+  public:
+    enum PatchType { BEZIER, CUBIC_SPLINE, CUBIC_TO_EDGE, USER_KNOTS };
+
+    NurbMaker();
+    ~NurbMaker();
+
+    void setPatchType(PatchType type);
+    PatchType getPatchType() const { return patchType; }
+
+    // A new group of patches over a grid of size (Nu, Nv); the maker keeps
+    // one reference to it until the next build.
+    SoGroup *createNurbsGroup(SbVec2s size, SbVec2s repeats);
+    // The same over a quad mesh, the repeat flags found from the points.
+    SoGroup *createNurbsGroup(SoQuadMesh *mesh, SoCoordinate3 *coords);
+
+    void setUserKnots(SbVec2s numKnots, float *uKnots, float *vKnots);
+    // Hands back the stored counts, and the knots into arrays of at least
+    // that many values when they are given.
+    void getUserKnots(SbVec2s &numKnots, float *uKnots, float *vKnots) const;
+
+    int flipNormals;
+    SbVec2s closed;
+
+  private:
+    NurbMaker(const NurbMaker &) = delete;
+    NurbMaker &operator=(const NurbMaker &) = delete;
+
+    void establishMyKnotParams();
+    void applyCubicToEdgeKnotVectors(int vStart, int uStart, SoIndexedNurbsSurface *patch, int lastV, int lastU);
+
+    SoGroup *nurbsGroup;
+    PatchType patchType;
+    SbVec2s userNumKnots;
+    float *userUKnots, *userVKnots;
+    SbVec2s userOrder;
+    SbVec2s numKnots;
+    SbVec2s order;
+    SbVec2s patchStep;
+    float *uKnots, *vKnots;
+};
+
+#endif
