@@ -7,9 +7,16 @@
 #include "pieces/AxleShaft.h"
 #include "pieces/Button.h"
 #include "pieces/CheckingEngine.h"
+#include "pieces/DoubleStrutMoveEndEngine.h"
+#include "pieces/DoubleStrutMoveMiddleEngine.h"
 #include "pieces/EncloseEngine.h"
+#include "pieces/LinkBase.h"
 #include "pieces/MechPiece.h"
+#include "pieces/RigidStrutEngine.h"
+#include "pieces/SimpleLink.h"
+#include "pieces/StrutEngine.h"
 #include "pieces/ToggleButton.h"
+#include "pieces/ZAngleFromRotationEngine.h"
 #include "workspace/GraphPaper.h"
 #include "workspace/Shadow.h"
 #include "workspace/ShadowKit.h"
@@ -58,6 +65,11 @@ void registerClasses() {
     CheckingEngine::initClass();
     EncloseEngine::initClass();
     AxleFollowEngine::initClass();
+    StrutEngine::initClass();
+    RigidStrutEngine::initClass();
+    DoubleStrutMoveEndEngine::initClass();
+    DoubleStrutMoveMiddleEngine::initClass();
+    ZAngleFromRotationEngine::initClass();
     Shadow::initClass();
     ShadowKit::initClass();
     GraphPaper::initClass();
@@ -69,6 +81,8 @@ void registerClasses() {
     Axle::initClass();
     Button::initClass();
     ToggleButton::initClass();
+    LinkBase::initClass();
+    SimpleLink::initClass();
 }
 
 SoSeparator *readResources() {

@@ -42,6 +42,11 @@ TEST_F(ClassRegistrationTest, ClassesHangUnderTheirParents) {
     } cases[] = {
         {"CheckingEngine", "Engine", false},
         {"EncloseEngine", "CheckingEngine", true},
+        {"StrutEngine", "CheckingEngine", true},
+        {"RigidStrutEngine", "CheckingEngine", true},
+        {"DoubleStrutMoveEndEngine", "CheckingEngine", true},
+        {"DoubleStrutMoveMiddleEngine", "CheckingEngine", true},
+        {"ZAngleFromRotationEngine", "CheckingEngine", true},
         {"Shadow", "MatrixTransform", true},
         {"ShadowKit", "BaseKit", true},
         {"GraphPaper", "BaseKit", true},
@@ -49,6 +54,8 @@ TEST_F(ClassRegistrationTest, ClassesHangUnderTheirParents) {
         {"AxleShaft", "Translate2Dragger", true},
         {"AxleLeg", "Translate1Dragger", true},
         {"AxlePin", "Translate1Dragger", true},
+        {"LinkBase", "MechPiece", true},
+        {"SimpleLink", "LinkBase", true},
     };
     for (const Case &c : cases) {
         SoType type = SoType::fromName(c.name);

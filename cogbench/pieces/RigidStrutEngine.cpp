@@ -1,0 +1,40 @@
+#include "pieces/RigidStrutEngine.h"
+
+#include "pieces/BarGeometry.h"
+
+#include <Inventor/fields/SoSFFloat.h>
+
+SO_ENGINE_SOURCE(RigidStrutEngine);
+
+void RigidStrutEngine::initClass() {
+    SO_ENGINE_INIT_CLASS(RigidStrutEngine, CheckingEngine, "CheckingEngine");
+}
+
+RigidStrutEngine::RigidStrutEngine() {
+    SO_ENGINE_CONSTRUCTOR(RigidStrutEngine);
+    SO_ENGINE_ADD_INPUT(origin, (0, 0, 0));
+    SO_ENGINE_ADD_INPUT(offset, (1, 0, 0));
+    SO_ENGINE_ADD_INPUT(endPoint, (1, 0, 0));
+    SO_ENGINE_ADD_INPUT(isOffsetMode, (TRUE));
+    SO_ENGINE_ADD_OUTPUT(angle, SoSFFloat);
+    SO_ENGINE_ADD_OUTPUT(endPointOffset, SoSFVec3f);
+    SO_ENGINE_ADD_OUTPUT(oneDScale, SoSFVec3f);
+    SO_ENGINE_ADD_OUTPUT(twoDScale, SoSFVec3f);
+    SO_ENGINE_ADD_OUTPUT(threeDScale, SoSFVec3f);
+    SO_ENGINE_ADD_OUTPUT(outEndPoint, SoSFVec3f);
+    isBuiltIn = TRUE;
+}
+
+RigidStrutEngine::~RigidStrutEngine() {}
+
+void RigidStrutEngine::evaluate() {
+    SbVec3f d;
+    if (isOffsetMode.getValue()) {
+        d = offset.getValue();
+    } else {
+        SbVec3f end = endPoint.getValue();
+        d = end - origin.getValue();
+    }
+    BarGeometry::sendBar(d, angle, endPointOffset, oneDScale, twoDScale, threeDScale);
+    sendOutVec3f(outEndPoint, origin.getValue() + offset.getValue());
+}
