@@ -16,6 +16,8 @@
 #include "pieces/SimpleLink.h"
 #include "pieces/StrutEngine.h"
 #include "pieces/ToggleButton.h"
+#include "pieces/Wheel.h"
+#include "pieces/WheelEngine.h"
 #include "pieces/ZAngleFromRotationEngine.h"
 #include "workspace/GraphPaper.h"
 #include "workspace/Shadow.h"
@@ -69,6 +71,7 @@ void registerClasses() {
     RigidStrutEngine::initClass();
     DoubleStrutMoveEndEngine::initClass();
     DoubleStrutMoveMiddleEngine::initClass();
+    WheelEngine::initClass();
     ZAngleFromRotationEngine::initClass();
     Shadow::initClass();
     ShadowKit::initClass();
@@ -83,6 +86,7 @@ void registerClasses() {
     ToggleButton::initClass();
     LinkBase::initClass();
     SimpleLink::initClass();
+    Wheel::initClass();
 }
 
 SoSeparator *readResources() {

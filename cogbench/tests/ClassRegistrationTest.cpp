@@ -46,6 +46,7 @@ TEST_F(ClassRegistrationTest, ClassesHangUnderTheirParents) {
         {"RigidStrutEngine", "CheckingEngine", true},
         {"DoubleStrutMoveEndEngine", "CheckingEngine", true},
         {"DoubleStrutMoveMiddleEngine", "CheckingEngine", true},
+        {"WheelEngine", "CheckingEngine", true},
         {"ZAngleFromRotationEngine", "CheckingEngine", true},
         {"Shadow", "MatrixTransform", true},
         {"ShadowKit", "BaseKit", true},
@@ -56,6 +57,7 @@ TEST_F(ClassRegistrationTest, ClassesHangUnderTheirParents) {
         {"AxlePin", "Translate1Dragger", true},
         {"LinkBase", "MechPiece", true},
         {"SimpleLink", "LinkBase", true},
+        {"Wheel", "SimpleLink", true},
     };
     for (const Case &c : cases) {
         SoType type = SoType::fromName(c.name);
