@@ -12,7 +12,9 @@
 #include "pieces/EncloseEngine.h"
 #include "pieces/LinkBase.h"
 #include "pieces/MechPiece.h"
+#include "pieces/MotorBase.h"
 #include "pieces/RigidStrutEngine.h"
+#include "pieces/RotorMotor.h"
 #include "pieces/SimpleLink.h"
 #include "pieces/StrutEngine.h"
 #include "pieces/ToggleButton.h"
@@ -87,6 +89,8 @@ void registerClasses() {
     LinkBase::initClass();
     SimpleLink::initClass();
     Wheel::initClass();
+    MotorBase::initClass();
+    RotorMotor::initClass();
 }
 
 SoSeparator *readResources() {

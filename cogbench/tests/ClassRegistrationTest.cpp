@@ -58,6 +58,8 @@ TEST_F(ClassRegistrationTest, ClassesHangUnderTheirParents) {
         {"LinkBase", "MechPiece", true},
         {"SimpleLink", "LinkBase", true},
         {"Wheel", "SimpleLink", true},
+        {"MotorBase", "MechPiece", true},
+        {"RotorMotor", "MotorBase", true},
     };
     for (const Case &c : cases) {
         SoType type = SoType::fromName(c.name);

@@ -3,9 +3,9 @@
 
 #include "tests/CogbenchFixture.h"
 #include "tests/PartAccess.h"
+#include "tests/ShaftDrop.h"
 
 #include "pieces/Axle.h"
-#include "pieces/AxleShaft.h"
 #include "pieces/Wheel.h"
 #include "pieces/WheelEngine.h"
 #include "workspace/WorldInfo.h"
@@ -58,17 +58,6 @@ class WheelTest : public CogbenchTest {
         a->origin = at;
         world->addPiece(a);
         return a;
-    }
-    // A shaft drag that ends at `to`, with the axle's own callbacks.
-    static void dropShaft(Axle *a, const SbVec3f &to) {
-        AxleShaft *s = partOf<AxleShaft>(a, "shaft");
-        s->isActive = TRUE;
-        AxleShaft::startCB(nullptr, s);
-        Axle::subDraggerStartCB(a, s);
-        s->translation = to;
-        AxleShaft::finishCB(nullptr, s);
-        Axle::shaftFinishCB(a, s);
-        s->isActive = FALSE;
     }
 
     WorldInfo *world = nullptr;
