@@ -13,6 +13,7 @@
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
 #include <Inventor/draggers/SoRotateDiscDragger.h>
 #include <Inventor/engines/SoElapsedTime.h>
 #include <Inventor/fields/SoSFTime.h>
@@ -27,6 +28,15 @@ namespace {
 Axle *axleOf(RotorMotor *m) { return partOf<Axle>(m, "axle"); }
 ToggleButton *buttonOf(MotorBase *m) { return partOf<ToggleButton>(m, "onOffButton"); }
 SoRotateDiscDragger *stickOf(RotorMotor *m) { return partOf<SoRotateDiscDragger>(m, "speedStick"); }
+
+// A part inside kits inside a kit: "onOffButton.buttonGeom".
+SoNode *partAt(SoBaseKit *kit, std::string path) {
+    size_t dot = path.find('.');
+    if (dot == std::string::npos)
+        return partOf(kit, path.c_str());
+    SoBaseKit *inner = partOf<SoBaseKit>(kit, path.substr(0, dot).c_str());
+    return inner ? partAt(inner, path.substr(dot + 1)) : nullptr;
+}
 
 void press(MotorBase *m) { ToggleButton::startCB(nullptr, buttonOf(m)); }
 
@@ -260,6 +270,38 @@ TEST_F(MotorTest, MotorWithoutButtonObeysItsOnField) {
     m->on = TRUE;
     start = tick(m, 0);
     EXPECT_NEAR(tick(m, 1) - start, 1, 1e-4f);
+}
+
+// Pieces made while the resource file is loaded wear its named looks.
+TEST_F(MotorTest, PiecesWearTheirResourceLooks) {
+    SoInput in;
+    ASSERT_TRUE(in.openFile(COGBENCH_DATA_DIR "/cogbenchResourceFile.iv"));
+    Held<SoSeparator> resources(SoDB::readAll(&in));
+    Held<RotorMotor> motor;
+    Held<Wheel> wheel;
+    struct Case {
+        SoBaseKit *kit;
+        const char *part, *name;
+    } cases[] = {
+        {motor.get(), "body", "rotorMotorBody"},
+        {motor.get(), "onOffButton.buttonGeom", "rotorMotorButtonGeom"},
+        {motor.get(), "onOffButton.buttonActiveGeom", "rotorMotorButtonActiveGeom"},
+        {motor.get(), "onOffButton.buttonText", "rotorMotorButtonText"},
+        {motor.get(), "onOffButton.buttonActiveText", "rotorMotorButtonActiveText"},
+        {motor.get(), "speedStick.rotator", "rotorMotorSpeedStickGeom"},
+        {motor.get(), "speedStick.rotatorActive", "rotorMotorSpeedStickGeomActive"},
+        {wheel.get(), "oneDScaleGeom", "wheelOneDScaleGeom"},
+        {wheel.get(), "appearance.material", "wheelMaterial"},
+        {wheel.get(), "rotatorRing.rotator", "wheelRotator"},
+        {wheel.get(), "rotatorRing.rotatorActive", "wheelRotatorActive"},
+        {wheel.get(), "sizingRing.scaler", "wheelScaler"},
+        {wheel.get(), "sizingRing.scalerActive", "wheelScalerActive"},
+    };
+    for (const Case &c : cases) {
+        SoNode *named = SoNode::getByName(c.name);
+        ASSERT_NE(named, nullptr) << c.name;
+        EXPECT_EQ(partAt(c.kit, c.part), named) << c.part;
+    }
 }
 
 } // namespace
