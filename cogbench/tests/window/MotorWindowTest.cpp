@@ -3,15 +3,12 @@
 // colour per state and the axle's shaft a bar off its centre, so the turn
 // shows as the bar's pixels going round the axle.
 
-#include "testing/InventorTest.h"
-#include "testing/ProgramRun.h"
-#include "testing/WindowGrab.h"
-#include "testing/WindowTest.h"
+#include "tests/window/ProgramWindow.h"
 
-#include <chrono>
+#include "testing/InventorTest.h"
+
 #include <cmath>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -31,51 +28,13 @@ std::string flatLooks() {
         "  DEF axleShaftTranslator Separator { USE bar }\n"
         "  DEF axleShaftTranslatorActive Separator { USE bar }\n";
     // Everything else of the motor and its axle draws nothing.
-    for (const char *name :
-         {"rotorMotorBody", "rotorMotorButtonText", "rotorMotorButtonActiveText", "rotorMotorSpeedStickGeom",
-          "rotorMotorSpeedStickGeomActive", "axleShaftZScaledTranslator", "axleShaftZScaledTranslatorActive",
-          "axleShaftFeedback", "axleShaftFeedbackActive", "axleShaftXAxisFeedback", "axleShaftYAxisFeedback",
-          "axleLegTranslator", "axleLegTranslatorActive", "axleLegYScaledTranslator",
-          "axleLegYScaledTranslatorActive", "axleLegFeedback", "axleLegFeedbackActive"})
-        text += std::string("  DEF ") + name + " Separator { }\n";
-    return text + "}\n";
+    return text + emptyLooks(axleExtraLooks) +
+           emptyLooks({"rotorMotorBody", "rotorMotorButtonText", "rotorMotorButtonActiveText",
+                       "rotorMotorSpeedStickGeom", "rotorMotorSpeedStickGeomActive"}) +
+           "}\n";
 }
 
-struct Blob {
-    int count = 0;
-    double sumX = 0, sumY = 0;
-    double x() const { return sumX / count; }
-    double y() const { return sumY / count; }
-};
-
-Blob blobOf(const suitetest::Image &image, uint32_t colour) {
-    Blob b;
-    for (int y = 0; y < image.height; y++)
-        for (int x = 0; x < image.width; x++)
-            if (image.at(x, y) == colour) {
-                b.count++;
-                b.sumX += x;
-                b.sumY += y;
-            }
-    return b;
-}
-
-class MotorWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!suitetest::haveDisplay())
-            GTEST_SKIP() << "no X display";
-    }
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    void moveTo(double x, double y) {
-        suitetest::xdotool({"mousemove", std::to_string(originX + int(std::lround(x))),
-                            std::to_string(originY + int(std::lround(y)))});
-    }
-    suitetest::Image grab() { return suitetest::grabWindow(window); }
-
-    suitetest::XWindowId window = 0;
-    int originX = 0, originY = 0;
-};
+using MotorWindowTest = ProgramWindowTest;
 
 TEST_F(MotorWindowTest, ClickOnTheButtonSetsTheAxleTurning) {
     suitetest::TempDir dir;
@@ -83,11 +42,7 @@ TEST_F(MotorWindowTest, ClickOnTheButtonSetsTheAxleTurning) {
     const std::string scene = dir.write("motor.iv", "#Inventor V2.1 ascii\n"
                                                     "RotorMotor { axle Axle { origin 0.75 1 0 } }\n");
     platform::BackgroundCommand program;
-    ASSERT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, {"-q", scene}, dir.path()));
-    window = suitetest::waitForWindow("cogbench", 20);
-    ASSERT_NE(window, 0u) << program.stop().err;
-    int width = 0, height = 0;
-    ASSERT_TRUE(suitetest::windowOrigin(window, originX, originY, width, height));
+    ASSERT_TRUE(start(program, {"-q", scene}, dir.path()));
 
     suitetest::Image image;
     Blob button, bar;
@@ -102,8 +57,8 @@ TEST_F(MotorWindowTest, ClickOnTheButtonSetsTheAxleTurning) {
     // Switched off, the bar stands still.
     pause(600);
     const Blob stillBar = blobOf(grab(), barColour);
-    EXPECT_NEAR(stillBar.x(), bar.x(), 1.0);
-    EXPECT_NEAR(stillBar.y(), bar.y(), 1.0);
+    EXPECT_NEAR(stillBar.x(), bar.x(), 1);
+    EXPECT_NEAR(stillBar.y(), bar.y(), 1);
 
     // The viewer starts in viewing mode; Escape over it switches to picking.
     moveTo(button.x(), button.y() - 100);
