@@ -196,16 +196,18 @@ TEST_F(WheelTest, SizingRingSetsTheRadiusNeverBelowTheMinimum) {
 
 TEST_F(WheelTest, SizingRingBackToTheRadiusWritesNothing) {
     Held<Wheel> w;
-    sizeTo(w.get(), 1);
-    EXPECT_TRUE(w->radius.isDefault());
-    // The callback stays in place for the next drag step, once.
-    sizeTo(w.get(), 0.1f);
     sizeTo(w.get(), 1.5f);
-    EXPECT_FLOAT_EQ(w->radius.getValue(), 1.5f);
+    w->radius = 2; // from code or a file: the ring still stands at 1.5
+    w->radius.setDefault(TRUE);
+    sizeTo(w.get(), 2);
+    EXPECT_TRUE(w->radius.isDefault()) << "the same radius is not written again";
+    EXPECT_FLOAT_EQ(w->radius.getValue(), 2);
+    // Set up again without an undo in between, the callback still runs once
+    // per step: a second one would take the pushed-back 0.35 as a radius.
     w->setUpConnections(TRUE, TRUE);
     sizeTo(w.get(), 0.3f);
     EXPECT_FLOAT_EQ(sizerOf(w.get())->scaleFactor.getValue()[0], 0.35f);
-    EXPECT_FLOAT_EQ(w->radius.getValue(), 1.5f);
+    EXPECT_FLOAT_EQ(w->radius.getValue(), 2);
 }
 
 // Other axles lock onto the rim axle and follow the wheel round; the rim
