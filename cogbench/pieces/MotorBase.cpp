@@ -60,16 +60,17 @@ SbBool MotorBase::setUpConnections(SbBool onOff, SbBool doItAlways) {
 SbBool MotorBase::undoConnections(int) {
     SoTranslation *toOrigin = static_cast<SoTranslation *>(getAnyPart("originTranslator", TRUE, FALSE, FALSE));
     disconnectField(toOrigin->translation);
-    ToggleButton *button = static_cast<ToggleButton *>(getAnyPart("onOffButton", TRUE, FALSE, FALSE));
-    if (button) {
-        // Only the state while wired counts: a second undo keeps the first.
-        if (connectionsSetUp) {
-            heldIsOn = button->isOn.getValue();
-            heldOn = on.getValue();
-            stateHeld = TRUE;
-        }
-        disconnectField(button->isOn);
+    // Only the state while wired counts: a second undo keeps the first.
+    ToggleButton *wired = getButton();
+    if (wired && connectionsSetUp) {
+        heldIsOn = wired->isOn.getValue();
+        heldOn = on.getValue();
+        stateHeld = TRUE;
     }
+    // A motor whose file took its button away gets a new one here.
+    ToggleButton *button = static_cast<ToggleButton *>(getAnyPart("onOffButton", TRUE, FALSE, FALSE));
+    if (button)
+        disconnectField(button->isOn);
     MechPiece::undoConnections(0);
     connectionsSetUp = FALSE;
     return TRUE;

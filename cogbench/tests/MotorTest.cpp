@@ -270,6 +270,12 @@ TEST_F(MotorTest, MotorWithoutButtonObeysItsOnField) {
     m->on = TRUE;
     start = tick(m, 0);
     EXPECT_NEAR(tick(m, 1) - start, 1, 1e-4f);
+    // Writing gives it a button, which takes over the running state.
+    suitetest::writeScene(read.get());
+    ASSERT_NE(buttonOf(m), nullptr);
+    EXPECT_TRUE(buttonOf(m)->isOn.getValue());
+    start = tick(m, 0);
+    EXPECT_NEAR(tick(m, 1) - start, 1, 1e-4f);
 }
 
 // Pieces made while the resource file is loaded wear its named looks.
