@@ -67,7 +67,7 @@ class MotorTest : public CogbenchTest {
     float tick(RotorMotor *m, double dt) {
         now += dt;
         realTime->setValue(SbTime(now));
-        return axleOf(m)->zRotation.getValue();
+        return m ? axleOf(m)->zRotation.getValue() : 0;
     }
 
     SoSFTime *realTime = nullptr;
@@ -307,6 +307,34 @@ TEST_F(MotorTest, PiecesWearTheirResourceLooks) {
         SoNode *named = SoNode::getByName(c.name);
         ASSERT_NE(named, nullptr) << c.name;
         EXPECT_EQ(partAt(c.kit, c.part), named) << c.part;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Files that leave parts out or put wrong nodes in them read without harm,
+// and the pieces still write.
+TEST_F(MotorTest, FilesWithMissingOrWrongPartsReadWithoutHarm) {
+    const char *const texts[] = {
+        "Wheel { originAxle NULL inertAxle NULL rotatorRing NULL sizingRing NULL }",
+        "Wheel { originAxle Cube { } inertAxle Cube { } rotatorRing Cube { } sizingRing Cube { } }",
+        "Wheel { radius -2 offsetRotation 1e30 }",
+        "RotorMotor { axle NULL speedStick NULL }",
+        "RotorMotor { axle Cube { } speedStick Cube { } onOffButton Cube { } }",
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        SoSeparator *scene = suitetest::readScene(text);
+        if (!scene) {
+                continue;
+        }
+        Held<SoSeparator> read(scene);
+        MechPiece *piece = static_cast<MechPiece *>(read->getChild(0));
+        piece->getAxlePtrs();
+        EXPECT_FALSE(suitetest::writeScene(read.get()).empty());
+        tick(nullptr, 1);
     }
 }
 
