@@ -7,13 +7,16 @@
 #include "pieces/AxleShaft.h"
 #include "pieces/Button.h"
 #include "pieces/CheckingEngine.h"
+#include "pieces/DoubleStrut.h"
 #include "pieces/DoubleStrutMoveEndEngine.h"
 #include "pieces/DoubleStrutMoveMiddleEngine.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/LinkBase.h"
 #include "pieces/MechPiece.h"
+#include "pieces/RigidStrut.h"
 #include "pieces/RigidStrutEngine.h"
 #include "pieces/SimpleLink.h"
+#include "pieces/Strut.h"
 #include "pieces/StrutEngine.h"
 #include "pieces/ToggleButton.h"
 #include "pieces/ZAngleFromRotationEngine.h"
@@ -83,6 +86,9 @@ void registerClasses() {
     ToggleButton::initClass();
     LinkBase::initClass();
     SimpleLink::initClass();
+    Strut::initClass();
+    RigidStrut::initClass();
+    DoubleStrut::initClass();
 }
 
 SoSeparator *readResources() {

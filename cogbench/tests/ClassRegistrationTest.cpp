@@ -56,6 +56,9 @@ TEST_F(ClassRegistrationTest, ClassesHangUnderTheirParents) {
         {"AxlePin", "Translate1Dragger", true},
         {"LinkBase", "MechPiece", true},
         {"SimpleLink", "LinkBase", true},
+        {"Strut", "SimpleLink", true},
+        {"RigidStrut", "SimpleLink", true},
+        {"DoubleStrut", "LinkBase", true},
     };
     for (const Case &c : cases) {
         SoType type = SoType::fromName(c.name);
