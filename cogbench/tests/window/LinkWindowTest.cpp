@@ -137,15 +137,32 @@ float planarDistance(const SbVec3f &a, const SbVec3f &b) {
     return d.length();
 }
 
+Axle *axleOf(SoBaseKit *kit, const char *path) {
+    return static_cast<Axle *>(kit->getPart(path, FALSE));
+}
+
 class LinkWindowTest : public CogbenchTest {
   protected:
     void SetUp() override {
         if (!suitetest::haveDisplay())
             GTEST_SKIP() << "no X display";
+        dir.write("cogbenchResourceFile.iv", flatLooks());
+        scenePath = dir.write("links.iv", linkscene::text());
+        ASSERT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, {"-q", scenePath}, dir.path()));
+        window = suitetest::waitForWindow("cogbench", 20);
+        ASSERT_NE(window, 0u) << program.stop().err;
+        int width = 0, height = 0;
+        ASSERT_TRUE(suitetest::windowOrigin(window, wx, wy, width, height));
+    }
+    void TearDown() override {
+        if (saved)
+            saved->unref();
+        if (program.running())
+            program.stop();
     }
 
     // Grabs until the five shafts and the three kinds of bar are drawn.
-    suitetest::Image grabMechanism(suitetest::XWindowId window) {
+    suitetest::Image grabMechanism() {
         suitetest::Image image;
         for (int attempt = 0; attempt < 40; attempt++) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -154,30 +171,96 @@ class LinkWindowTest : public CogbenchTest {
                 all(image, rigidStrutColour).count > 30 && all(image, doubleStrutColour).count > 30)
                 break;
         }
+        if (blobsOf(image, axleColour).size() != 5)
+            suitetest::savePpm(image, "/tmp/cogbench-links.ppm");
         return image;
     }
+
+    // The viewer starts in viewing mode: Escape, with the pointer over it,
+    // hands the mouse to the scene.
+    void startPicking(const Blob &over) {
+        moveTo(over.x(), over.y());
+        suitetest::xdotool({"key", "Escape"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    bool moveTo(double x, double y) {
+        return suitetest::xdotool(
+            {"mousemove", std::to_string(wx + int(x + 0.5)), std::to_string(wy + int(y + 0.5))});
+    }
+
+    // Presses on a shaft, moves by (dx, dy) pixels in small steps, releases.
+    void drag(const Blob &shaft, int dx, int dy) {
+        moveTo(shaft.x(), shaft.y());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        suitetest::xdotool({"mousedown", "1"});
+        for (int step = 1; step <= 8; step++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            moveTo(shaft.x() + step * dx / 8.0, shaft.y() + step * dy / 8.0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        suitetest::xdotool({"mouseup", "1"});
+    }
+
+    // Saves through the File menu and reads the saved scene back.
+    SoSeparator *saveAndRead() {
+        long before = modificationTime(scenePath);
+        clickAt(wx + 22, wy + 15);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        clickAt(wx + 22, wy + 81);
+        for (int attempt = 0; attempt < 20 && modificationTime(scenePath) == before; attempt++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        EXPECT_NE(modificationTime(scenePath), before) << "the scene was not saved";
+        if (saved)
+            saved->unref();
+        saved = suitetest::readScene(suitetest::readFile(scenePath));
+        if (saved)
+            saved->ref();
+        EXPECT_TRUE(saved && saved->getNumChildren() == 3) << suitetest::readFile(scenePath);
+        if (!saved || saved->getNumChildren() != 3)
+            return nullptr;
+        strut = static_cast<Strut *>(saved->getChild(0));
+        rigid = static_cast<RigidStrut *>(saved->getChild(1));
+        doubleStrut = static_cast<DoubleStrut *>(saved->getChild(2));
+        EXPECT_TRUE(strut->isOfType(Strut::getClassTypeId()));
+        EXPECT_TRUE(rigid->isOfType(RigidStrut::getClassTypeId()));
+        EXPECT_TRUE(doubleStrut->isOfType(DoubleStrut::getClassTypeId()));
+        return saved;
+    }
+
+    // In the saved scene: the double strut hangs from the rigid strut's end
+    // with both its bars at their lengths, the knee above the line.
+    void expectDoubleStrutJoined(float size1, float size2) {
+        SbVec3f rigidEnd = axleOf(rigid, "endPointAxle")->origin.getValue();
+        Axle *doubleStart = axleOf(doubleStrut, "strut1.originAxle");
+        EXPECT_EQ(doubleStart->getLeader(), axleOf(rigid, "endPointAxle"));
+        EXPECT_LT((doubleStart->origin.getValue() - rigidEnd).length(), 1e-4f);
+        SbVec3f knee = axleOf(doubleStrut, "strut1.endPointAxle")->origin.getValue();
+        // Small steps of a drag add up until the knee is 0.0316 off, the
+        // engines' send tolerance.
+        EXPECT_NEAR(planarDistance(knee, rigidEnd), size1, 0.035);
+        EXPECT_NEAR(planarDistance(knee, linkscene::doubleStrutEnd), size2, 0.035);
+        EXPECT_GT(knee[1], rigidEnd[1]) << "the knee changed sides";
+        EXPECT_EQ(axleOf(doubleStrut, "strut2.endPointAxle")->origin.getValue(), linkscene::doubleStrutEnd);
+    }
+
+    suitetest::TempDir dir;
+    std::string scenePath;
+    platform::BackgroundCommand program;
+    suitetest::XWindowId window = 0;
+    int wx = 0, wy = 0;
+    SoSeparator *saved = nullptr;
+    Strut *strut = nullptr;
+    RigidStrut *rigid = nullptr;
+    DoubleStrut *doubleStrut = nullptr;
 };
 
 TEST_F(LinkWindowTest, DraggingTheLeadingAxleMovesEveryJoinedPiece) {
-    suitetest::TempDir dir;
-    dir.write("cogbenchResourceFile.iv", flatLooks());
-    std::string scenePath = dir.write("links.iv", linkscene::text());
-    long writtenAt = modificationTime(scenePath);
-
-    platform::BackgroundCommand program;
-    ASSERT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, {"-q", scenePath}, dir.path()));
-    suitetest::XWindowId window = suitetest::waitForWindow("cogbench", 20);
-    ASSERT_NE(window, 0u) << program.stop().err;
-    int wx = 0, wy = 0, ww = 0, wh = 0;
-    ASSERT_TRUE(suitetest::windowOrigin(window, wx, wy, ww, wh));
-
     // The pieces are shown: five shafts, one for each axle not following
     // another, and the three bars.
-    suitetest::Image before = grabMechanism(window);
+    suitetest::Image before = grabMechanism();
     std::vector<Blob> shafts = blobsOf(before, axleColour);
-    if (shafts.size() != 5)
-        suitetest::savePpm(before, "/tmp/cogbench-links-before.ppm");
-    ASSERT_EQ(shafts.size(), 5u) << "saved /tmp/cogbench-links-before.ppm";
+    ASSERT_EQ(shafts.size(), 5u) << "saved /tmp/cogbench-links.ppm";
     Blob rigidBefore = all(before, rigidStrutColour);
     Blob doubleBefore = all(before, doubleStrutColour);
     ASSERT_GT(all(before, strutColour).count, 30);
@@ -187,26 +270,13 @@ TEST_F(LinkWindowTest, DraggingTheLeadingAxleMovesEveryJoinedPiece) {
     Blob driver = *leftmost(shafts);
     Blob farEnd = *rightmost(shafts);
 
-    // The viewer starts in viewing mode: Escape, with the pointer over it,
-    // hands the mouse to the scene.
-    int dx = wx + int(driver.x() + 0.5), dy = wy + int(driver.y() + 0.5);
-    ASSERT_TRUE(suitetest::xdotool({"mousemove", std::to_string(dx), std::to_string(dy)}));
-    ASSERT_TRUE(suitetest::xdotool({"key", "Escape"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-
-    // Drag the driver's shaft upwards in small steps.
     const int rise = 40;
-    ASSERT_TRUE(suitetest::xdotool({"mousedown", "1"}));
-    for (int step = 1; step <= 8; step++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        suitetest::xdotool({"mousemove", std::to_string(dx), std::to_string(dy - step * rise / 8)});
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(suitetest::xdotool({"mouseup", "1"}));
+    startPicking(driver);
+    drag(driver, 0, -rise);
 
     // On screen: the driver rose, the rigid strut rose with it, the double
     // strut's start went along while its free end stayed.
-    suitetest::Image after = grabMechanism(window);
+    suitetest::Image after = grabMechanism();
     std::vector<Blob> shaftsAfter = blobsOf(after, axleColour);
     ASSERT_EQ(shaftsAfter.size(), 5u);
     EXPECT_LT(leftmost(shaftsAfter)->y(), driver.y() - rise / 2) << "the driver did not move";
@@ -218,47 +288,58 @@ TEST_F(LinkWindowTest, DraggingTheLeadingAxleMovesEveryJoinedPiece) {
     EXPECT_NEAR(rightmost(shaftsAfter)->x(), farEnd.x(), 2);
     EXPECT_NEAR(rightmost(shaftsAfter)->y(), farEnd.y(), 2);
 
-    // Save through the File menu, then read what was saved.
-    ASSERT_TRUE(clickAt(wx + 22, wy + 15));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(clickAt(wx + 22, wy + 81));
-    for (int attempt = 0; attempt < 20 && modificationTime(scenePath) == writtenAt; attempt++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    platform::CommandResult result = program.stop();
-    ASSERT_NE(modificationTime(scenePath), writtenAt) << "the scene was not saved\n" << result.err;
-
-    SoSeparator *saved = suitetest::readScene(suitetest::readFile(scenePath));
-    ASSERT_TRUE(saved) << suitetest::readFile(scenePath);
-    saved->ref();
-    ASSERT_EQ(saved->getNumChildren(), 3);
-    Strut *strut = static_cast<Strut *>(saved->getChild(0));
-    RigidStrut *rigid = static_cast<RigidStrut *>(saved->getChild(1));
-    DoubleStrut *doubleStrut = static_cast<DoubleStrut *>(saved->getChild(2));
-    ASSERT_TRUE(strut->isOfType(Strut::getClassTypeId()));
-    ASSERT_TRUE(rigid->isOfType(RigidStrut::getClassTypeId()));
-    ASSERT_TRUE(doubleStrut->isOfType(DoubleStrut::getClassTypeId()));
-
-    auto axle = [](SoBaseKit *kit, const char *path) { return static_cast<Axle *>(kit->getPart(path, FALSE)); };
-    SbVec3f moved = axle(strut, "originAxle")->origin.getValue();
+    ASSERT_TRUE(saveAndRead());
+    SbVec3f moved = axleOf(strut, "originAxle")->origin.getValue();
     EXPECT_GT(moved[1], linkscene::driverStart[1] + 0.1f) << "the driver was not dragged up";
     EXPECT_NEAR(moved[0], linkscene::driverStart[0], 0.05f);
-    EXPECT_EQ(axle(strut, "endPointAxle")->origin.getValue(), SbVec3f(-0.5f, 2.2f, 0)) << "a free axle moved";
-
-    Axle *rigidStart = axle(rigid, "originAxle");
-    EXPECT_EQ(rigidStart->getLeader(), axle(strut, "originAxle"));
-    EXPECT_TRUE((rigidStart->origin.getValue() - moved).length() < 1e-4f);
-    SbVec3f rigidEnd = axle(rigid, "endPointAxle")->origin.getValue();
+    EXPECT_EQ(axleOf(strut, "endPointAxle")->origin.getValue(), SbVec3f(-0.5f, 2.2f, 0)) << "a free axle moved";
+    Axle *rigidStart = axleOf(rigid, "originAxle");
+    EXPECT_EQ(rigidStart->getLeader(), axleOf(strut, "originAxle"));
+    EXPECT_LT((rigidStart->origin.getValue() - moved).length(), 1e-4f);
+    SbVec3f rigidEnd = axleOf(rigid, "endPointAxle")->origin.getValue();
     EXPECT_LT((rigidEnd - (moved + SbVec3f(1, 0, 0))).length(), 0.035f) << "the rigid strut lost its shape";
+    expectDoubleStrutJoined(1.2f, 1.2f);
+}
 
-    Axle *doubleStart = axle(doubleStrut, "strut1.originAxle");
-    EXPECT_EQ(doubleStart->getLeader(), axle(rigid, "endPointAxle"));
-    EXPECT_LT((doubleStart->origin.getValue() - rigidEnd).length(), 1e-4f);
-    SbVec3f knee = axle(doubleStrut, "strut1.endPointAxle")->origin.getValue();
-    EXPECT_NEAR(planarDistance(knee, rigidEnd), 1.2f, 2e-3);
-    EXPECT_NEAR(planarDistance(knee, linkscene::doubleStrutEnd), 1.2f, 2e-3);
-    EXPECT_GT(knee[1], rigidEnd[1]) << "the knee changed sides";
-    EXPECT_EQ(axle(doubleStrut, "strut2.endPointAxle")->origin.getValue(), linkscene::doubleStrutEnd);
-    saved->unref();
+TEST_F(LinkWindowTest, DraggingTheRigidEndAndTheKneeReshapesThem) {
+    std::vector<Blob> shafts = blobsOf(grabMechanism(), axleColour);
+    ASSERT_EQ(shafts.size(), 5u) << "saved /tmp/cogbench-links.ppm";
+    // Of the two shafts above the rigid strut's end, the rigid end is the
+    // lower; the knee stands between it and the double strut's free end.
+    Blob driver = *leftmost(shafts), farEnd = *rightmost(shafts);
+    std::vector<Blob> middle;
+    for (const Blob &b : shafts)
+        if (b.x() > driver.x() + 5 && b.x() < farEnd.x() - 5)
+            middle.push_back(b);
+    ASSERT_EQ(middle.size(), 3u);
+    std::sort(middle.begin(), middle.end(), [](const Blob &a, const Blob &b) { return a.x() < b.x(); });
+    Blob rigidEnd = middle[0].y() > middle[1].y() ? middle[0] : middle[1];
+    Blob knee = middle[2];
+
+    // The knee up: both bars grow; then the rigid end to the right.
+    startPicking(knee);
+    drag(knee, 0, -25);
+    drag(rigidEnd, 25, 0);
+
+    ASSERT_TRUE(saveAndRead());
+    SbVec3f driverAt = axleOf(strut, "originAxle")->origin.getValue();
+    EXPECT_EQ(driverAt, linkscene::driverStart) << "the driver moved";
+    float size1 = doubleStrut->size1.getValue(), size2 = doubleStrut->size2.getValue();
+    EXPECT_GT(size1, 1.25f) << "the knee drag did not lengthen the bars";
+    EXPECT_GT(size2, 1.25f);
+    SbVec3f reshaped = axleOf(rigid, "endPointAxle")->origin.getValue() - driverAt;
+    EXPECT_GT(reshaped[0], 1.1f) << "the rigid end was not dragged";
+    EXPECT_NEAR(reshaped[1], 0, 0.05f);
+    expectDoubleStrutJoined(size1, size2);
+
+    // The rigid strut keeps its new shape when its origin is dragged.
+    drag(driver, 0, -30);
+    ASSERT_TRUE(saveAndRead());
+    SbVec3f movedDriver = axleOf(strut, "originAxle")->origin.getValue();
+    EXPECT_GT(movedDriver[1], driverAt[1] + 0.1f);
+    SbVec3f kept = axleOf(rigid, "endPointAxle")->origin.getValue() - movedDriver;
+    EXPECT_LT((kept - reshaped).length(), 0.035f) << "the new offset was not kept";
+    expectDoubleStrutJoined(size1, size2);
 }
 
 } // namespace
