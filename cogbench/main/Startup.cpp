@@ -19,6 +19,8 @@
 #include "pieces/Strut.h"
 #include "pieces/StrutEngine.h"
 #include "pieces/ToggleButton.h"
+#include "pieces/Wheel.h"
+#include "pieces/WheelEngine.h"
 #include "pieces/ZAngleFromRotationEngine.h"
 #include "workspace/GraphPaper.h"
 #include "workspace/Shadow.h"
@@ -72,6 +74,7 @@ void registerClasses() {
     RigidStrutEngine::initClass();
     DoubleStrutMoveEndEngine::initClass();
     DoubleStrutMoveMiddleEngine::initClass();
+    WheelEngine::initClass();
     ZAngleFromRotationEngine::initClass();
     Shadow::initClass();
     ShadowKit::initClass();
@@ -89,6 +92,7 @@ void registerClasses() {
     Strut::initClass();
     RigidStrut::initClass();
     DoubleStrut::initClass();
+    Wheel::initClass();
 }
 
 SoSeparator *readResources() {

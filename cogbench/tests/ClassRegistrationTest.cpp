@@ -46,6 +46,7 @@ TEST_F(ClassRegistrationTest, ClassesHangUnderTheirParents) {
         {"RigidStrutEngine", "CheckingEngine", true},
         {"DoubleStrutMoveEndEngine", "CheckingEngine", true},
         {"DoubleStrutMoveMiddleEngine", "CheckingEngine", true},
+        {"WheelEngine", "CheckingEngine", true},
         {"ZAngleFromRotationEngine", "CheckingEngine", true},
         {"Shadow", "MatrixTransform", true},
         {"ShadowKit", "BaseKit", true},
@@ -59,6 +60,7 @@ TEST_F(ClassRegistrationTest, ClassesHangUnderTheirParents) {
         {"Strut", "SimpleLink", true},
         {"RigidStrut", "SimpleLink", true},
         {"DoubleStrut", "LinkBase", true},
+        {"Wheel", "SimpleLink", true},
     };
     for (const Case &c : cases) {
         SoType type = SoType::fromName(c.name);
