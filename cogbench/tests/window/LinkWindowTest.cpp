@@ -61,11 +61,12 @@ struct Blob {
     double y() const { return sumY / count; }
 };
 
-// The connected patches of one colour, largest first.
+// The connected patches of one colour in the 3D view, largest first. The
+// menu bar and the strip of palette icons take the top fifth.
 std::vector<Blob> blobsOf(const suitetest::Image &image, uint32_t colour, int minPixels = 20) {
     std::vector<char> seen(image.pixels.size(), 0);
     std::vector<Blob> blobs;
-    for (int start = 0; start < int(image.pixels.size()); start++) {
+    for (int start = image.width * (image.height / 5); start < int(image.pixels.size()); start++) {
         if (seen[start] || image.pixels[start] != colour)
             continue;
         Blob blob;
@@ -80,7 +81,7 @@ std::vector<Blob> blobsOf(const suitetest::Image &image, uint32_t colour, int mi
             blob.sumY += y;
             const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
             for (const auto &n : next) {
-                if (n[0] < 0 || n[1] < 0 || n[0] >= image.width || n[1] >= image.height)
+                if (n[0] < 0 || n[1] < image.height / 5 || n[0] >= image.width || n[1] >= image.height)
                     continue;
                 int index = n[1] * image.width + n[0];
                 if (!seen[index] && image.pixels[index] == colour) {
