@@ -7,15 +7,18 @@
 #include "pieces/AxleShaft.h"
 #include "pieces/Button.h"
 #include "pieces/CheckingEngine.h"
+#include "pieces/DoubleStrut.h"
 #include "pieces/DoubleStrutMoveEndEngine.h"
 #include "pieces/DoubleStrutMoveMiddleEngine.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/LinkBase.h"
 #include "pieces/MechPiece.h"
 #include "pieces/MotorBase.h"
+#include "pieces/RigidStrut.h"
 #include "pieces/RigidStrutEngine.h"
 #include "pieces/RotorMotor.h"
 #include "pieces/SimpleLink.h"
+#include "pieces/Strut.h"
 #include "pieces/StrutEngine.h"
 #include "pieces/ToggleButton.h"
 #include "pieces/Wheel.h"
@@ -88,6 +91,9 @@ void registerClasses() {
     ToggleButton::initClass();
     LinkBase::initClass();
     SimpleLink::initClass();
+    Strut::initClass();
+    RigidStrut::initClass();
+    DoubleStrut::initClass();
     Wheel::initClass();
     MotorBase::initClass();
     RotorMotor::initClass();

@@ -38,7 +38,8 @@ std::string flatLooks() {
     return text + emptyLooks(axleExtraLooks) + emptyLooks({"axlePinFeedback", "axlePinFeedbackActive"}) + "}\n";
 }
 
-// The pixels of one colour, split at `splitX` into a left and a right blob.
+// The pixels of one colour in the 3D view, split at `splitX` into a left
+// and a right blob.
 struct Blobs {
     Blob left, right;
     int total() const { return left.count + right.count; }
@@ -46,7 +47,7 @@ struct Blobs {
 
 Blobs blobsOf(const suitetest::Image &image, uint32_t colour, int splitX) {
     Blobs blobs;
-    for (int y = 0; y < image.height; y++)
+    for (int y = viewTop(image); y < image.height; y++)
         for (int x = 0; x < image.width; x++)
             if (image.at(x, y) == colour)
                 (x < splitX ? blobs.left : blobs.right).add(x, y);

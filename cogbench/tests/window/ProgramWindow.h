@@ -4,7 +4,7 @@
 // For tests that run cogbench under X and drive it with the real pointer:
 // the program's window, pointer moves relative to it, and blobs of one
 // colour in what it shows (the looks are flat colours from a test resource
-// file).
+// file), looked for in the 3D view only.
 
 #include "testing/ProgramRun.h"
 #include "testing/WindowGrab.h"
@@ -45,9 +45,14 @@ struct Blob {
     }
 };
 
+// The first row of the 3D view, below the menu bar and the strip of palette
+// icons, which take the top fifth of the window.
+inline int viewTop(const suitetest::Image &image) { return image.height / 5; }
+
+// The pixels of one colour in the 3D view.
 inline Blob blobOf(const suitetest::Image &image, uint32_t colour) {
     Blob b;
-    for (int y = 0; y < image.height; y++)
+    for (int y = viewTop(image); y < image.height; y++)
         for (int x = 0; x < image.width; x++)
             if (image.at(x, y) == colour)
                 b.add(x, y);
