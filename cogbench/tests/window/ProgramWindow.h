@@ -79,6 +79,23 @@ class ProgramWindowTest : public ::testing::Test {
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     void moveTo(int x, int y) { suitetest::xdotool({"mousemove", std::to_string(originX + x), std::to_string(originY + y)}); }
     suitetest::Image grab() { return suitetest::grabWindow(window); }
+    void clickAt(int x, int y) {
+        moveTo(x, y);
+        pause(150);
+        suitetest::xdotool({"mousedown", "1"});
+        pause(100);
+        suitetest::xdotool({"mouseup", "1"});
+        pause(300);
+    }
+    // File > Save through the menu bar with the pointer (the Alt+s
+    // accelerator needs keyboard focus, which no window manager hands out
+    // under the test's X server).
+    void saveThroughFileMenu() {
+        clickAt(22, 15);
+        pause(300);
+        clickAt(22, 81);
+        pause(700);
+    }
 
     suitetest::XWindowId window = 0;
     int originX = 0, originY = 0;
