@@ -1,12 +1,18 @@
 #include "main/Startup.h"
 
+#include "pieces/Arrow.h"
+#include "pieces/ArrowEngine.h"
 #include "pieces/Axle.h"
 #include "pieces/AxleFollowEngine.h"
 #include "pieces/AxleLeg.h"
 #include "pieces/AxlePin.h"
 #include "pieces/AxleShaft.h"
+#include "pieces/Bell.h"
+#include "pieces/BellEngine.h"
 #include "pieces/Button.h"
 #include "pieces/CheckingEngine.h"
+#include "pieces/DoubleArrow.h"
+#include "pieces/DoubleArrowEngine.h"
 #include "pieces/DoubleStrutMoveEndEngine.h"
 #include "pieces/DoubleStrutMoveMiddleEngine.h"
 #include "pieces/EncloseEngine.h"
@@ -69,6 +75,9 @@ void registerClasses() {
     RigidStrutEngine::initClass();
     DoubleStrutMoveEndEngine::initClass();
     DoubleStrutMoveMiddleEngine::initClass();
+    ArrowEngine::initClass();
+    DoubleArrowEngine::initClass();
+    BellEngine::initClass();
     ZAngleFromRotationEngine::initClass();
     Shadow::initClass();
     ShadowKit::initClass();
@@ -83,6 +92,9 @@ void registerClasses() {
     ToggleButton::initClass();
     LinkBase::initClass();
     SimpleLink::initClass();
+    Arrow::initClass();
+    DoubleArrow::initClass();
+    Bell::initClass();
 }
 
 SoSeparator *readResources() {

@@ -46,6 +46,9 @@ TEST_F(ClassRegistrationTest, ClassesHangUnderTheirParents) {
         {"RigidStrutEngine", "CheckingEngine", true},
         {"DoubleStrutMoveEndEngine", "CheckingEngine", true},
         {"DoubleStrutMoveMiddleEngine", "CheckingEngine", true},
+        {"ArrowEngine", "CheckingEngine", true},
+        {"DoubleArrowEngine", "CheckingEngine", true},
+        {"BellEngine", "CheckingEngine", true},
         {"ZAngleFromRotationEngine", "CheckingEngine", true},
         {"Shadow", "MatrixTransform", true},
         {"ShadowKit", "BaseKit", true},
@@ -56,6 +59,9 @@ TEST_F(ClassRegistrationTest, ClassesHangUnderTheirParents) {
         {"AxlePin", "Translate1Dragger", true},
         {"LinkBase", "MechPiece", true},
         {"SimpleLink", "LinkBase", true},
+        {"Arrow", "SimpleLink", true},
+        {"DoubleArrow", "LinkBase", true},
+        {"Bell", "DoubleArrow", true},
     };
     for (const Case &c : cases) {
         SoType type = SoType::fromName(c.name);
