@@ -2,6 +2,8 @@
 
 #include "pieces/BarGeometry.h"
 
+#include <cmath>
+
 SO_ENGINE_SOURCE(ArrowEngine);
 
 void ArrowEngine::initClass() {
@@ -30,7 +32,11 @@ void ArrowEngine::evaluate() {
     d[2] = 0;
     d.normalize();
     sendOutFloat(angle, BarGeometry::signedZAngle(SbRotation(SbVec3f(1, 0, 0), d)));
-    const float L = length.getValue();
+    // A length that is no number (a file can hold one) would put the tip
+    // nowhere, and the axle riding on it would chase that place for ever.
+    float L = length.getValue();
+    if (!std::isfinite(L))
+        L = 0;
     sendOutVec3f(endPointOffset, SbVec3f(L, 0, 0));
     sendOutVec3f(oneDScale, SbVec3f(L, 1, 1));
     sendOutVec3f(twoDScale, SbVec3f(L, L, 1));

@@ -20,15 +20,16 @@ DoubleArrow::DoubleArrow() {
     SO_KIT_ADD_FIELD(endPoint, (2, 0, 0));
     SO_KIT_INIT_INSTANCE();
 
-    Arrow *first = getArrow1();
-    Arrow *second = getArrow2();
+    getArrow1();
+    getArrow2();
     // The toolkit's set takes writable text.
-    char firstOrigin[] = "origin 0 0 0", firstAim[] = "dirPoint 2 0 0";
-    char secondOrigin[] = "origin 2 0 0", secondAim[] = "dirPoint 0 0 0";
-    first->set(firstOrigin);
-    first->set(firstAim);
-    second->set(secondOrigin);
-    second->set(secondAim);
+    char first[] = "arrow1", second[] = "arrow2";
+    char origin1[] = "origin 0 0 0", aim1[] = "dirPoint 2 0 0";
+    char origin2[] = "origin 2 0 0", aim2[] = "dirPoint 0 0 0";
+    set(first, origin1);
+    set(first, aim1);
+    set(second, origin2);
+    set(second, aim2);
 
     if (SoNode *look = SoNode::getByName("doubleArrowMaterial"))
         setPartAsDefault("material", look, TRUE);

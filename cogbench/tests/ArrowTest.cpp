@@ -13,6 +13,7 @@
 #include <Inventor/nodes/SoTranslation.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -83,6 +84,24 @@ TEST_F(ArrowTest, EngineWritesOnlyChangesBeyondTolerance) {
     EXPECT_EQ(turn->angle.getValue(), 0);
     engine->length = 1.6f;
     EXPECT_TRUE(near(tipAt->translation.getValue(), SbVec3f(1.6f, 0, 0), 1e-3f));
+}
+
+// A length that is no number (a scene file can hold one) puts the tip on
+// the origin; the handle then brings the length to 0, and nothing chases
+// the tip for ever.
+TEST_F(ArrowTest, LengthThatIsNoNumberEndsAtTheOrigin) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        Held<Arrow> arrow;
+        axle(arrow.get(), "originAxle")->origin.setValue(1, 2, 0);
+        arrow->length = bad;
+        EXPECT_TRUE(near(tip(arrow.get()), SbVec3f(1, 2, 0))) << bad;
+        EXPECT_EQ(arrow->length.getValue(), 0) << bad;
+        for (const char *name : {"oneDScaler", "threeDScaler"})
+            EXPECT_TRUE(near(partOf<SoScale>(arrow.get(), name)->scaleFactor.getValue(),
+                             SbVec3f(0, name[0] == 'o' ? 1.0f : 0.0f, name[0] == 'o' ? 1.0f : 0.0f)))
+                << bad << " " << name;
+    }
 }
 
 // The arrow as a piece: its axles lead, the engine places the tip axle and
