@@ -13,15 +13,20 @@
 #include "pieces/CheckingEngine.h"
 #include "pieces/DoubleArrow.h"
 #include "pieces/DoubleArrowEngine.h"
+#include "pieces/DoubleStrut.h"
 #include "pieces/DoubleStrutMoveEndEngine.h"
 #include "pieces/DoubleStrutMoveMiddleEngine.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/LinkBase.h"
 #include "pieces/MechPiece.h"
+#include "pieces/RigidStrut.h"
 #include "pieces/RigidStrutEngine.h"
 #include "pieces/SimpleLink.h"
+#include "pieces/Strut.h"
 #include "pieces/StrutEngine.h"
 #include "pieces/ToggleButton.h"
+#include "pieces/Wheel.h"
+#include "pieces/WheelEngine.h"
 #include "pieces/ZAngleFromRotationEngine.h"
 #include "workspace/GraphPaper.h"
 #include "workspace/Shadow.h"
@@ -75,6 +80,7 @@ void registerClasses() {
     RigidStrutEngine::initClass();
     DoubleStrutMoveEndEngine::initClass();
     DoubleStrutMoveMiddleEngine::initClass();
+    WheelEngine::initClass();
     ArrowEngine::initClass();
     DoubleArrowEngine::initClass();
     BellEngine::initClass();
@@ -92,6 +98,10 @@ void registerClasses() {
     ToggleButton::initClass();
     LinkBase::initClass();
     SimpleLink::initClass();
+    Strut::initClass();
+    RigidStrut::initClass();
+    DoubleStrut::initClass();
+    Wheel::initClass();
     Arrow::initClass();
     DoubleArrow::initClass();
     Bell::initClass();

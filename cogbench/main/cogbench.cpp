@@ -5,7 +5,11 @@
 #include "main/OverlayLogo.h"
 #include "main/Startup.h"
 #include "platform/Help.h"
+#include "pieces/DoubleStrut.h"
+#include "pieces/RigidStrut.h"
+#include "pieces/Wheel.h"
 #include "workspace/ButtonStrip.h"
+#include "workspace/PartValues.h"
 #include "workspace/Sound.h"
 #include "workspace/WorldInfo.h"
 
@@ -13,7 +17,9 @@
 #include <Inventor/Xt/SoXt.h>
 #include <Inventor/Xt/SoXtRenderArea.h>
 #include <Inventor/Xt/viewers/SoXtExaminerViewer.h>
+#include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTransform.h>
 #include <Xm/CascadeBG.h>
 #include <Xm/FileSB.h>
 #include <Xm/Form.h>
@@ -162,6 +168,52 @@ static void menuItemCB(Widget, XtPointer clientData, XtPointer) {
     }
 }
 
+// ---- The palette: one small, unpickable model of each piece on the strip ----
+
+static void addRigidStrutCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewRigidStrut(); }
+static void addDoubleStrutCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewDoubleStrut(); }
+static void addWheelCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewWheel(); }
+
+static void buildPalette() {
+    SoPickStyle *unpickable = new SoPickStyle;
+    unpickable->ref();
+    unpickable->style = SoPickStyle::UNPICKABLE;
+    unpickable->setOverride(TRUE);
+
+    struct Icon {
+        SoSeparator *root;
+        SoDraggerCB *callback;
+    };
+    std::vector<Icon> icons;
+    auto icon = [&](MechPiece *piece, SoDraggerCB *callback) {
+        SoSeparator *root = new SoSeparator;
+        root->ref();
+        root->addChild(unpickable);
+        SoTransform *place = new SoTransform;
+        place->scaleFactor.setValue(0.4f, 0.4f, 0.4f);
+        place->translation.setValue(0, -0.4f, 0);
+        root->addChild(place);
+        root->addChild(piece);
+        icons.push_back({root, callback});
+        return piece;
+    };
+
+    icon(new RigidStrut, addRigidStrutCB);
+    DoubleStrut *doubleStrut = static_cast<DoubleStrut *>(icon(new DoubleStrut, addDoubleStrutCB));
+    setPartValues(doubleStrut, {{"strut1.endPointAxle", "origin 0 2.732 0"}});
+    doubleStrut->size1 = 2;
+    doubleStrut->size2 = 2;
+    setPartValues(doubleStrut, {{"strut1.originAxle", "origin -1.5 1 0"}, {"strut2.endPointAxle", "origin 1.5 1 0"}});
+    Wheel *wheel = static_cast<Wheel *>(icon(new Wheel, addWheelCB));
+    setPartValues(wheel, {{"originAxle", "origin 0 1.5 0"}});
+    wheel->radius = 1;
+    wheel->zRotation = 0;
+
+    for (const Icon &i : icons)
+        buttonStrip->addButton(i.root, i.root, i.callback, worldInfo);
+    unpickable->unref();
+}
+
 static Widget buildMenuBar(Widget parent) {
     for (int i = 0; i < MENU_ID_COUNT; i++)
         menuItems[i] = {i, nullptr};
@@ -284,6 +336,7 @@ int main(int argc, char **argv) {
     worldInfo->setShadowOn(FALSE);
 
     setupOverlayLogo(examinerViewer);
+    buildPalette();
 
     buttonStrip->stripRenderArea->show();
     examinerViewer->setSceneGraph(worldInfo->worldRoot);

@@ -60,6 +60,13 @@ class WorldInfo {
 
     static void mousePressCB(void *userData, SoEventCallback *eventCB);
 
+    // The factories: each adds a new piece of its kind, in the table's
+    // active plane, as the current piece.
+    void addNewAxle();
+    void addNewRigidStrut();
+    void addNewDoubleStrut();
+    void addNewWheel();
+
     void calculateAxleList();
     void addAxlesToList(MechPiece *piece);
     void removeAxlesFromList(MechPiece *piece);
@@ -85,6 +92,10 @@ class WorldInfo {
     static void bottomDraggerCB(void *userData, SoDragger *dragger);
 
   private:
+    // A new piece joins the world: its world, the active plane, the scene,
+    // and it becomes current.
+    void placeNewPiece(MechPiece *piece);
+
     void addTableCallbacks(TableTop *t);
     void setSmallestBox(const SbBox3f &box);
 };

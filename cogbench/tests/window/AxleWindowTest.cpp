@@ -54,7 +54,9 @@ struct Blob {
     int y() const { return int(std::lround(sumY / count)); }
 };
 
-// The pixels of one colour, split at `splitX` into a left and a right blob.
+// The pixels of one colour in the 3D view (below the menu bar and the
+// strip of palette icons, which take the top fifth), split at `splitX`
+// into a left and a right blob.
 struct Blobs {
     Blob left, right;
     int total() const { return left.count + right.count; }
@@ -62,7 +64,7 @@ struct Blobs {
 
 Blobs blobsOf(const suitetest::Image &image, uint32_t colour, int splitX) {
     Blobs blobs;
-    for (int y = 0; y < image.height; y++)
+    for (int y = image.height / 5; y < image.height; y++)
         for (int x = 0; x < image.width; x++)
             if (image.at(x, y) == colour) {
                 Blob &b = x < splitX ? blobs.left : blobs.right;
@@ -74,10 +76,7 @@ Blobs blobsOf(const suitetest::Image &image, uint32_t colour, int splitX) {
 }
 
 int countOf(const suitetest::Image &image, uint32_t colour) {
-    int n = 0;
-    for (uint32_t p : image.pixels)
-        n += p == colour;
-    return n;
+    return blobsOf(image, colour, 0).total();
 }
 
 class AxleWindowTest : public ::testing::Test {

@@ -1,0 +1,51 @@
+// WorldInfo's piece factories: one for each kind of piece on the strip.
+
+#include "workspace/WorldInfo.h"
+
+#include "pieces/Axle.h"
+#include "pieces/DoubleStrut.h"
+#include "pieces/RigidStrut.h"
+#include "pieces/Wheel.h"
+#include "workspace/PartValues.h"
+#include "workspace/TableTop.h"
+
+void WorldInfo::placeNewPiece(MechPiece *piece) {
+    piece->setWorld(this);
+    if (tableTop)
+        piece->setZPlane(tableTop->activePlane.getValue());
+    addPiece(piece);
+    setCurrentPiece(piece);
+    piece->unrefNoDelete();
+}
+
+void WorldInfo::addNewAxle() {
+    Axle *axle = new Axle;
+    axle->ref();
+    axle->origin.setValue(0, 1, 0);
+    placeNewPiece(axle);
+}
+
+void WorldInfo::addNewRigidStrut() {
+    RigidStrut *strut = new RigidStrut;
+    strut->ref();
+    placeNewPiece(strut);
+}
+
+void WorldInfo::addNewDoubleStrut() {
+    DoubleStrut *strut = new DoubleStrut;
+    strut->ref();
+    setPartValues(strut, {{"strut1.endPointAxle", "origin 0 2.732 0"}});
+    strut->size1 = 2;
+    strut->size2 = 2;
+    setPartValues(strut, {{"strut1.originAxle", "origin -1.5 1 0"}, {"strut2.endPointAxle", "origin 1.5 1 0"}});
+    placeNewPiece(strut);
+}
+
+void WorldInfo::addNewWheel() {
+    Wheel *wheel = new Wheel;
+    wheel->ref();
+    setPartValues(wheel, {{"originAxle", "origin -1 1.5 0"}});
+    wheel->radius = 1;
+    wheel->zRotation = 0;
+    placeNewPiece(wheel);
+}
