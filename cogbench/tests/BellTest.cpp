@@ -6,8 +6,12 @@
 
 #include "pieces/Bell.h"
 #include "pieces/BellEngine.h"
+#include "pieces/Strut.h"
+#include "pieces/Wheel.h"
+#include "tests/BellScene.h"
 #include "tests/RecordedSound.h"
 
+#include <Inventor/draggers/SoRotateDiscDragger.h>
 #include <Inventor/nodes/SoPointLight.h>
 #include <Inventor/nodes/SoRotationXYZ.h>
 #include <Inventor/nodes/SoTranslation.h>
@@ -260,6 +264,38 @@ TEST_F(BellTest, SurvivesWritingAndReading) {
     moveEnd(again, 3.9f);
     EXPECT_TRUE(again->overlapping.getValue());
     EXPECT_EQ(rings(), 3u);
+}
+
+// A wheel driving a strut and a bell, as a user builds it: turning the
+// wheel's rim carries the strut's start round and rings the bell once per
+// turn, as the rim comes up under the bell.
+TEST_F(BellTest, WheelDrivesAStrutAndRingsTheBell) {
+    Held<SoSeparator> scene(suitetest::readScene(bellscene::text()));
+    ASSERT_NE(scene.get(), nullptr);
+    ASSERT_EQ(scene->getNumChildren(), 3);
+    Wheel *wheel = static_cast<Wheel *>(scene->getChild(0));
+    Strut *strut = static_cast<Strut *>(scene->getChild(1));
+    Bell *bell = static_cast<Bell *>(scene->getChild(2));
+    ASSERT_TRUE(wheel->isOfType(Wheel::getClassTypeId()));
+    ASSERT_TRUE(strut->isOfType(Strut::getClassTypeId()));
+    ASSERT_TRUE(bell->isOfType(Bell::getClassTypeId()));
+    WorldInfo readWorld;
+    readWorld.setScene(scene.get());
+    auto *ring = static_cast<SoRotateDiscDragger *>(wheel->getPart("rotatorRing", FALSE));
+    ASSERT_NE(ring, nullptr);
+
+    std::vector<int> ringsAt;
+    for (int step = 1; step <= 72; step++) { // two turns in steps of 10 degrees
+        const float angle = float(step * M_PI / 18);
+        ring->rotation = SbRotation(SbVec3f(0, 0, 1), angle);
+        const SbVec3f rim = bellscene::rimAt(angle);
+        ASSERT_TRUE(near(strut->origin.getValue(), rim, 1e-3f)) << step;
+        ASSERT_TRUE(near(bell->origin.getValue(), rim, 1e-3f)) << step;
+        if (rings() > ringsAt.size())
+            ringsAt.push_back(step % 36 * 10);
+    }
+    EXPECT_EQ(ringsAt, (std::vector<int>{40, 40})) << "once per turn, as the rim rises past 36 degrees";
+    EXPECT_EQ(axle(strut, "endPointAxle")->origin.getValue(), bellscene::strutEnd) << "a free axle moved";
 }
 
 } // namespace
