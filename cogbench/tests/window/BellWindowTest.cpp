@@ -17,6 +17,7 @@
 #include "testing/WindowTest.h"
 #include "tests/BellScene.h"
 #include "tests/PartAccess.h"
+#include "tests/window/WindowScene.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -24,11 +25,15 @@
 #include <chrono>
 #include <cmath>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
 namespace {
+
+using windowscene::centreOf;
+using windowscene::patchesOf;
+using windowscene::Point;
+using windowscene::hiddenLooks;
 
 const uint32_t shaftColour = 0xFF0000;
 const uint32_t ringColour = 0x00FFFF;
@@ -51,9 +56,7 @@ std::string flatLooks() {
         text += std::string("  DEF ") + bar[0] +
                 "OneDScaleGeom Separator { LightModel { model BASE_COLOR } BaseColor { rgb " + bar[1] +
                 " }\n    Translation { translation 0.5 0 0 } Cube { width 1 height 0.08 depth 0.08 } }\n";
-    std::vector<std::string> empty = {"axleShaftTranslatorInert", "axleLegTranslator", "axleLegTranslatorActive",
-                                      "axlePinTranslator", "axlePinTranslatorActive", "wheelScaler",
-                                      "wheelScalerActive"};
+    std::vector<std::string> empty = {"wheelScaler", "wheelScalerActive"};
     for (const char *part : {"OriginTranslateGeom", "AngleRotateGeom", "EndPointTranslateGeom", "OneDScaleGeom",
                              "TwoDScaleGeom", "ThreeDScaleGeom"}) {
         empty.push_back(std::string("wheel") + part);
@@ -65,75 +68,9 @@ std::string flatLooks() {
         empty.push_back(piece + std::string("LengthTranslator"));
         empty.push_back(piece + std::string("LengthTranslatorActive"));
     }
-    for (const char *name : {"NearLeft", "FarLeft", "NearRight", "FarRight", "Bottom", "ActivePlane", "Top"}) {
-        empty.push_back(std::string("table") + name + "Translator");
-        empty.push_back(std::string("table") + name + "TranslatorActive");
-    }
     for (const std::string &name : empty)
         text += "  DEF " + name + " Separator { }\n";
-    return text + "}\n";
-}
-
-struct Point {
-    double x = 0, y = 0;
-};
-
-// The centres of the connected patches of one colour in the 3D view (the
-// menu bar and the palette icons take the top fifth), and their number.
-std::vector<Point> patchesOf(const suitetest::Image &image, uint32_t colour, int minPixels = 20) {
-    std::vector<char> seen(image.pixels.size(), 0);
-    std::vector<Point> patches;
-    const int top = image.height / 5;
-    for (int start = image.width * top; start < int(image.pixels.size()); start++) {
-        if (seen[start] || image.pixels[start] != colour)
-            continue;
-        int count = 0;
-        double sx = 0, sy = 0;
-        std::vector<int> stack{start};
-        seen[start] = 1;
-        while (!stack.empty()) {
-            const int at = stack.back();
-            stack.pop_back();
-            const int x = at % image.width, y = at / image.width;
-            count++;
-            sx += x;
-            sy += y;
-            const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
-            for (const auto &n : next) {
-                if (n[0] < 0 || n[1] < top || n[0] >= image.width || n[1] >= image.height)
-                    continue;
-                const int index = n[1] * image.width + n[0];
-                if (!seen[index] && image.pixels[index] == colour) {
-                    seen[index] = 1;
-                    stack.push_back(index);
-                }
-            }
-        }
-        if (count >= minPixels)
-            patches.push_back({sx / count, sy / count});
-    }
-    return patches;
-}
-
-// Where one colour lies on the whole, and how much of it there is.
-Point centreOf(const suitetest::Image &image, uint32_t colour, int *count = nullptr) {
-    Point sum;
-    int n = 0;
-    for (int y = image.height / 5; y < image.height; y++)
-        for (int x = 0; x < image.width; x++)
-            if (image.at(x, y) == colour) {
-                sum.x += x;
-                sum.y += y;
-                n++;
-            }
-    if (count)
-        *count = n;
-    return n ? Point{sum.x / n, sum.y / n} : Point{};
-}
-
-long modificationTime(const std::string &path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? long(info.st_mtim.tv_sec) * 1000000000L + info.st_mtim.tv_nsec : 0;
+    return text + hiddenLooks() + "}\n";
 }
 
 float angleOf(const SbVec3f &p) {
@@ -141,23 +78,9 @@ float angleOf(const SbVec3f &p) {
     return std::atan2(d[1], d[0]);
 }
 
-class BellWindowTest : public CogbenchTest {
+class BellWindowTest : public windowscene::ProgramWindowTest {
   protected:
-    void SetUp() override {
-        if (!suitetest::haveDisplay())
-            GTEST_SKIP() << "no X display";
-        dir.write("cogbenchResourceFile.iv", flatLooks());
-        scenePath = dir.write("bell.iv", bellscene::text());
-        ASSERT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, {"-q", scenePath}, dir.path()));
-        window = suitetest::waitForWindow("cogbench", 20);
-        ASSERT_NE(window, 0u) << program.stop().err;
-        int width = 0, height = 0;
-        ASSERT_TRUE(suitetest::windowOrigin(window, wx, wy, width, height));
-    }
-    void TearDown() override {
-        if (program.running())
-            program.stop();
-    }
+    void SetUp() override { start(flatLooks(), "bell.iv", bellscene::text()); }
 
     // Grabs until the three shown shafts, the strut, the bell and the ring are drawn.
     suitetest::Image grabMechanism() {
@@ -190,15 +113,9 @@ class BellWindowTest : public CogbenchTest {
         return toScreen(bellscene::wheelCentre[0] + r * std::cos(angle), bellscene::wheelCentre[1] + r * std::sin(angle));
     }
 
-    bool moveTo(const Point &p) {
-        return suitetest::xdotool({"mousemove", std::to_string(wx + int(p.x + 0.5)), std::to_string(wy + int(p.y + 0.5))});
-    }
-
     // Presses on the ring at angle `from` and sweeps round to `to`.
     void turnRing(float from, float to, float r) {
-        moveTo(onRing(from, r));
-        suitetest::xdotool({"key", "Escape"}); // the viewer hands the mouse to the scene
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        startPicking(onRing(from, r));
         suitetest::xdotool({"mousedown", "1"});
         const int steps = 12;
         for (int step = 1; step <= steps; step++) {
@@ -209,23 +126,6 @@ class BellWindowTest : public CogbenchTest {
         suitetest::xdotool({"mouseup", "1"});
     }
 
-    // Saves through the File menu and reads the saved scene back.
-    SoSeparator *saveAndRead() {
-        const long before = modificationTime(scenePath);
-        suitetest::xdotool({"mousemove", std::to_string(wx + 22), std::to_string(wy + 15), "click", "1"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        suitetest::xdotool({"mousemove", std::to_string(wx + 22), std::to_string(wy + 81), "click", "1"});
-        for (int attempt = 0; attempt < 20 && modificationTime(scenePath) == before; attempt++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        EXPECT_NE(modificationTime(scenePath), before) << "the scene was not saved";
-        return suitetest::readScene(suitetest::readFile(scenePath));
-    }
-
-    suitetest::TempDir dir;
-    std::string scenePath;
-    platform::BackgroundCommand program;
-    suitetest::XWindowId window = 0;
-    int wx = 0, wy = 0;
     Point centre, end, top;
 };
 
