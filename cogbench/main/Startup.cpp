@@ -19,8 +19,10 @@
 #include "pieces/EncloseEngine.h"
 #include "pieces/LinkBase.h"
 #include "pieces/MechPiece.h"
+#include "pieces/MotorBase.h"
 #include "pieces/RigidStrut.h"
 #include "pieces/RigidStrutEngine.h"
+#include "pieces/RotorMotor.h"
 #include "pieces/SimpleLink.h"
 #include "pieces/Strut.h"
 #include "pieces/StrutEngine.h"
@@ -105,6 +107,8 @@ void registerClasses() {
     Arrow::initClass();
     DoubleArrow::initClass();
     Bell::initClass();
+    MotorBase::initClass();
+    RotorMotor::initClass();
 }
 
 SoSeparator *readResources() {

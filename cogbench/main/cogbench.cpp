@@ -7,6 +7,7 @@
 #include "platform/Help.h"
 #include "pieces/DoubleStrut.h"
 #include "pieces/RigidStrut.h"
+#include "pieces/RotorMotor.h"
 #include "pieces/Wheel.h"
 #include "workspace/ButtonStrip.h"
 #include "workspace/PartValues.h"
@@ -173,6 +174,7 @@ static void menuItemCB(Widget, XtPointer clientData, XtPointer) {
 static void addRigidStrutCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewRigidStrut(); }
 static void addDoubleStrutCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewDoubleStrut(); }
 static void addWheelCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewWheel(); }
+static void addRotorMotorCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewRotorMotor(); }
 
 static void buildPalette() {
     SoPickStyle *unpickable = new SoPickStyle;
@@ -208,6 +210,9 @@ static void buildPalette() {
     setPartValues(wheel, {{"originAxle", "origin 0 1.5 0"}});
     wheel->radius = 1;
     wheel->zRotation = 0;
+    RotorMotor *motor = static_cast<RotorMotor *>(icon(new RotorMotor, addRotorMotorCB));
+    setPartValues(motor, {{"axle", "origin 0 1 0"}});
+    motor->on = FALSE;
 
     for (const Icon &i : icons)
         buttonStrip->addButton(i.root, i.root, i.callback, worldInfo);

@@ -67,6 +67,8 @@ TEST_F(ClassRegistrationTest, ClassesHangUnderTheirParents) {
         {"Arrow", "SimpleLink", true},
         {"DoubleArrow", "LinkBase", true},
         {"Bell", "DoubleArrow", true},
+        {"MotorBase", "MechPiece", true},
+        {"RotorMotor", "MotorBase", true},
     };
     for (const Case &c : cases) {
         SoType type = SoType::fromName(c.name);

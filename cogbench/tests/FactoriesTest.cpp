@@ -1,6 +1,7 @@
 #include "pieces/Axle.h"
 #include "pieces/DoubleStrut.h"
 #include "pieces/RigidStrut.h"
+#include "pieces/RotorMotor.h"
 #include "pieces/Wheel.h"
 #include "tests/CogbenchFixture.h"
 #include "workspace/TableTop.h"
@@ -69,6 +70,11 @@ TEST_F(FactoriesTest, EachFactoryAddsItsPieceInTheActivePlane) {
              EXPECT_FLOAT_EQ(w->radius.getValue(), 1);
              EXPECT_FLOAT_EQ(w->zRotation.getValue(), 0);
              expectNear(axleOrigin(w, "originAxle"), SbVec3f(-1, 1.5f, 2), "centre");
+         }},
+        {"rotor motor", &WorldInfo::addNewRotorMotor, RotorMotor::getClassTypeId(),
+         [](MechPiece *p) {
+             EXPECT_FALSE(static_cast<RotorMotor *>(p)->on.getValue());
+             expectNear(axleOrigin(static_cast<RotorMotor *>(p), "axle"), SbVec3f(0, 1, 2), "axle");
          }},
     };
     for (const Case &c : cases) {

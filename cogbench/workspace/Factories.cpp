@@ -5,6 +5,7 @@
 #include "pieces/Axle.h"
 #include "pieces/DoubleStrut.h"
 #include "pieces/RigidStrut.h"
+#include "pieces/RotorMotor.h"
 #include "pieces/Wheel.h"
 #include "workspace/PartValues.h"
 #include "workspace/TableTop.h"
@@ -48,4 +49,12 @@ void WorldInfo::addNewWheel() {
     wheel->radius = 1;
     wheel->zRotation = 0;
     placeNewPiece(wheel);
+}
+
+void WorldInfo::addNewRotorMotor() {
+    RotorMotor *motor = new RotorMotor;
+    motor->ref();
+    motor->on = FALSE;
+    setPartValues(motor, {{"axle", "origin 0 1 0"}});
+    placeNewPiece(motor);
 }

@@ -66,6 +66,7 @@ class WorldInfo {
     void addNewRigidStrut();
     void addNewDoubleStrut();
     void addNewWheel();
+    void addNewRotorMotor();
 
     void calculateAxleList();
     void addAxlesToList(MechPiece *piece);
