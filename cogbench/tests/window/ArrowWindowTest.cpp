@@ -3,8 +3,6 @@
 // elsewhere; the arrow grows, then turns to point at the axle keeping its
 // new length, on screen and in the scene saved through the File menu.
 
-#include "tests/CogbenchFixture.h"
-
 #include "pieces/Arrow.h"
 #include "pieces/Axle.h"
 #include "testing/ProgramRun.h"
@@ -24,7 +22,6 @@
 
 namespace {
 
-using windowscene::centreOf;
 using windowscene::patchesOf;
 using windowscene::Point;
 using windowscene::hiddenLooks;
@@ -65,19 +62,18 @@ std::string sceneText() {
 
 Axle *axleOf(SoBaseKit *kit, const char *name) { return static_cast<Axle *>(kit->getPart(name, FALSE)); }
 
-class ArrowWindowTest : public windowscene::ProgramWindowTest {
+class ArrowWindowTest : public windowscene::SceneWindowTest {
   protected:
-    void SetUp() override { start(flatLooks(), "arrow.iv", sceneText()); }
+    void SetUp() override { startOn(flatLooks(), "arrow.iv", sceneText()); }
 
     // Grabs until the two shafts, the handle and the arrow are drawn.
     suitetest::Image grabArrow() {
         suitetest::Image image;
         for (int attempt = 0; attempt < 40; attempt++) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            image = suitetest::grabWindow(window);
-            int bar = 0;
-            centreOf(image, shaftOfArrowColour, &bar);
-            if (patchesOf(image, shaftColour).size() == 2 && patchesOf(image, handleColour).size() == 1 && bar > 20)
+            image = grab();
+            if (patchesOf(image, shaftColour).size() == 2 && patchesOf(image, handleColour).size() == 1 &&
+                blobOf(image, shaftOfArrowColour).count > 20)
                 break;
         }
         if (patchesOf(image, shaftColour).size() != 2 || patchesOf(image, handleColour).size() != 1)

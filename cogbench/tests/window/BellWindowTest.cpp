@@ -6,8 +6,6 @@
 // under Xvfb, so the bell's own state tells that it rang: the headless
 // test of the same scene hears it through the recording back end.)
 
-#include "tests/CogbenchFixture.h"
-
 #include "pieces/Axle.h"
 #include "pieces/Bell.h"
 #include "pieces/Strut.h"
@@ -78,21 +76,18 @@ float angleOf(const SbVec3f &p) {
     return std::atan2(d[1], d[0]);
 }
 
-class BellWindowTest : public windowscene::ProgramWindowTest {
+class BellWindowTest : public windowscene::SceneWindowTest {
   protected:
-    void SetUp() override { start(flatLooks(), "bell.iv", bellscene::text()); }
+    void SetUp() override { startOn(flatLooks(), "bell.iv", bellscene::text()); }
 
     // Grabs until the three shown shafts, the strut, the bell and the ring are drawn.
     suitetest::Image grabMechanism() {
         suitetest::Image image;
         for (int attempt = 0; attempt < 40; attempt++) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            image = suitetest::grabWindow(window);
-            int strut = 0, bell = 0, ring = 0;
-            centreOf(image, strutColour, &strut);
-            centreOf(image, bellColour, &bell);
-            centreOf(image, ringColour, &ring);
-            if (patchesOf(image, shaftColour).size() == 3 && strut > 30 && bell > 30 && ring > 300)
+            image = grab();
+            if (patchesOf(image, shaftColour).size() == 3 && blobOf(image, strutColour).count > 30 &&
+                blobOf(image, bellColour).count > 30 && blobOf(image, ringColour).count > 300)
                 break;
         }
         if (patchesOf(image, shaftColour).size() != 3)
@@ -138,7 +133,7 @@ TEST_F(BellWindowTest, TurningTheWheelMovesTheStrutAndRingsTheBell) {
     end = shafts[2];
     centre = shafts[0].y > shafts[1].y ? shafts[0] : shafts[1];
     top = shafts[0].y > shafts[1].y ? shafts[1] : shafts[0];
-    const Point strutBefore = centreOf(before, strutColour);
+    const Point strutBefore = centreOf(blobOf(before, strutColour));
 
     // Where the sweep starts, the ring's plate must be what is under the pointer.
     const float r = 0.8f;
@@ -149,7 +144,7 @@ TEST_F(BellWindowTest, TurningTheWheelMovesTheStrutAndRingsTheBell) {
     turnRing(float(-M_PI / 4), float(M_PI / 4), r);
 
     suitetest::Image after = grabMechanism();
-    const Point strutAfter = centreOf(after, strutColour);
+    const Point strutAfter = centreOf(blobOf(after, strutColour));
     EXPECT_LT(strutAfter.y, strutBefore.y - 5) << "the strut's start did not rise with the rim";
     EXPECT_LT(strutAfter.x, strutBefore.x - 5) << "the strut's start did not swing left with the rim";
     std::vector<Point> shaftsAfter = patchesOf(after, shaftColour);

@@ -1,24 +1,19 @@
 #ifndef COGBENCH_TESTS_WINDOW_WINDOW_SCENE_H
 #define COGBENCH_TESTS_WINDOW_WINDOW_SCENE_H
 
-// Reading a running cogbench's 3D view by colour, and saving its scene
-// through the File menu, for window tests whose looks are flat colours.
+// For window tests of a scene file whose looks are flat colours: cogbench
+// started on the scene in a directory of its own, the separate patches of
+// one colour in its 3D view, and saving through the File menu.
 
 #include "testing/InventorTest.h"
-#include "testing/ProgramRun.h"
-#include "testing/WindowGrab.h"
-#include "testing/WindowTest.h"
-#include "tests/CogbenchFixture.h"
+#include "main/Startup.h"
+#include "tests/window/ProgramWindow.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 namespace windowscene {
@@ -32,7 +27,7 @@ struct Point {
 inline std::vector<Point> patchesOf(const suitetest::Image &image, uint32_t colour, int minPixels = 20) {
     std::vector<char> seen(image.pixels.size(), 0);
     std::vector<Point> patches;
-    const int top = image.height / 5;
+    const int top = viewTop(image);
     for (int start = image.width * top; start < int(image.pixels.size()); start++) {
         if (seen[start] || image.pixels[start] != colour)
             continue;
@@ -64,21 +59,8 @@ inline std::vector<Point> patchesOf(const suitetest::Image &image, uint32_t colo
     return patches;
 }
 
-// Where one colour lies on the whole, and how much of it there is.
-inline Point centreOf(const suitetest::Image &image, uint32_t colour, int *count = nullptr) {
-    Point sum;
-    int n = 0;
-    for (int y = image.height / 5; y < image.height; y++)
-        for (int x = 0; x < image.width; x++)
-            if (image.at(x, y) == colour) {
-                sum.x += x;
-                sum.y += y;
-                n++;
-            }
-    if (count)
-        *count = n;
-    return n ? Point{sum.x / n, sum.y / n} : Point{};
-}
+// The centre of all pixels of one colour in the 3D view.
+inline Point centreOf(const Blob &blob) { return blob.count ? Point{blob.sumX / blob.count, blob.sumY / blob.count} : Point{}; }
 
 inline long modificationTime(const std::string &path) {
     struct stat info;
@@ -98,59 +80,55 @@ inline SoSeparator *saveAndRead(int wx, int wy, const std::string &scenePath) {
     return suitetest::readScene(suitetest::readFile(scenePath));
 }
 
-// Looks that draw nothing, for the parts every flat-coloured test hides:
-// inert shafts, legs, pins and the table's handles.
+// Lines of a resource file that hide what every flat-coloured scene test
+// hides: inert shafts, legs, pins and the table's handles.
 inline std::string hiddenLooks() {
-    std::string text;
-    for (const char *name : {"axleShaftTranslatorInert", "axleLegTranslator", "axleLegTranslatorActive",
-                             "axlePinTranslator", "axlePinTranslatorActive"})
-        text += std::string("  DEF ") + name + " Separator { }\n";
-    for (const char *name : {"NearLeft", "FarLeft", "NearRight", "FarRight", "Bottom", "ActivePlane", "Top"}) {
-        text += std::string("  DEF table") + name + "Translator Separator { }\n";
-        text += std::string("  DEF table") + name + "TranslatorActive Separator { }\n";
-    }
-    return text;
+    std::vector<const char *> names = {"axleShaftTranslatorInert", "axleLegTranslator", "axleLegTranslatorActive",
+                                       "axlePinTranslator", "axlePinTranslatorActive"};
+    static std::vector<std::string> table;
+    if (table.empty())
+        for (const char *name : {"NearLeft", "FarLeft", "NearRight", "FarRight", "Bottom", "ActivePlane", "Top"}) {
+            table.push_back(std::string("table") + name + "Translator");
+            table.push_back(std::string("table") + name + "TranslatorActive");
+        }
+    for (const std::string &name : table)
+        names.push_back(name.c_str());
+    return emptyLooks(names);
 }
 
-// cogbench started in a directory of its own with the given resource file
-// and scene, quiet, and stopped after the test.
-class ProgramWindowTest : public CogbenchTest {
+// cogbench started quiet on one scene with a resource file of its own.
+class SceneWindowTest : public ProgramWindowTest {
   protected:
-    void start(const std::string &looks, const std::string &sceneName, const std::string &scene) {
-        if (!suitetest::haveDisplay())
-            GTEST_SKIP() << "no X display";
+    // The test reads the saved scene, so it needs the program's classes.
+    static void SetUpTestSuite() {
+        suitetest::initToolkit();
+        registerClasses();
+    }
+    void startOn(const std::string &looks, const std::string &sceneName, const std::string &scene) {
+        ProgramWindowTest::SetUp();
+        if (IsSkipped())
+            return;
         dir.write("cogbenchResourceFile.iv", looks);
         scenePath = dir.write(sceneName, scene);
-        ASSERT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, {"-q", scenePath}, dir.path()));
-        window = suitetest::waitForWindow("cogbench", 20);
-        ASSERT_NE(window, 0u) << program.stop().err;
-        int width = 0, height = 0;
-        ASSERT_TRUE(suitetest::windowOrigin(window, wx, wy, width, height));
+        ASSERT_TRUE(start(program, {"-q", scenePath}, dir.path()));
     }
     void TearDown() override {
         if (program.running())
             program.stop();
     }
-
-    // The pointer over a pixel of the window.
-    bool moveTo(const Point &p) {
-        return suitetest::xdotool(
-            {"mousemove", std::to_string(wx + int(p.x + 0.5)), std::to_string(wy + int(p.y + 0.5))});
-    }
+    void moveTo(const Point &p) { ProgramWindowTest::moveTo(int(p.x + 0.5), int(p.y + 0.5)); }
     // The viewer starts in viewing mode: Escape, with the pointer over it,
     // hands the mouse to the scene.
     void startPicking(const Point &over) {
         moveTo(over);
         suitetest::xdotool({"key", "Escape"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pause(300);
     }
-    SoSeparator *saveAndRead() { return windowscene::saveAndRead(wx, wy, scenePath); }
+    SoSeparator *saveAndRead() { return windowscene::saveAndRead(originX, originY, scenePath); }
 
     suitetest::TempDir dir;
     std::string scenePath;
     platform::BackgroundCommand program;
-    suitetest::XWindowId window = 0;
-    int wx = 0, wy = 0;
 };
 
 } // namespace windowscene
