@@ -1,12 +1,18 @@
 #include "main/Startup.h"
 
+#include "pieces/Arrow.h"
+#include "pieces/ArrowEngine.h"
 #include "pieces/Axle.h"
 #include "pieces/AxleFollowEngine.h"
 #include "pieces/AxleLeg.h"
 #include "pieces/AxlePin.h"
 #include "pieces/AxleShaft.h"
+#include "pieces/Bell.h"
+#include "pieces/BellEngine.h"
 #include "pieces/Button.h"
 #include "pieces/CheckingEngine.h"
+#include "pieces/DoubleArrow.h"
+#include "pieces/DoubleArrowEngine.h"
 #include "pieces/DoubleStrut.h"
 #include "pieces/DoubleStrutMoveEndEngine.h"
 #include "pieces/DoubleStrutMoveMiddleEngine.h"
@@ -77,6 +83,9 @@ void registerClasses() {
     DoubleStrutMoveEndEngine::initClass();
     DoubleStrutMoveMiddleEngine::initClass();
     WheelEngine::initClass();
+    ArrowEngine::initClass();
+    DoubleArrowEngine::initClass();
+    BellEngine::initClass();
     ZAngleFromRotationEngine::initClass();
     Shadow::initClass();
     ShadowKit::initClass();
@@ -95,6 +104,9 @@ void registerClasses() {
     RigidStrut::initClass();
     DoubleStrut::initClass();
     Wheel::initClass();
+    Arrow::initClass();
+    DoubleArrow::initClass();
+    Bell::initClass();
     MotorBase::initClass();
     RotorMotor::initClass();
 }

@@ -1,4 +1,5 @@
 #include "tests/CogbenchFixture.h"
+#include "tests/RecordedSound.h"
 
 #include "platform/RecordingAudio.h"
 #include "platform/SilentAudio.h"
@@ -113,18 +114,8 @@ int framesIn(const std::string &path) {
 // Sound with audio hardware, recorded instead of heard.
 class SoundTest : public CogbenchTest {
   protected:
-    void SetUp() override {
-        platform::selectAudioOutput(&recorder);
-        Sound::init();
-        Sound::doAudio = 1;
-    }
-    void TearDown() override {
-        recorder.releaseWrites();
-        EXPECT_TRUE(platform::waitUntilNoSoundPlays(30));
-        platform::selectAudioOutput(nullptr);
-        Sound::hasAudio = 0;
-        Sound::doAudio = 1;
-    }
+    void SetUp() override { startRecordedSound(recorder); }
+    void TearDown() override { stopRecordedSound(recorder); }
     // Plays and waits until it has been played; returns what the bell port got.
     std::vector<RecordedPort> playBell(const std::string &path, float speed = 1) {
         Sound::playOnce(Sound::bell, path.c_str(), speed);
