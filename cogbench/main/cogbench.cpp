@@ -5,6 +5,9 @@
 #include "main/OverlayLogo.h"
 #include "main/Startup.h"
 #include "platform/Help.h"
+#include "pieces/Arrow.h"
+#include "pieces/Bell.h"
+#include "pieces/DoubleArrow.h"
 #include "pieces/DoubleStrut.h"
 #include "pieces/RigidStrut.h"
 #include "pieces/RotorMotor.h"
@@ -174,6 +177,9 @@ static void menuItemCB(Widget, XtPointer clientData, XtPointer) {
 static void addRigidStrutCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewRigidStrut(); }
 static void addDoubleStrutCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewDoubleStrut(); }
 static void addWheelCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewWheel(); }
+static void addArrowCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewArrow(); }
+static void addDoubleArrowCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewDoubleArrow(); }
+static void addBellCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewBell(); }
 static void addRotorMotorCB(void *world, SoDragger *) { static_cast<WorldInfo *>(world)->addNewRotorMotor(); }
 
 static void buildPalette() {
@@ -210,6 +216,17 @@ static void buildPalette() {
     setPartValues(wheel, {{"originAxle", "origin 0 1.5 0"}});
     wheel->radius = 1;
     wheel->zRotation = 0;
+    Arrow *arrow = static_cast<Arrow *>(icon(new Arrow, addArrowCB));
+    setPartValues(arrow, {{"originAxle", "origin -1 1 0"}, {"dirPointAxle", "origin 0 2 0"}});
+    arrow->length = 3;
+    setPartValues(icon(new DoubleArrow, addDoubleArrowCB), {{"arrow1.originAxle", "origin -1.5 1 0"},
+                                                             {"arrow2.originAxle", "origin 1.5 1 0"},
+                                                             {"arrow1", "length 1.5"},
+                                                             {"arrow2", "length 2.5"}});
+    setPartValues(icon(new Bell, addBellCB), {{"arrow1.originAxle", "origin -2 1 0"},
+                                               {"arrow2.originAxle", "origin 1.5 1 0"},
+                                               {"arrow1", "length 1.5"},
+                                               {"arrow2", "length 1.0"}});
     RotorMotor *motor = static_cast<RotorMotor *>(icon(new RotorMotor, addRotorMotorCB));
     setPartValues(motor, {{"axle", "origin 0 1 0"}});
     motor->on = FALSE;

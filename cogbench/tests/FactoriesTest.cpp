@@ -1,4 +1,7 @@
+#include "pieces/Arrow.h"
 #include "pieces/Axle.h"
+#include "pieces/Bell.h"
+#include "pieces/DoubleArrow.h"
 #include "pieces/DoubleStrut.h"
 #include "pieces/RigidStrut.h"
 #include "pieces/RotorMotor.h"
@@ -70,6 +73,30 @@ TEST_F(FactoriesTest, EachFactoryAddsItsPieceInTheActivePlane) {
              EXPECT_FLOAT_EQ(w->radius.getValue(), 1);
              EXPECT_FLOAT_EQ(w->zRotation.getValue(), 0);
              expectNear(axleOrigin(w, "originAxle"), SbVec3f(-1, 1.5f, 2), "centre");
+         }},
+        {"arrow", &WorldInfo::addNewArrow, Arrow::getClassTypeId(),
+         [](MechPiece *p) {
+             EXPECT_FLOAT_EQ(static_cast<Arrow *>(p)->length.getValue(), 3);
+             expectNear(axleOrigin(static_cast<Arrow *>(p), "originAxle"), SbVec3f(0, 1, 2), "origin");
+             expectNear(axleOrigin(static_cast<Arrow *>(p), "dirPointAxle"), SbVec3f(1, 2, 2), "direction");
+         }},
+        {"double arrow", &WorldInfo::addNewDoubleArrow, DoubleArrow::getClassTypeId(),
+         [](MechPiece *p) {
+             DoubleArrow *d = static_cast<DoubleArrow *>(p);
+             EXPECT_FLOAT_EQ(static_cast<Arrow *>(d->getPart("arrow1", FALSE))->length.getValue(), 1.5f);
+             EXPECT_FLOAT_EQ(static_cast<Arrow *>(d->getPart("arrow2", FALSE))->length.getValue(), 2.5f);
+             expectNear(axleOrigin(d, "arrow1.originAxle"), SbVec3f(0, 2, 2), "first origin");
+             expectNear(axleOrigin(d, "arrow2.originAxle"), SbVec3f(3, 1, 2), "second origin");
+         }},
+        {"bell", &WorldInfo::addNewBell, Bell::getClassTypeId(),
+         [](MechPiece *p) {
+             Bell *b = static_cast<Bell *>(p);
+             EXPECT_FLOAT_EQ(static_cast<Arrow *>(b->getPart("arrow2", FALSE))->length.getValue(), 1.0f);
+             expectNear(axleOrigin(b, "arrow1.originAxle"), SbVec3f(-1, 2, 2), "first origin");
+             // Marked as set, so a saved scene names its sound.
+             EXPECT_FALSE(b->soundFileName.isDefault());
+             EXPECT_NE(suitetest::collapseSpaces(suitetest::writeScene(b)).find("soundFileName \"sounds/bell.aiff\""),
+                       std::string::npos);
          }},
         {"rotor motor", &WorldInfo::addNewRotorMotor, RotorMotor::getClassTypeId(),
          [](MechPiece *p) {

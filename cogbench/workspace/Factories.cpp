@@ -2,7 +2,10 @@
 
 #include "workspace/WorldInfo.h"
 
+#include "pieces/Arrow.h"
 #include "pieces/Axle.h"
+#include "pieces/Bell.h"
+#include "pieces/DoubleArrow.h"
 #include "pieces/DoubleStrut.h"
 #include "pieces/RigidStrut.h"
 #include "pieces/RotorMotor.h"
@@ -49,6 +52,36 @@ void WorldInfo::addNewWheel() {
     wheel->radius = 1;
     wheel->zRotation = 0;
     placeNewPiece(wheel);
+}
+
+void WorldInfo::addNewArrow() {
+    Arrow *arrow = new Arrow;
+    arrow->ref();
+    setPartValues(arrow, {{"originAxle", "origin 0 1 0"}, {"dirPointAxle", "origin 1 2 0"}});
+    arrow->length = 3;
+    placeNewPiece(arrow);
+}
+
+void WorldInfo::addNewDoubleArrow() {
+    DoubleArrow *arrows = new DoubleArrow;
+    arrows->ref();
+    setPartValues(arrows, {{"arrow1.originAxle", "origin 0 2 0"},
+                           {"arrow2.originAxle", "origin 3 1 0"},
+                           {"arrow1", "length 1.5"},
+                           {"arrow2", "length 2.5"}});
+    placeNewPiece(arrows);
+}
+
+void WorldInfo::addNewBell() {
+    Bell *bell = new Bell;
+    bell->ref();
+    setPartValues(bell, {{"arrow1.originAxle", "origin -1 2 0"},
+                         {"arrow2.originAxle", "origin 3 1 0"},
+                         {"arrow1", "length 1.5"},
+                         {"arrow2", "length 1.0"}});
+    // Set even though it is the default, so the file names the sound.
+    bell->soundFileName = "sounds/bell.aiff";
+    placeNewPiece(bell);
 }
 
 void WorldInfo::addNewRotorMotor() {

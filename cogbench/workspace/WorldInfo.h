@@ -66,6 +66,9 @@ class WorldInfo {
     void addNewRigidStrut();
     void addNewDoubleStrut();
     void addNewWheel();
+    void addNewArrow();
+    void addNewDoubleArrow();
+    void addNewBell();
     void addNewRotorMotor();
 
     void calculateAxleList();

@@ -96,7 +96,8 @@ TEST_F(PaletteWindowTest, EveryIconAddsItsPieceAndTheSceneComesBackWhole) {
     for (const auto &c : classes)
         pieces += c.second;
     EXPECT_EQ(pieces, int(tiles.size()) + 2) << saved << err;
-    for (const char *kind : {"RigidStrut", "DoubleStrut", "Wheel", "RotorMotor"})
+    EXPECT_EQ(tiles.size(), 7u) << "one icon for each kind of piece";
+    for (const char *kind : {"RigidStrut", "DoubleStrut", "Wheel", "Arrow", "DoubleArrow", "Bell", "RotorMotor"})
         EXPECT_EQ(classes[kind], 1) << kind << " missing from\n" << saved;
     EXPECT_EQ(classes["Axle"], 2);
     EXPECT_NE(saved.find("leadingAxle"), std::string::npos) << "the joint is lost";
