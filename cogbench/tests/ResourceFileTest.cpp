@@ -4,6 +4,7 @@
 
 #include "tests/CogbenchFixture.h"
 
+#include <Inventor/SoPath.h>
 #include <Inventor/SbBox.h>
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbViewportRegion.h>
@@ -298,10 +299,14 @@ TEST_F(ResourceFileTest, IsInventorTextThatReadsWithoutErrors) {
 TEST_F(ResourceFileTest, DefinesEveryNameOnceWithTheKindItsPartAccepts) {
     for (const Named &entry : kNames) {
         SCOPED_TRACE(entry.name);
-        SoNodeList found;
-        EXPECT_EQ(SoNode::getByName(entry.name, found), 1) << "defined more than once or not at all";
-        SoNode *node = SoNode::getByName(entry.name);
-        ASSERT_NE(node, nullptr);
+        // Looked for in the file's graph: other tests make nodes of these names too.
+        SoSearchAction search;
+        search.setName(entry.name);
+        search.setInterest(SoSearchAction::ALL);
+        search.setSearchingAll(TRUE);
+        search.apply(root);
+        ASSERT_EQ(search.getPaths().getLength(), 1) << "defined more than once or not at all";
+        SoNode *node = search.getPaths()[0]->getTail();
         EXPECT_TRUE(node->isOfType(typeOf(entry.kind))) << "is a " << node->getTypeId().getName().getString();
         // A material part takes nothing but a material.
         if (endsWith(entry.name, "Material")) {

@@ -75,6 +75,17 @@ TEST_F(RigidStrutTest, DraggingTheEndReshapesTheBar) {
     EXPECT_NEAR(barAngle(strut.get()), PI / 2, 1e-5);
 }
 
+TEST_F(RigidStrutTest, SetZPlaneCarriesBothAxlesAndKeepsTheOffset) {
+    Held<RigidStrut> strut;
+    strut->setZPlane(1);
+    EXPECT_EQ(positionOf(axleAt(strut.get(), "originAxle")), SbVec3f(0, 2, 1));
+    EXPECT_EQ(positionOf(axleAt(strut.get(), "endPointAxle")), SbVec3f(1, 2, 1));
+    EXPECT_EQ(strut->origin.getValue(), SbVec3f(0, 2, 1));
+    EXPECT_EQ(strut->getEngine()->offset.getValue(), SbVec3f(1, 0, 0));
+    axleAt(strut.get(), "originAxle")->origin.setValue(1, 1, 1);
+    EXPECT_TRUE(closeTo(positionOf(axleAt(strut.get(), "endPointAxle")), SbVec3f(2, 1, 1)));
+}
+
 TEST_F(RigidStrutTest, DepthDifferenceStaysInTheOffset) {
     Held<SoSeparator> scene(suitetest::readScene(
         "RigidStrut { origin 0 0 0 originAxle Axle { origin 0 0 0 } "
