@@ -13,8 +13,10 @@
 #include "pieces/EncloseEngine.h"
 #include "pieces/LinkBase.h"
 #include "pieces/MechPiece.h"
+#include "pieces/MotorBase.h"
 #include "pieces/RigidStrut.h"
 #include "pieces/RigidStrutEngine.h"
+#include "pieces/RotorMotor.h"
 #include "pieces/SimpleLink.h"
 #include "pieces/Strut.h"
 #include "pieces/StrutEngine.h"
@@ -93,6 +95,8 @@ void registerClasses() {
     RigidStrut::initClass();
     DoubleStrut::initClass();
     Wheel::initClass();
+    MotorBase::initClass();
+    RotorMotor::initClass();
 }
 
 SoSeparator *readResources() {

@@ -61,6 +61,8 @@ TEST_F(ClassRegistrationTest, ClassesHangUnderTheirParents) {
         {"RigidStrut", "SimpleLink", true},
         {"DoubleStrut", "LinkBase", true},
         {"Wheel", "SimpleLink", true},
+        {"MotorBase", "MechPiece", true},
+        {"RotorMotor", "MotorBase", true},
     };
     for (const Case &c : cases) {
         SoType type = SoType::fromName(c.name);

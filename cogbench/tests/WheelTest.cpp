@@ -3,9 +3,9 @@
 
 #include "tests/CogbenchFixture.h"
 #include "tests/PartAccess.h"
+#include "tests/ShaftDrop.h"
 
 #include "pieces/Axle.h"
-#include "pieces/AxleShaft.h"
 #include "pieces/Wheel.h"
 #include "pieces/WheelEngine.h"
 #include "workspace/WorldInfo.h"
@@ -58,17 +58,6 @@ class WheelTest : public CogbenchTest {
         a->origin = at;
         world->addPiece(a);
         return a;
-    }
-    // A shaft drag that ends at `to`, with the axle's own callbacks.
-    static void dropShaft(Axle *a, const SbVec3f &to) {
-        AxleShaft *s = partOf<AxleShaft>(a, "shaft");
-        s->isActive = TRUE;
-        AxleShaft::startCB(nullptr, s);
-        Axle::subDraggerStartCB(a, s);
-        s->translation = to;
-        AxleShaft::finishCB(nullptr, s);
-        Axle::shaftFinishCB(a, s);
-        s->isActive = FALSE;
     }
 
     WorldInfo *world = nullptr;
@@ -207,16 +196,18 @@ TEST_F(WheelTest, SizingRingSetsTheRadiusNeverBelowTheMinimum) {
 
 TEST_F(WheelTest, SizingRingBackToTheRadiusWritesNothing) {
     Held<Wheel> w;
-    sizeTo(w.get(), 1);
-    EXPECT_TRUE(w->radius.isDefault());
-    // The callback stays in place for the next drag step, once.
-    sizeTo(w.get(), 0.1f);
     sizeTo(w.get(), 1.5f);
-    EXPECT_FLOAT_EQ(w->radius.getValue(), 1.5f);
+    w->radius = 2; // from code or a file: the ring still stands at 1.5
+    w->radius.setDefault(TRUE);
+    sizeTo(w.get(), 2);
+    EXPECT_TRUE(w->radius.isDefault()) << "the same radius is not written again";
+    EXPECT_FLOAT_EQ(w->radius.getValue(), 2);
+    // Set up again without an undo in between, the callback still runs once
+    // per step: a second one would take the pushed-back 0.35 as a radius.
     w->setUpConnections(TRUE, TRUE);
     sizeTo(w.get(), 0.3f);
     EXPECT_FLOAT_EQ(sizerOf(w.get())->scaleFactor.getValue()[0], 0.35f);
-    EXPECT_FLOAT_EQ(w->radius.getValue(), 1.5f);
+    EXPECT_FLOAT_EQ(w->radius.getValue(), 2);
 }
 
 // Other axles lock onto the rim axle and follow the wheel round; the rim

@@ -4,15 +4,12 @@
 // and leaves no feedback behind. A resource file of flat, unlit colours lets
 // each look be told by its pixels.
 
-#include "testing/InventorTest.h"
-#include "testing/ProgramRun.h"
-#include "testing/WindowGrab.h"
-#include "testing/WindowTest.h"
+#include "tests/window/ProgramWindow.h"
 
-#include <chrono>
+#include "testing/InventorTest.h"
+
 #include <cmath>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -38,25 +35,11 @@ std::string flatLooks() {
         "  DEF axleMovingFeedback Separator { LightModel { model BASE_COLOR } BaseColor { rgb 1 0 1 }\n"
         "    Translation { translation 0 0 -0.2 } Cube { width 1 height 1 depth 0.02 } }\n";
     // Everything else of the axle draws nothing.
-    for (const char *name :
-         {"axleShaftZScaledTranslator", "axleShaftZScaledTranslatorActive", "axleShaftFeedback",
-          "axleShaftFeedbackActive", "axleShaftXAxisFeedback", "axleShaftYAxisFeedback", "axleLegTranslator",
-          "axleLegTranslatorActive", "axleLegYScaledTranslator", "axleLegYScaledTranslatorActive",
-          "axleLegFeedback", "axleLegFeedbackActive", "axlePinFeedback", "axlePinFeedbackActive"})
-        text += std::string("  DEF ") + name + " Separator { }\n";
-    return text + "}\n";
+    return text + emptyLooks(axleExtraLooks) + emptyLooks({"axlePinFeedback", "axlePinFeedbackActive"}) + "}\n";
 }
 
-struct Blob {
-    int count = 0;
-    double sumX = 0, sumY = 0;
-    int x() const { return int(std::lround(sumX / count)); }
-    int y() const { return int(std::lround(sumY / count)); }
-};
-
-// The pixels of one colour in the 3D view (below the menu bar and the
-// strip of palette icons, which take the top fifth), split at `splitX`
-// into a left and a right blob.
+// The pixels of one colour in the 3D view, split at `splitX` into a left
+// and a right blob.
 struct Blobs {
     Blob left, right;
     int total() const { return left.count + right.count; }
@@ -64,29 +47,17 @@ struct Blobs {
 
 Blobs blobsOf(const suitetest::Image &image, uint32_t colour, int splitX) {
     Blobs blobs;
-    for (int y = image.height / 5; y < image.height; y++)
+    for (int y = viewTop(image); y < image.height; y++)
         for (int x = 0; x < image.width; x++)
-            if (image.at(x, y) == colour) {
-                Blob &b = x < splitX ? blobs.left : blobs.right;
-                b.count++;
-                b.sumX += x;
-                b.sumY += y;
-            }
+            if (image.at(x, y) == colour)
+                (x < splitX ? blobs.left : blobs.right).add(x, y);
     return blobs;
 }
 
-int countOf(const suitetest::Image &image, uint32_t colour) {
-    return blobsOf(image, colour, 0).total();
-}
+int countOf(const suitetest::Image &image, uint32_t colour) { return blobOf(image, colour).count; }
 
-class AxleWindowTest : public ::testing::Test {
+class AxleWindowTest : public ProgramWindowTest {
   protected:
-    void SetUp() override {
-        if (!suitetest::haveDisplay())
-            GTEST_SKIP() << "no X display";
-    }
-    void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    void moveTo(int x, int y) { suitetest::xdotool({"mousemove", std::to_string(originX + x), std::to_string(originY + y)}); }
     // Presses at from, moves there in small steps, holding the button.
     void pressAndMove(int fromX, int fromY, int toX, int toY) {
         moveTo(fromX, fromY);
@@ -104,10 +75,6 @@ class AxleWindowTest : public ::testing::Test {
         suitetest::xdotool({"mouseup", "1"});
         pause(1000);
     }
-    suitetest::Image grab() { return suitetest::grabWindow(window); }
-
-    suitetest::XWindowId window = 0;
-    int originX = 0, originY = 0;
 };
 
 TEST_F(AxleWindowTest, DraggedShaftLocksOntoAnotherAxleAndItsPinUnlocksIt) {
@@ -117,11 +84,7 @@ TEST_F(AxleWindowTest, DraggedShaftLocksOntoAnotherAxleAndItsPinUnlocksIt) {
                                                     "Axle { origin -1.5 1 0 }\n"
                                                     "Axle { origin 1.5 1 0 }\n");
     platform::BackgroundCommand program;
-    ASSERT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, {"-q", scene}, dir.path()));
-    window = suitetest::waitForWindow("cogbench", 20);
-    ASSERT_NE(window, 0u) << program.stop().err;
-    int width = 0, height = 0;
-    ASSERT_TRUE(suitetest::windowOrigin(window, originX, originY, width, height));
+    ASSERT_TRUE(start(program, {"-q", scene}, dir.path()));
 
     // Both shafts drawn, one either side of the middle.
     suitetest::Image image;

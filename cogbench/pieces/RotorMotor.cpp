@@ -1,0 +1,102 @@
+#include "pieces/RotorMotor.h"
+
+#include "pieces/Axle.h"
+#include "pieces/ToggleButton.h"
+#include "pieces/ZAngleFromRotationEngine.h"
+
+#include <Inventor/draggers/SoRotateDiscDragger.h>
+#include <Inventor/engines/SoElapsedTime.h>
+
+SO_KIT_SOURCE(RotorMotor);
+
+void RotorMotor::initClass() {
+    SO_KIT_INIT_CLASS(RotorMotor, MotorBase, "MotorBase");
+}
+
+RotorMotor::RotorMotor() {
+    SO_KIT_CONSTRUCTOR(RotorMotor);
+    isBuiltIn = TRUE;
+    SO_KIT_ADD_CATALOG_ENTRY(axle, Axle, TRUE, topSeparator, originTranslator, TRUE);
+    SO_KIT_ADD_CATALOG_ENTRY(speedStick, SoRotateDiscDragger, TRUE, geomSeparator, , TRUE);
+    SO_KIT_INIT_INSTANCE();
+
+    elapsedTimeEngine = nullptr;
+    zAngleEngine = nullptr;
+    getAnyPart("axle", TRUE, FALSE, FALSE);
+    getAnyPart("speedStick", TRUE, FALSE, FALSE);
+    char stickPart[] = "speedStick", oneRadianPerSecond[] = "rotation 0 0 1 1";
+    set(stickPart, oneRadianPerSecond);
+    setPartAsDefault("body", "rotorMotorBody", TRUE);
+
+    elapsedTimeEngine = new SoElapsedTime;
+    elapsedTimeEngine->ref();
+    zAngleEngine = new ZAngleFromRotationEngine;
+    zAngleEngine->ref();
+
+    RotorMotor::setUpConnections(TRUE, TRUE);
+}
+
+RotorMotor::~RotorMotor() {
+    if (elapsedTimeEngine)
+        elapsedTimeEngine->unref();
+    if (zAngleEngine)
+        zAngleEngine->unref();
+}
+
+SbBool RotorMotor::setUpConnections(SbBool onOff, SbBool doItAlways) {
+    if (!doItAlways && connectionsSetUp == onOff)
+        return onOff;
+    if (!onOff)
+        return undoConnections(0);
+    MotorBase::setUpConnections(TRUE, FALSE);
+
+    ToggleButton *button = getButton();
+    if (button) {
+        button->setPartAsDefault("buttonGeom", "rotorMotorButtonGeom", TRUE);
+        button->setPartAsDefault("buttonActiveGeom", "rotorMotorButtonActiveGeom", TRUE);
+        button->setPartAsDefault("buttonText", "rotorMotorButtonText", TRUE);
+        button->setPartAsDefault("buttonActiveText", "rotorMotorButtonActiveText", TRUE);
+    }
+    SoRotateDiscDragger *stick = static_cast<SoRotateDiscDragger *>(getAnyPart("speedStick", TRUE, FALSE, FALSE));
+    stick->setPartAsDefault("rotator", "rotorMotorSpeedStickGeom", TRUE);
+    stick->setPartAsDefault("rotatorActive", "rotorMotorSpeedStickGeomActive", TRUE);
+
+    connectFromField(&stick->rotation, &zAngleEngine->inRotation);
+    // A motor whose file took its button away still obeys its `on`; the
+    // engine's own default would run it for ever.
+    connectFromField(button ? static_cast<SoField *>(&button->isOn) : &on, &elapsedTimeEngine->on);
+    connectFromEngine(&zAngleEngine->outAngle, &elapsedTimeEngine->speed);
+
+    Axle *theAxle = static_cast<Axle *>(getAnyPart("axle", FALSE, FALSE, FALSE));
+    if (theAxle) {
+        connectFromEngine(&elapsedTimeEngine->timeOut, &theAxle->zRotation);
+        theAxle->canFollowRot = FALSE;
+        theAxle->origin = origin.getValue();
+        connectFromField(&theAxle->origin, &origin);
+    }
+    connectionsSetUp = TRUE;
+    return FALSE;
+}
+
+SbBool RotorMotor::undoConnections(int) {
+    disconnectField(elapsedTimeEngine->on);
+    disconnectField(elapsedTimeEngine->speed);
+    disconnectField(zAngleEngine->inRotation);
+    Axle *theAxle = static_cast<Axle *>(getAnyPart("axle", FALSE, FALSE, FALSE));
+    if (theAxle)
+        disconnectField(theAxle->zRotation);
+    disconnectField(origin);
+    MotorBase::undoConnections(0);
+    connectionsSetUp = FALSE;
+    return TRUE;
+}
+
+SbPList *RotorMotor::getAxlePtrs() {
+    SoNode *theAxle = getAnyPart("axle", TRUE, FALSE, FALSE);
+    SbPList *list = MechPiece::getAxlePtrs();
+    if (list->getLength() != 1 || list->find(theAxle) < 0) {
+        list->truncate(0);
+        list->append(theAxle);
+    }
+    return list;
+}

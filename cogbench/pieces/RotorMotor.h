@@ -1,0 +1,36 @@
+#ifndef COGBENCH_ROTOR_MOTOR_H
+#define COGBENCH_ROTOR_MOTOR_H
+
+// RotorMotor: a motor that turns its axle while its button is on, at the
+// speed stick's signed angle in radians per second. The body follows the
+// axle; the axle keeps the motor's turn even when it follows a leader.
+
+#include "pieces/MotorBase.h"
+
+class SoElapsedTime;
+class ZAngleFromRotationEngine;
+
+class RotorMotor : public MotorBase {
+    SO_KIT_HEADER(RotorMotor);
+    SO_KIT_CATALOG_ENTRY_HEADER(axle);
+    SO_KIT_CATALOG_ENTRY_HEADER(speedStick);
+
+  public:
+    static void initClass();
+    RotorMotor();
+
+    SbBool setUpConnections(SbBool onOff, SbBool doItAlways = FALSE) override;
+    SbPList *getAxlePtrs() override;
+    SbBool undoConnections(int) override;
+
+    SoElapsedTime *getElapsedTimeEngine() const { return elapsedTimeEngine; }
+
+  protected:
+    ~RotorMotor() override;
+
+  private:
+    SoElapsedTime *elapsedTimeEngine;
+    ZAngleFromRotationEngine *zAngleEngine;
+};
+
+#endif

@@ -1,0 +1,87 @@
+#ifndef COGBENCH_TESTS_WINDOW_PROGRAM_WINDOW_H
+#define COGBENCH_TESTS_WINDOW_PROGRAM_WINDOW_H
+
+// For tests that run cogbench under X and drive it with the real pointer:
+// the program's window, pointer moves relative to it, and blobs of one
+// colour in what it shows (the looks are flat colours from a test resource
+// file), looked for in the 3D view only.
+
+#include "testing/ProgramRun.h"
+#include "testing/WindowGrab.h"
+#include "testing/WindowTest.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The parts of an axle that a test needing only its shaft or pin leaves empty.
+inline const std::vector<const char *> axleExtraLooks = {
+    "axleShaftZScaledTranslator", "axleShaftZScaledTranslatorActive", "axleShaftFeedback",
+    "axleShaftFeedbackActive",    "axleShaftXAxisFeedback",           "axleShaftYAxisFeedback",
+    "axleLegTranslator",          "axleLegTranslatorActive",          "axleLegYScaledTranslator",
+    "axleLegYScaledTranslatorActive", "axleLegFeedback",              "axleLegFeedbackActive"};
+
+// Resource file lines that make each named look draw nothing.
+inline std::string emptyLooks(const std::vector<const char *> &names) {
+    std::string text;
+    for (const char *name : names)
+        text += std::string("  DEF ") + name + " Separator { }\n";
+    return text;
+}
+
+struct Blob {
+    int count = 0;
+    double sumX = 0, sumY = 0;
+    int x() const { return int(std::lround(sumX / count)); }
+    int y() const { return int(std::lround(sumY / count)); }
+    void add(int px, int py) {
+        count++;
+        sumX += px;
+        sumY += py;
+    }
+};
+
+// The first row of the 3D view, below the menu bar and the strip of palette
+// icons, which take the top fifth of the window.
+inline int viewTop(const suitetest::Image &image) { return image.height / 5; }
+
+// The pixels of one colour in the 3D view.
+inline Blob blobOf(const suitetest::Image &image, uint32_t colour) {
+    Blob b;
+    for (int y = viewTop(image); y < image.height; y++)
+        for (int x = 0; x < image.width; x++)
+            if (image.at(x, y) == colour)
+                b.add(x, y);
+    return b;
+}
+
+class ProgramWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!suitetest::haveDisplay())
+            GTEST_SKIP() << "no X display";
+    }
+    // Starts cogbench in dir and waits for its window.
+    ::testing::AssertionResult start(platform::BackgroundCommand &program, const std::vector<std::string> &args,
+                                     const std::string &dir) {
+        if (!suitetest::startProgram(program, COGBENCH_BINARY, args, dir))
+            return ::testing::AssertionFailure() << "cogbench does not start";
+        window = suitetest::waitForWindow("cogbench", 20);
+        int width = 0, height = 0;
+        if (window == 0 || !suitetest::windowOrigin(window, originX, originY, width, height))
+            return ::testing::AssertionFailure() << "no window\n" << program.stop().err;
+        return ::testing::AssertionSuccess();
+    }
+    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void moveTo(int x, int y) { suitetest::xdotool({"mousemove", std::to_string(originX + x), std::to_string(originY + y)}); }
+    suitetest::Image grab() { return suitetest::grabWindow(window); }
+
+    suitetest::XWindowId window = 0;
+    int originX = 0, originY = 0;
+};
+
+#endif
