@@ -1,6 +1,7 @@
-// The mechanism model on chains of N rigid struts: a motor turns a wheel,
-// the first strut hangs from the wheel's rim axle and every further strut
-// from the end axle of the one before. For each N a child process of its
+// The mechanism model on chains of N rigid struts: a rotor motor, running
+// from the toolkit's real-time field, turns a wheel; the first strut hangs
+// from the wheel's rim axle and every further strut from the end axle of the
+// one before. For each N a child process of its
 // own opens the chain's scene file, runs real-time ticks and saves it again;
 // its peak memory is the child's. Every figure is printed as a ratio to the
 // first (smallest) N of the same run, and per piece: a per-piece ratio near
@@ -8,6 +9,7 @@
 //
 //   cogbench_bench [N ...]          (default: 10 100 1000)
 //   cogbench_bench --write FILE N   only writes the chain's scene, for profiling
+//   cogbench_bench --measure N DIR  one N in this process (what each child runs)
 
 #include "main/FileCommands.h"
 #include "main/Startup.h"
@@ -71,12 +73,14 @@ double timeOf(const std::function<void()> &call, size_t least, std::chrono::mill
         least, budget);
 }
 
-// The wheel's centre axle at the origin, its rim axle at (1, 0, 0), then n
-// struts along +x, each one's origin axle led by the end axle before it.
+// A running motor at the origin with the wheel's centre axle on its axle,
+// the rim axle at (1, 0, 0), then n struts along +x, each one's origin axle
+// led by the end axle before it.
 std::string chainScene(int n) {
     std::string s = "#Inventor V2.1 ascii\n\nSeparator {\n"
+                    "  RotorMotor { on TRUE axle DEF motor Axle { origin 0 0 0 } }\n"
                     "  Wheel { radius 1\n"
-                    "    originAxle Axle { origin 0 0 0 }\n"
+                    "    originAxle Axle { origin 0 0 0 leadingAxle USE motor }\n"
                     "    inertAxle DEF link0 Axle { origin 1 0 0 } }\n";
     char buffer[320];
     for (int i = 0; i < n; i++) {
@@ -124,27 +128,40 @@ struct ChainFigures {
     float drift = 0; // how far the chain's last axle is from where the rim puts it
 };
 
-// The chain's driver: the wheel's centre axle, turned as a motor turns it.
-class ChainDriver {
+// The real-time field, moved by hand from the time of day on: the
+// motor's engine takes the field's time when it is made.
+class RealTime {
   public:
-    explicit ChainDriver(WorldInfo &world) : world(world) {}
+    RealTime() : time(SbTime::getTimeOfDay().getValue()) { set(); }
+    void advance() {
+        time += TICK;
+        set();
+    }
+
+  private:
+    void set() { static_cast<SoSFTime *>(SoDB::getGlobalField("realTime"))->setValue(SbTime(time)); }
+    double time;
+};
+
+// The chain as read: the wheel's rim axle it hangs from and its last axle.
+class Chain {
+  public:
+    explicit Chain(WorldInfo &world) : world(world) {}
 
     bool find() {
         SoSeparator *scene = world.scene;
         const int last = scene->getNumChildren() - 1;
-        centre = last >= 0 ? axlePart(scene->getChild(0), "originAxle") : nullptr;
-        rim = last >= 0 ? axlePart(scene->getChild(0), "inertAxle") : nullptr;
-        end = last >= 0 ? axlePart(scene->getChild(last), "endPointAxle") : nullptr;
-        links = last;
-        return centre && rim && end;
+        rim = last >= 1 ? axlePart(scene->getChild(1), "inertAxle") : nullptr;
+        end = last >= 1 ? axlePart(scene->getChild(last), "endPointAxle") : nullptr;
+        links = last - 1;
+        return rim && end;
     }
 
     // One real-time tick as the main loop makes it: the real-time field
-    // moves on, then every engine and sensor is brought to rest.
-    void tick() {
-        time += TICK;
-        static_cast<SoSFTime *>(SoDB::getGlobalField("realTime"))->setValue(SbTime(time));
-        centre->zRotation.setValue(float(time));
+    // moves on, the motor turns, then every engine and sensor is brought
+    // to rest.
+    void tick(RealTime &clock) {
+        clock.advance();
         settle();
     }
 
@@ -168,9 +185,8 @@ class ChainDriver {
     }
 
     WorldInfo &world;
-    Axle *centre = nullptr, *rim = nullptr, *end = nullptr;
+    Axle *rim = nullptr, *end = nullptr;
     int links = 0;
-    double time = 1000;
 };
 
 // The child's work for one N; prints "tick open save drift" in seconds.
@@ -179,6 +195,7 @@ int measure(int n, const std::string &dir) {
     SoNodeKit::init();
     SoInteraction::init();
     SoDB::setRealTimeInterval(SbTime(TICK));
+    RealTime clock;
     SoInput::addDirectoryFirst(COGBENCH_DATA_DIR);
     registerClasses();
     if (!readResources())
@@ -206,28 +223,32 @@ int measure(int n, const std::string &dir) {
             old->unref();
             return seconds;
         },
-        3, std::chrono::milliseconds(500));
-    if (dialogs.failed || world.scene->getNumChildren() != n + 1)
+        3, std::chrono::milliseconds(1000));
+    if (dialogs.failed || world.scene->getNumChildren() != n + 2)
         return 1;
 
-    ChainDriver driver(world);
-    if (!driver.find()) {
+    Chain chain(world);
+    if (!chain.find()) {
         fprintf(stderr, "the chain's axles are missing\n");
         return 1;
     }
-    const SbVec3f before = driver.endPosition();
-    driver.tick();
-    figures.tick = timeOf([&] { driver.tick(); }, 5, std::chrono::milliseconds(250));
-    figures.drift = driver.drift();
-    if ((driver.endPosition() - before).length() < 1e-3f) {
+    const SbVec3f before = chain.endPosition();
+    chain.tick(clock);
+    figures.tick = timeOf([&] { chain.tick(clock); }, 5, std::chrono::milliseconds(500));
+    figures.drift = chain.drift();
+    if ((chain.endPosition() - before).length() < 1e-3f) {
         fprintf(stderr, "the chain's last axle did not move\n");
         return 1;
     }
 
     files.fileNames = {savePath};
-    figures.save = timeOf([&] { files.writeSceneFile(); }, 3, std::chrono::milliseconds(500));
-    if (dialogs.failed)
+    figures.save = timeOf([&] { files.writeSceneFile(); }, 3, std::chrono::milliseconds(1000));
+    // What was saved opens again as the whole chain.
+    files.openFileSelected(savePath);
+    if (dialogs.failed || world.scene->getNumChildren() != n + 2 || !Chain(world).find()) {
+        fprintf(stderr, "the saved chain does not open again\n");
         return 1;
+    }
 
     printf("%.9g %.9g %.9g %.9g\n", figures.tick, figures.open, figures.save, figures.drift);
     return 0;
@@ -329,7 +350,9 @@ int main(int argc, char **argv) {
     const Run &base = runs[0];
     printf("Baseline N = %d: tick %.3f ms, open %.2f ms, save %.2f ms, peak %.1f MB\n", base.n,
            base.figures.tick * 1e3, base.figures.open * 1e3, base.figures.save * 1e3, base.peakKilobytes / 1024.0);
-    printf("Ratios to the baseline; \"/piece\" divides by N's ratio too (1.0 is linear).\n\n");
+    printf("Ratios to the baseline; \"/piece\" divides by N's ratio too (1.0 is linear). KB/piece: peak\n"
+           "memory added per piece since the row above. drift: how far the last axle is from where\n"
+           "the rim puts it.\n\n");
     printf("%6s | %8s %8s | %8s %8s | %8s %8s | %8s %9s | %8s\n", "N", "tick", "/piece", "open", "/piece", "save",
            "/piece", "memory", "KB/piece", "drift");
     for (size_t i = 0; i < runs.size(); i++) {
