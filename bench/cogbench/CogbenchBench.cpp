@@ -302,7 +302,6 @@ Run runChild(int n, const std::string &dir) {
              sscanf(line.c_str(), "%lf %lf %lf %f", &f.tick, &f.open, &f.save, &f.drift) == 4;
     if (!run.ok) {
         fprintf(stderr, "the run for N = %d failed:\n", n);
-        std::string text;
         if (FILE *l = fopen(log.c_str(), "r")) {
             while ((got = ssize_t(fread(buffer, 1, sizeof buffer, l))) > 0)
                 fwrite(buffer, 1, size_t(got), stderr);
