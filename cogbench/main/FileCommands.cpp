@@ -79,6 +79,9 @@ bool FileCommands::writeSceneFile() {
     std::string reason;
     bool written = file.open(name, reason);
     if (written) {
+        // The pieces take their connections down and up again around the
+        // write; their chains are redone once, at the end.
+        WorldInfo::ChainUpdateHold hold(world);
         SoWriteAction writer;
         writer.getOutput()->setFilePointer(file.file());
         writer.apply(world.scene);

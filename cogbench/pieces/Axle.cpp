@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 SO_KIT_SOURCE(Axle);
@@ -532,7 +534,71 @@ void Axle::undoAxleDependencies() {
     follow(nullptr, FALSE);
 }
 
-void Axle::tellLeaderToUpdateFollowers() { topOfChain()->updateRecursiveFollowersList(); }
+void Axle::tellLeaderToUpdateFollowers() {
+    if (world && world->areChainUpdatesHeld())
+        return;
+    topOfChain()->updateRecursiveFollowersList();
+}
+
+void Axle::updateChains(WorldInfo *w) {
+    const SbPList &axles = *w->axleList;
+    // The top of each axle's chain; null for an axle whose leaders loop.
+    std::unordered_map<Axle *, Axle *> topOf;
+    std::vector<Axle *> listed, path;
+    for (int i = 0; i < axles.getLength(); i++) {
+        Axle *a = nodeAs<Axle>(static_cast<SoNode *>(axles[i]));
+        if (!a)
+            continue;
+        listed.push_back(a);
+        path.clear();
+        Axle *top = nullptr;
+        for (Axle *b = a;;) {
+            auto known = topOf.find(b);
+            if (known != topOf.end()) {
+                top = known->second;
+                break;
+            }
+            topOf[b] = nullptr; // a loop comes back to a null entry
+            path.push_back(b);
+            Axle *up = b->getLeader();
+            if (!up) {
+                top = b;
+                break;
+            }
+            b = up;
+        }
+        for (Axle *b : path)
+            topOf[b] = top;
+    }
+
+    // A top of another world (or of none) reads its own world's list.
+    std::vector<Axle *> tops, looped;
+    std::unordered_set<Axle *> seenTops;
+    for (Axle *a : listed) {
+        Axle *top = topOf[a];
+        if (!top)
+            looped.push_back(a);
+        else if (seenTops.insert(top).second)
+            tops.push_back(top);
+    }
+    for (Axle *top : tops)
+        if (top->world == w)
+            top->recursiveFollowers->truncate(0);
+        else
+            top->updateRecursiveFollowersList();
+    for (Axle *a : listed) {
+        Axle *top = topOf[a];
+        if (top && top != a && top->world == w)
+            top->recursiveFollowers->append(a);
+    }
+    for (Axle *a : looped)
+        a->tellLeaderToUpdateFollowers();
+
+    for (Axle *a : listed)
+        a->adjustOwnShaftRange();
+    for (Axle *top : tops)
+        top->adjustOwnShaftRange();
+}
 
 void Axle::updateRecursiveFollowersList() {
     recursiveFollowers->truncate(0);
@@ -579,6 +645,8 @@ SbBool Axle::adjustOwnShaftRange() {
 }
 
 void Axle::adjustShaftZMinMax(int recurse, int onlyIfMoved) {
+    if (world && world->areChainUpdatesHeld())
+        return;
     const SbBool moved = adjustOwnShaftRange();
     // Up the whole chain: every range above depends on this axle's z.
     if (recurse == 1 && getLeader() && (moved || !onlyIfMoved))

@@ -95,6 +95,10 @@ class Axle : public MechPiece {
     SbPList *getRecursiveFollowersList() { return recursiveFollowers; }
     void tellLeaderToUpdateFollowers();
     void updateRecursiveFollowersList();
+    // Every chain of the world's axles at once: the follower lists of their
+    // tops, then every shaft range; what each axle telling its leader and
+    // adjusting its shaft would give, in one walk of each chain.
+    static void updateChains(WorldInfo *w);
     void adjustShaftZMinMax(int recurse, int onlyIfMoved);
 
     static void axleFieldSensorCB(void *data, SoSensor *);

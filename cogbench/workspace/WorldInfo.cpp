@@ -219,7 +219,15 @@ void WorldInfo::mousePressCB(void *userData, SoEventCallback *eventCB) {
         world->setCurrentPiece(piece);
 }
 
+WorldInfo::ChainUpdateHold::ChainUpdateHold(WorldInfo &w) : world(w) { world.chainHolds++; }
+
+WorldInfo::ChainUpdateHold::~ChainUpdateHold() {
+    if (--world.chainHolds == 0)
+        Axle::updateChains(&world);
+}
+
 void WorldInfo::calculateAxleList() {
+    ChainUpdateHold hold(*this);
     axleList->truncate(0);
     axleOwnerList->truncate(0);
     if (!scene)

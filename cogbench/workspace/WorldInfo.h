@@ -71,6 +71,22 @@ class WorldInfo {
     void addNewBell();
     void addNewRotorMotor();
 
+    // While a hold is on, axles leave their chains' follower lists and shaft
+    // ranges alone; the last release redoes them all in one pass. Setting up
+    // a whole scene (reading, writing) would otherwise redo a chain once for
+    // every axle in the world.
+    class ChainUpdateHold {
+      public:
+        explicit ChainUpdateHold(WorldInfo &w);
+        ~ChainUpdateHold();
+        ChainUpdateHold(const ChainUpdateHold &) = delete;
+        ChainUpdateHold &operator=(const ChainUpdateHold &) = delete;
+
+      private:
+        WorldInfo &world;
+    };
+    bool areChainUpdatesHeld() const { return chainHolds > 0; }
+
     void calculateAxleList();
     void addAxlesToList(MechPiece *piece);
     void removeAxlesFromList(MechPiece *piece);
@@ -96,6 +112,8 @@ class WorldInfo {
     static void bottomDraggerCB(void *userData, SoDragger *dragger);
 
   private:
+    int chainHolds = 0;
+
     // A new piece joins the world: its world, the active plane, the scene,
     // and it becomes current.
     void placeNewPiece(MechPiece *piece);

@@ -1,0 +1,371 @@
+// The mechanism model on chains of N rigid struts: a rotor motor, running
+// from the toolkit's real-time field, turns a wheel; the first strut hangs
+// from the wheel's rim axle and every further strut from the end axle of the
+// one before. For each N a child process of its
+// own opens the chain's scene file, runs real-time ticks and saves it again;
+// its peak memory is the child's. Every figure is printed as a ratio to the
+// first (smallest) N of the same run, and per piece: a per-piece ratio near
+// 1.0 at every N is linear growth.
+//
+//   cogbench_bench [N ...]          (default: 10 100 1000)
+//   cogbench_bench --write FILE N   only writes the chain's scene, for profiling
+//   cogbench_bench --measure N DIR  one N in this process (what each child runs)
+
+#include "main/FileCommands.h"
+#include "main/Startup.h"
+#include "pieces/Axle.h"
+#include "workspace/WorldInfo.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/SoInteraction.h>
+#include <Inventor/fields/SoSFNode.h>
+#include <Inventor/fields/SoSFTime.h>
+#include <Inventor/nodekits/SoBaseKit.h>
+#include <Inventor/nodekits/SoNodeKit.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/sensors/SoSensorManager.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const float LINK_LENGTH = 0.5f;
+const double TICK = 0.03;  // the program's real-time interval
+const float WHEEL_RADIUS = 1;
+
+double secondsSince(Clock::time_point before) {
+    return std::chrono::duration<double>(Clock::now() - before).count();
+}
+
+// The median of what `sample` measures, over at least `least` samples and
+// `budget`, but no more than 2000.
+double medianOf(const std::function<double()> &sample, size_t least, std::chrono::milliseconds budget) {
+    std::vector<double> samples;
+    const Clock::time_point start = Clock::now();
+    while (samples.size() < least || (Clock::now() - start < budget && samples.size() < 2000))
+        samples.push_back(sample());
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+
+// Median seconds of one call.
+double timeOf(const std::function<void()> &call, size_t least, std::chrono::milliseconds budget) {
+    return medianOf(
+        [&] {
+            const Clock::time_point before = Clock::now();
+            call();
+            return secondsSince(before);
+        },
+        least, budget);
+}
+
+// A running motor at the origin with the wheel's centre axle on its axle,
+// the rim axle at (1, 0, 0), then n struts along +x, each one's origin axle
+// led by the end axle before it.
+std::string chainScene(int n) {
+    std::string s = "#Inventor V2.1 ascii\n\nSeparator {\n"
+                    "  RotorMotor { on TRUE axle DEF motor Axle { origin 0 0 0 } }\n"
+                    "  Wheel { radius 1\n"
+                    "    originAxle Axle { origin 0 0 0 leadingAxle USE motor }\n"
+                    "    inertAxle DEF link0 Axle { origin 1 0 0 } }\n";
+    char buffer[320];
+    for (int i = 0; i < n; i++) {
+        const float x = WHEEL_RADIUS + LINK_LENGTH * i;
+        snprintf(buffer, sizeof buffer,
+                 "  RigidStrut { origin %g 0 0\n"
+                 "    originAxle Axle { origin %g 0 0 leadingAxle USE link%d }\n"
+                 "    endPointAxle DEF link%d Axle { origin %g 0 0 pinActivationDist -1 } }\n",
+                 x, x, i, i + 1, x + LINK_LENGTH);
+        s += buffer;
+    }
+    return s + "}\n";
+}
+
+bool writeText(const std::string &path, const std::string &text) {
+    FILE *f = fopen(path.c_str(), "w");
+    if (!f)
+        return false;
+    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+    return fclose(f) == 0 && ok;
+}
+
+Axle *axlePart(SoNode *kit, const char *part) {
+    SoField *field = kit ? kit->getField(part) : nullptr;
+    if (!field || !field->isOfType(SoSFNode::getClassTypeId()))
+        return nullptr;
+    SoNode *node = static_cast<SoSFNode *>(field)->getValue();
+    return node && node->isOfType(Axle::getClassTypeId()) ? static_cast<Axle *>(node) : nullptr;
+}
+
+class NoDialogs : public CommandDialogs {
+  public:
+    bool failed = false;
+    void showError(const std::string &title, const std::vector<std::string> &lines) override {
+        fprintf(stderr, "%s: %s\n", title.c_str(), lines.empty() ? "" : lines[0].c_str());
+        failed = true;
+    }
+    void showConfirm(const std::string &, const std::string &, const std::string &, std::function<void()>) override {}
+    void chooseFile(std::function<void(const std::string &)>) override {}
+    void quit() override {}
+};
+
+struct ChainFigures {
+    double tick = 0, open = 0, save = 0;
+    float drift = 0; // how far the chain's last axle is from where the rim puts it
+};
+
+// The real-time field, moved by hand from the time of day on: the
+// motor's engine takes the field's time when it is made.
+class RealTime {
+  public:
+    RealTime() : time(SbTime::getTimeOfDay().getValue()) { set(); }
+    void advance() {
+        time += TICK;
+        set();
+    }
+
+  private:
+    void set() { static_cast<SoSFTime *>(SoDB::getGlobalField("realTime"))->setValue(SbTime(time)); }
+    double time;
+};
+
+// The chain as read: the wheel's rim axle it hangs from and its last axle.
+class Chain {
+  public:
+    explicit Chain(WorldInfo &world) : world(world) {}
+
+    bool find() {
+        SoSeparator *scene = world.scene;
+        const int last = scene->getNumChildren() - 1;
+        rim = last >= 1 ? axlePart(scene->getChild(1), "inertAxle") : nullptr;
+        end = last >= 1 ? axlePart(scene->getChild(last), "endPointAxle") : nullptr;
+        links = last - 1;
+        return rim && end;
+    }
+
+    // One real-time tick as the main loop makes it: the real-time field
+    // moves on, the motor turns, then every engine and sensor is brought
+    // to rest.
+    void tick(RealTime &clock) {
+        clock.advance();
+        settle();
+    }
+
+    SbVec3f endPosition() { return end->origin.getValue(); }
+
+    float drift() {
+        SbVec3f want = rim->origin.getValue() + SbVec3f(LINK_LENGTH * links, 0, 0);
+        SbVec3f got = end->origin.getValue();
+        want[2] = got[2] = 0;
+        return (want - got).length();
+    }
+
+  private:
+    void settle() {
+        SoSensorManager *sensors = SoDB::getSensorManager();
+        for (int round = 0; round < 100 && sensors->isDelaySensorPending(); round++)
+            sensors->processDelayQueue(FALSE);
+        end->origin.getValue();
+        for (int round = 0; round < 100 && sensors->isDelaySensorPending(); round++)
+            sensors->processDelayQueue(FALSE);
+    }
+
+    WorldInfo &world;
+    Axle *rim = nullptr, *end = nullptr;
+    int links = 0;
+};
+
+// The child's work for one N; prints "tick open save drift" in seconds.
+int measure(int n, const std::string &dir) {
+    SoDB::init();
+    SoNodeKit::init();
+    SoInteraction::init();
+    SoDB::setRealTimeInterval(SbTime(TICK));
+    RealTime clock;
+    SoInput::addDirectoryFirst(COGBENCH_DATA_DIR);
+    registerClasses();
+    if (!readResources())
+        return 1;
+
+    const std::string scenePath = dir + "/chain.iv", savePath = dir + "/saved.iv";
+    if (!writeText(scenePath, chainScene(n))) {
+        perror(scenePath.c_str());
+        return 1;
+    }
+
+    WorldInfo world;
+    NoDialogs dialogs;
+    FileCommands files(world, dialogs);
+    ChainFigures figures;
+    // The scene an open replaces is let go after the clock stops: its
+    // teardown is not part of the open.
+    figures.open = medianOf(
+        [&] {
+            SoSeparator *old = world.scene;
+            old->ref();
+            const Clock::time_point before = Clock::now();
+            files.openFileSelected(scenePath);
+            const double seconds = secondsSince(before);
+            old->unref();
+            return seconds;
+        },
+        3, std::chrono::milliseconds(1000));
+    if (dialogs.failed || world.scene->getNumChildren() != n + 2)
+        return 1;
+
+    Chain chain(world);
+    if (!chain.find()) {
+        fprintf(stderr, "the chain's axles are missing\n");
+        return 1;
+    }
+    const SbVec3f before = chain.endPosition();
+    chain.tick(clock);
+    figures.tick = timeOf([&] { chain.tick(clock); }, 5, std::chrono::milliseconds(500));
+    figures.drift = chain.drift();
+    if ((chain.endPosition() - before).length() < 1e-3f) {
+        fprintf(stderr, "the chain's last axle did not move\n");
+        return 1;
+    }
+
+    files.fileNames = {savePath};
+    figures.save = timeOf([&] { files.writeSceneFile(); }, 3, std::chrono::milliseconds(1000));
+    // What was saved opens again as the whole chain.
+    files.openFileSelected(savePath);
+    if (dialogs.failed || world.scene->getNumChildren() != n + 2 || !Chain(world).find()) {
+        fprintf(stderr, "the saved chain does not open again\n");
+        return 1;
+    }
+
+    printf("%.9g %.9g %.9g %.9g\n", figures.tick, figures.open, figures.save, figures.drift);
+    return 0;
+}
+
+struct Run {
+    int n = 0;
+    ChainFigures figures;
+    long peakKilobytes = 0;
+    bool ok = false;
+};
+
+// Runs this program again for one N, collecting its line and its peak memory.
+Run runChild(int n, const std::string &dir) {
+    Run run;
+    run.n = n;
+    const std::string count = std::to_string(n), log = dir + "/child.log";
+    int out[2];
+    if (pipe(out) != 0)
+        return run;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err >= 0)
+            dup2(err, 2);
+        const char *argv[] = {"cogbench_bench", "--measure", count.c_str(), dir.c_str(), nullptr};
+        execv("/proc/self/exe", const_cast<char **>(argv));
+        _exit(127);
+    }
+    close(out[1]);
+    if (pid < 0) {
+        close(out[0]);
+        return run;
+    }
+    std::string line;
+    char buffer[256];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+        line.append(buffer, size_t(got));
+    close(out[0]);
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.peakKilobytes = usage.ru_maxrss;
+    ChainFigures &f = run.figures;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+             sscanf(line.c_str(), "%lf %lf %lf %f", &f.tick, &f.open, &f.save, &f.drift) == 4;
+    if (!run.ok) {
+        fprintf(stderr, "the run for N = %d failed:\n", n);
+        if (FILE *l = fopen(log.c_str(), "r")) {
+            while ((got = ssize_t(fread(buffer, 1, sizeof buffer, l))) > 0)
+                fwrite(buffer, 1, size_t(got), stderr);
+            fclose(l);
+        }
+    }
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 4 && std::string(argv[1]) == "--write")
+        return writeText(argv[2], chainScene(atoi(argv[3]))) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--measure")
+        return measure(atoi(argv[2]), argv[3]);
+
+    std::vector<int> counts;
+    for (int i = 1; i < argc; i++)
+        if (atoi(argv[i]) > 0)
+            counts.push_back(atoi(argv[i]));
+    if (counts.empty())
+        counts = {10, 100, 1000};
+    std::sort(counts.begin(), counts.end());
+
+    char dirTemplate[] = "/tmp/cogbench-bench-XXXXXX";
+    if (!mkdtemp(dirTemplate)) {
+        perror("mkdtemp");
+        return 1;
+    }
+    const std::string dir = dirTemplate;
+
+    std::vector<Run> runs;
+    for (int n : counts) {
+        runs.push_back(runChild(n, dir));
+        if (!runs.back().ok)
+            break;
+    }
+    for (const char *name : {"/chain.iv", "/saved.iv", "/child.log"})
+        unlink((dir + name).c_str());
+    rmdir(dir.c_str());
+    if (runs.empty() || !runs.back().ok)
+        return 1;
+
+    const Run &base = runs[0];
+    printf("Baseline N = %d: tick %.3f ms, open %.2f ms, save %.2f ms, peak %.1f MB\n", base.n,
+           base.figures.tick * 1e3, base.figures.open * 1e3, base.figures.save * 1e3, base.peakKilobytes / 1024.0);
+    printf("Ratios to the baseline; \"/piece\" divides by N's ratio too (1.0 is linear). KB/piece: peak\n"
+           "memory added per piece since the row above. drift: how far the last axle is from where\n"
+           "the rim puts it.\n\n");
+    printf("%6s | %8s %8s | %8s %8s | %8s %8s | %8s %9s | %8s\n", "N", "tick", "/piece", "open", "/piece", "save",
+           "/piece", "memory", "KB/piece", "drift");
+    for (size_t i = 0; i < runs.size(); i++) {
+        const Run &r = runs[i];
+        const double grow = double(r.n) / base.n;
+        const double tick = r.figures.tick / base.figures.tick, open = r.figures.open / base.figures.open,
+                     save = r.figures.save / base.figures.save;
+        char perPiece[32] = "-";
+        if (i > 0)
+            snprintf(perPiece, sizeof perPiece, "%.2f",
+                     double(r.peakKilobytes - runs[i - 1].peakKilobytes) / (r.n - runs[i - 1].n));
+        printf("%6d | %8.2f %8.2f | %8.2f %8.2f | %8.2f %8.2f | %8.2f %9s | %8.1e\n", r.n, tick, tick / grow, open,
+               open / grow, save, save / grow, double(r.peakKilobytes) / base.peakKilobytes, perPiece,
+               r.figures.drift);
+    }
+    return 0;
+}
