@@ -280,28 +280,17 @@ static SoNode *downgradeDrawStyle(SoNode *node) {
 
 // The next four take over type names that their version-1 classes share;
 // a graph visited twice hands them those classes, which stay as they are.
-static SoNode *downgradeEnv(SoNode *node) {
-    if (!node->isOfType(SoEnvironment::getClassTypeId()))
+template <class Current, class Version1> static SoNode *downgradeOwnClass(SoNode *node) {
+    if (!node->isOfType(Current::getClassTypeId()))
         return node;
-    return SoEnvironmentV1::downgrade((SoEnvironment *)node);
+    return Version1::downgrade((Current *)node);
 }
 
-static SoNode *downgradePickStyle(SoNode *node) {
-    if (!node->isOfType(SoPickStyle::getClassTypeId()))
-        return node;
-    return SoPickStyleV1::downgrade((SoPickStyle *)node);
-}
-
-static SoNode *downgradeShapeHints(SoNode *node) {
-    if (!node->isOfType(SoShapeHints::getClassTypeId()))
-        return node;
-    return SoShapeHintsV1::downgrade((SoShapeHints *)node);
-}
-
+static SoNode *downgradeEnv(SoNode *node) { return downgradeOwnClass<SoEnvironment, SoEnvironmentV1>(node); }
+static SoNode *downgradePickStyle(SoNode *node) { return downgradeOwnClass<SoPickStyle, SoPickStyleV1>(node); }
+static SoNode *downgradeShapeHints(SoNode *node) { return downgradeOwnClass<SoShapeHints, SoShapeHintsV1>(node); }
 static SoNode *downgradeTexCoordPlane(SoNode *node) {
-    if (!node->isOfType(SoTextureCoordinatePlane::getClassTypeId()))
-        return node;
-    return SoTextureCoordinatePlaneV1::downgrade((SoTextureCoordinatePlane *)node);
+    return downgradeOwnClass<SoTextureCoordinatePlane, SoTextureCoordinatePlaneV1>(node);
 }
 
 static SoNode *downgradeText3(SoNode *node) {
