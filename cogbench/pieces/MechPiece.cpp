@@ -5,7 +5,12 @@
 #include <Inventor/engines/SoEngine.h>
 #include <Inventor/engines/SoOutputData.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/fields/SoFieldData.h>
+#include <Inventor/fields/SoSFFloat.h>
+#include <Inventor/fields/SoSFRotation.h>
+
 #include <cmath>
+#include <cstdio>
 
 SO_KIT_SOURCE(MechPiece);
 
@@ -46,11 +51,65 @@ float MechPiece::getZPlane() {
     return origin.getValue()[2];
 }
 
+namespace {
+
+bool allFinite(const float *values, int count) {
+    for (int i = 0; i < count; i++)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+
+// Puts a finite value into a number field that holds none; TRUE when it did.
+bool makeFinite(SoField *field) {
+    SoType type = field->getTypeId();
+    if (type.isDerivedFrom(SoSFFloat::getClassTypeId())) {
+        SoSFFloat *f = static_cast<SoSFFloat *>(field);
+        float v = f->getValue();
+        if (allFinite(&v, 1))
+            return false;
+        f->setValue(0);
+    } else if (type.isDerivedFrom(SoSFVec3f::getClassTypeId())) {
+        SoSFVec3f *f = static_cast<SoSFVec3f *>(field);
+        SbVec3f v = f->getValue();
+        if (allFinite(v.getValue(), 3))
+            return false;
+        for (int i = 0; i < 3; i++)
+            if (!std::isfinite(v[i]))
+                v[i] = 0;
+        f->setValue(v);
+    } else if (type.isDerivedFrom(SoSFRotation::getClassTypeId())) {
+        SoSFRotation *f = static_cast<SoSFRotation *>(field);
+        if (allFinite(f->getValue().getValue(), 4))
+            return false;
+        f->setValue(SbRotation::identity());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void MechPiece::replaceNonFiniteValues() {
+    // A number that is not finite (a scene file's "nan" or "inf") never
+    // compares equal to itself, so the engines and the toolkit's draggers,
+    // which write only changed values, would pass it round for ever.
+    const SoFieldData *fields = getFieldData();
+    for (int i = 0; fields && i < fields->getNumFields(); i++) {
+        SoField *field = fields->getField(this, i);
+        if (!field->isConnected() && makeFinite(field))
+            fprintf(stderr, "cogbench: the %s field of %s is not a finite number; 0 is used\n",
+                    fields->getFieldName(i).getString(), getTypeId().getName().getString());
+    }
+}
+
 SbBool MechPiece::setUpConnections(SbBool onOff, SbBool doItAlways) {
     if (!doItAlways && connectionsSetUp == onOff)
         return onOff;
     if (!onOff)
         return undoConnections(0);
+    replaceNonFiniteValues();
     SoInteractionKit::setUpConnections(TRUE, FALSE);
     connectionsSetUp = TRUE;
     return FALSE;

@@ -55,6 +55,10 @@ class MechPiece : public SoInteractionKit {
   protected:
     virtual ~MechPiece();
 
+    // Before a piece wires itself: number fields a file filled with values
+    // that are not finite get 0, with a message.
+    void replaceNonFiniteValues();
+
     WorldInfo *world;
     SbPList *axlePtrs;
 };

@@ -1,6 +1,10 @@
 #include "main/Startup.h"
 #include "tests/CogbenchFixture.h"
 #include "tests/ProbePieces.h"
+#include "pieces/Axle.h"
+#include "pieces/Wheel.h"
+
+#include <cmath>
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -145,4 +149,25 @@ TEST_F(SceneFilesTest, ResourceFileMissingIsReportedAndStartUpGoesOn) {
         GTEST_SKIP() << "a resource file is on the search path";
     EXPECT_EQ(err, "ERROR in readResources \n"
                    "      Can't read resources since the file cogbenchResourceFile.iv was not found\n");
+}
+
+TEST_F(SceneFilesTest, NumbersThatAreNotFiniteAreReplacedInsteadOfLoopingForEver) {
+    // The toolkit reads "nan" and "inf" from files; fed to the draggers
+    // they would never settle.
+    std::string file = dir.write("nan.iv", "#Inventor V2.0 ascii\n"
+                                           "Wheel { zRotation nan radius inf }\n"
+                                           "Axle { origin nan 1 -inf }\n");
+    SoSeparator *scene = read({file});
+    ASSERT_NE(scene, nullptr) << messages;
+    scene->ref();
+    ASSERT_EQ(scene->getNumChildren(), 2);
+    Wheel *wheel = static_cast<Wheel *>(scene->getChild(0));
+    Axle *axle = static_cast<Axle *>(scene->getChild(1));
+    EXPECT_TRUE(std::isfinite(wheel->zRotation.getValue()));
+    EXPECT_TRUE(std::isfinite(wheel->radius.getValue()));
+    EXPECT_EQ(axle->origin.getValue(), SbVec3f(0, 1, 0));
+    for (const char *line : {"cogbench: the zRotation field of Wheel is not a finite number; 0 is used\n",
+                             "cogbench: the origin field of Axle is not a finite number; 0 is used\n"})
+        EXPECT_NE(messages.find(line), std::string::npos) << messages;
+    scene->unref();
 }
