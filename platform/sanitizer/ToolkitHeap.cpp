@@ -23,9 +23,11 @@ constexpr size_t header = 16; // holds the block's start, keeps 16-byte alignmen
 void *allocate(size_t n) {
     size_t size = (n + 15) & ~size_t(15);
     size_t total = size + header <= blockSize ? blockSize : size + header;
-    char *block = static_cast<char *>(malloc(total));
-    if (!block)
+    void *memory = nullptr;
+    // 16-byte alignment, which operator new promises and malloc need not.
+    if (posix_memalign(&memory, 16, total) != 0)
         throw std::bad_alloc();
+    char *block = static_cast<char *>(memory);
     char *object = block + total - size;
     reinterpret_cast<char **>(object)[-1] = block;
     return object;
