@@ -12,8 +12,10 @@ program=${1:-cogbench}
 binary="$top/build/bin/$program"
 data="$top/build/data/${program,,}"
 if [ ! -x "$binary" ]; then
-  echo "run.sh: no program named '$program'; built programs:" >&2
-  ls "$top/build/data" >&2
+  echo "run.sh: no program named '$program'; the programs built are:" >&2
+  for p in cogbench ziruru turnery Panoscope lapster Voidrunner maze downgrader; do
+    [ -x "$top/build/bin/$p" ] && echo "  $p" >&2
+  done
   exit 1
 fi
 if [ ! -d "$data" ]; then
