@@ -11,28 +11,18 @@
 #include "pieces/RotorMotor.h"
 #include "pieces/Wheel.h"
 #include "workspace/PartValues.h"
-#include "workspace/TableTop.h"
-
-void WorldInfo::placeNewPiece(MechPiece *piece) {
-    piece->setWorld(this);
-    if (tableTop)
-        piece->setZPlane(tableTop->activePlane.getValue());
-    addPiece(piece);
-    setCurrentPiece(piece);
-    piece->unrefNoDelete();
-}
 
 void WorldInfo::addNewAxle() {
     Axle *axle = new Axle;
     axle->ref();
     axle->origin.setValue(0, 1, 0);
-    placeNewPiece(axle);
+    bringIntoWorld(axle);
 }
 
 void WorldInfo::addNewRigidStrut() {
     RigidStrut *strut = new RigidStrut;
     strut->ref();
-    placeNewPiece(strut);
+    bringIntoWorld(strut);
 }
 
 void WorldInfo::addNewDoubleStrut() {
@@ -42,7 +32,7 @@ void WorldInfo::addNewDoubleStrut() {
     strut->size1 = 2;
     strut->size2 = 2;
     setPartValues(strut, {{"strut1.originAxle", "origin -1.5 1 0"}, {"strut2.endPointAxle", "origin 1.5 1 0"}});
-    placeNewPiece(strut);
+    bringIntoWorld(strut);
 }
 
 void WorldInfo::addNewWheel() {
@@ -51,7 +41,7 @@ void WorldInfo::addNewWheel() {
     setPartValues(wheel, {{"originAxle", "origin -1 1.5 0"}});
     wheel->radius = 1;
     wheel->zRotation = 0;
-    placeNewPiece(wheel);
+    bringIntoWorld(wheel);
 }
 
 void WorldInfo::addNewArrow() {
@@ -59,7 +49,7 @@ void WorldInfo::addNewArrow() {
     arrow->ref();
     setPartValues(arrow, {{"originAxle", "origin 0 1 0"}, {"dirPointAxle", "origin 1 2 0"}});
     arrow->length = 3;
-    placeNewPiece(arrow);
+    bringIntoWorld(arrow);
 }
 
 void WorldInfo::addNewDoubleArrow() {
@@ -69,7 +59,7 @@ void WorldInfo::addNewDoubleArrow() {
                            {"arrow2.originAxle", "origin 3 1 0"},
                            {"arrow1", "length 1.5"},
                            {"arrow2", "length 2.5"}});
-    placeNewPiece(arrows);
+    bringIntoWorld(arrows);
 }
 
 void WorldInfo::addNewBell() {
@@ -81,7 +71,7 @@ void WorldInfo::addNewBell() {
                          {"arrow2", "length 1.0"}});
     // Set even though it is the default, so the file names the sound.
     bell->soundFileName = "sounds/bell.aiff";
-    placeNewPiece(bell);
+    bringIntoWorld(bell);
 }
 
 void WorldInfo::addNewRotorMotor() {
@@ -89,5 +79,5 @@ void WorldInfo::addNewRotorMotor() {
     motor->ref();
     motor->on = FALSE;
     setPartValues(motor, {{"axle", "origin 0 1 0"}});
-    placeNewPiece(motor);
+    bringIntoWorld(motor);
 }

@@ -179,13 +179,17 @@ void WorldInfo::undeletePiece() {
         return;
     MechPiece *piece = static_cast<MechPiece *>((*deletedPieces)[count - 1]);
     piece->ref();
+    bringIntoWorld(piece);
+    deletedPieces->remove(count - 1);
+}
+
+void WorldInfo::bringIntoWorld(MechPiece *piece) {
     piece->setWorld(this);
     if (tableTop)
         piece->setZPlane(tableTop->activePlane.getValue());
     addPiece(piece);
     setCurrentPiece(piece);
     piece->unrefNoDelete();
-    deletedPieces->remove(count - 1);
 }
 
 void WorldInfo::setCurrentPiece(MechPiece *piece) {

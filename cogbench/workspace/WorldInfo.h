@@ -114,9 +114,10 @@ class WorldInfo {
   private:
     int chainHolds = 0;
 
-    // A new piece joins the world: its world, the active plane, the scene,
-    // and it becomes current.
-    void placeNewPiece(MechPiece *piece);
+    // A new or undeleted piece, referenced by the caller, joins the world:
+    // its world, the active plane, the scene, and it becomes current; the
+    // caller's reference passes to the scene.
+    void bringIntoWorld(MechPiece *piece);
 
     void addTableCallbacks(TableTop *t);
     void setSmallestBox(const SbBox3f &box);
