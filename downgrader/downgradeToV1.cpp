@@ -389,6 +389,16 @@ static SoLabel *typeLabel(const SoNode *node) {
 ////////////////////////////////////////////////////////////////////////
 // Conversion
 
+// Converts a group's children in place, replacing those that change.
+static void convertChildren(SoGroup *group, SoNode *(*convert)(SoNode *)) {
+    for (int i = 0; i < group->getNumChildren(); i++) {
+        SoNode *child = group->getChild(i);
+        SoNode *converted = convert(child);
+        if (converted != child)
+            group->replaceChild(i, converted);
+    }
+}
+
 SoNode *downgradeToV1(SoNode *root) {
     buildTables();
     return downgradeCopy(root);
@@ -419,12 +429,7 @@ SoNode *downgradeCopy(SoNode *node) {
         } else if (DowngradeHandler handler = findHandler(node)) {
             result = (SoGroup *)handler(node);
         } else {
-            for (int i = 0; i < group->getNumChildren(); i++) {
-                SoNode *child = group->getChild(i);
-                SoNode *converted = downgradeCopy(child);
-                if (converted != child)
-                    group->replaceChild(i, converted);
-            }
+            convertChildren(group, downgradeCopy);
             return group;
         }
         for (int i = 0; i < group->getNumChildren(); i++)
@@ -513,12 +518,7 @@ SoNode *downgradeToV2(SoNode *node) {
     if (!node->isOfType(SoGroup::getClassTypeId()))
         return node;
     SoGroup *group = (SoGroup *)node;
-    for (int i = 0; i < group->getNumChildren(); i++) {
-        SoNode *child = group->getChild(i);
-        SoNode *converted = downgradeToV2(child);
-        if (converted != child)
-            group->replaceChild(i, converted);
-    }
+    convertChildren(group, downgradeToV2);
     return group;
 }
 
