@@ -48,7 +48,6 @@ static Widget mainForm = nullptr;
 static ButtonStrip *buttonStrip = nullptr;
 static SoXtExaminerViewer *examinerViewer = nullptr;
 static WorldInfo *worldInfo = nullptr;
-static SoSeparator *resourceRoot = nullptr;
 
 static void parseArgs(int argc, char **argv) {
     CommandLine line = parseCommandLine(argc, argv);
@@ -337,7 +336,7 @@ int main(int argc, char **argv) {
     SoDB::setRealTimeInterval(SbTime(0.03));
 
     registerClasses();
-    resourceRoot = readResources();
+    readResources(); // keeps the graph, whose named nodes the kits look up, for the whole run
 
     mainForm = XtVaCreateWidget("Form", xmFormWidgetClass, topLevel, XmNwidth, 520, XmNheight, 510, NULL);
 
