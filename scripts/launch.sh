@@ -15,5 +15,7 @@ for a in "$@"; do
     args+=("$a")
   fi
 done
+# The programs take the names the user gives relative to this folder.
+export INVENTOR_SUITE_START_DIR="$PWD"
 cd "$data_dir" || { echo "launch.sh: cannot enter data folder $data_dir" >&2; exit 1; }
 PATH="$(dirname "$binary"):$PATH" exec "$binary" "${args[@]}"
