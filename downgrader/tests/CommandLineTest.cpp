@@ -183,6 +183,43 @@ const BadInput badInputs[] = {
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputFile, ::testing::ValuesIn(badInputs),
                          [](const ::testing::TestParamInfo<BadInput> &info) { return std::string(info.param.name); });
 
+TEST(CommandLine, ReadsTheFileItsNameFindsFromTheStartFolder) {
+    // A file of the same name one folder further down must not be taken.
+    TempDir dir;
+    mkdir(dir.file("a").c_str(), 0755);
+    mkdir(dir.file("a/a").c_str(), 0755);
+    dir.write("a/b.iv", sceneFile("Cube { }"));
+    dir.write("a/a/b.iv", sceneFile("Sphere { }"));
+    ProgramResult result = runDowngrader({"-v", "1", "a/b.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))), "Cube { }");
+}
+
+TEST(CommandLine, LongFirstLineIsJudgedByTheToolkitsHeaderTest) {
+    TempDir dir;
+    dir.write("in.iv", "#Inventor V2.1 ascii" + std::string(100, ' ') + "\nCube { }\n");
+    ProgramResult result = runDowngrader({"in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))), "Cube { }");
+}
+
+TEST(CommandLine, ReaderBreakdownIsAReadErrorAndKeepsTheOldFile) {
+    // Nesting this deep takes the toolkit's reader past the end of its stack.
+    TempDir dir;
+    std::string deep = "#Inventor V2.1 ascii\n";
+    for (int i = 0; i < 300000; i++)
+        deep += "Group {";
+    deep += std::string(300000, '}') + "\n";
+    dir.write("in.iv", deep);
+    dir.write("out.iv", "old contents\n");
+    ProgramResult result = runDowngrader({"in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find("reading \"in.iv\" failed: the reader stopped"), std::string::npos) << result.err;
+    EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+    ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
+    EXPECT_EQ(listing.out, "in.iv\nout.iv\n");
+}
+
 TEST(CommandLine, ReadErrorOnStandardInputWritesNothing) {
     TempDir dir;
     std::string input = dir.write("in.iv", "#Inventor V2.1 ascii\nCube { }\nSphere { radius }\n");
