@@ -49,6 +49,12 @@ const GoldenCase version2Cases[] = {
      "Group { Separator { Scale { scaleFactor 9 9 9 } } Switch { whichChild -3 Scale { scaleFactor 3 1 1 } "
      "Scale { scaleFactor 1 3 1 } } } LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 "
      "alternateRep LevelOfDetail { screenArea 228000 Cube { width 1 height 1 depth 1 } } } }"},
+    {"LODAreaOfAHugeBoxStaysAFileNumber", "2", "LOD { range [ 1e30, 10 ] Cube { width 1e20 height 1e20 depth 1e20 } }",
+     "LOD { fields [ MFFloat range, SFNode alternateRep ] range [ 1e+30, 10 ] "
+     "alternateRep LevelOfDetail { screenArea [ 9e-15, 3.40282e+38 ] Cube { width 1e+20 height 1e+20 depth 1e+20 } } }"},
+    {"PackedColorIgnoredKeepsItsValues", "2", "PackedColor { orderedRGBA 0xff000080 ~ }", "PackedColor { rgba 0x800000ff ~ }"},
+    {"PackedColorIgnoredVersion1", "1", "PackedColor { orderedRGBA [ 0xff000080, 0x11223344 ] ~ }",
+     "PackedColor { rgba [ 0x800000ff, 0x44332211 ] ~ }"},
     {"PackedColorWritesRgba", "2", "PackedColor { orderedRGBA [ 0xff000080, 0x11223344 ] }",
      "PackedColor { rgba [ 0x800000ff, 0x44332211 ] }"},
     {"PackedColorDefaultWritesNoFields", "2", "PackedColor { }", "PackedColor { }"},
