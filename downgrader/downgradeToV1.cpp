@@ -668,6 +668,7 @@ SoNode *downgradeToV1(SoNode *root) {
 static std::unordered_set<SoNode *> beingConverted;
 
 static SoNode *convertNode(SoNode *node);
+static SoNode *inPlaceOf(SoNode *node, SoNode *result);
 
 SoNode *downgradeCopy(SoNode *node) {
     if (finishedV1Wrappers.count(node))
@@ -682,10 +683,13 @@ SoNode *downgradeCopy(SoNode *node) {
     }
     SoNode *result = convertNode(node);
     beingConverted.erase(node);
-    // A node made in place of another keeps its name, so that the scene's
-    // names still find its shapes.
-    if (result != node && node->getName().getLength() > 0 && result->getName().getLength() == 0 &&
-        !node->isOfType(SoVertexShape::getClassTypeId()))
+    return result;
+}
+
+// A node made in place of another keeps its name, so that the scene's
+// names still find its shapes.
+static SoNode *inPlaceOf(SoNode *node, SoNode *result) {
+    if (result != node && node->getName().getLength() > 0 && result->getName().getLength() == 0)
         result->setName(node->getName());
     return result;
 }
@@ -698,7 +702,7 @@ static SoNode *convertNode(SoNode *node) {
             if (alternate != NULL && beingConverted.count(alternate)) {
                 noteOnce("alternateRep cycle " + typeNameOf(node),
                          typeNameOf(node) + " names itself as its own alternateRep: left out, a Label names it");
-                return typeLabel(node);
+                return inPlaceOf(node, typeLabel(node));
             }
             if (alternate != NULL) {
                 SoNode *result = downgradeCopy(alternate);
@@ -722,9 +726,9 @@ static SoNode *convertNode(SoNode *node) {
         SoGroup *group = (SoGroup *)node;
         SoGroup *result;
         if (rule.noVersion1Form) {
-            result = (SoGroup *)downgradeAsBase(node);
+            result = (SoGroup *)inPlaceOf(node, downgradeAsBase(node));
         } else if (rule.handler != NULL) {
-            result = (SoGroup *)rule.handler(node);
+            result = (SoGroup *)inPlaceOf(node, rule.handler(node));
         } else {
             convertChildren(group, downgradeCopy);
             return group;
@@ -739,7 +743,7 @@ static SoNode *convertNode(SoNode *node) {
     }
 
     if (rule.noVersion1Form)
-        return downgradeAsBase(node);
+        return inPlaceOf(node, downgradeAsBase(node));
 
     if (node->isOfType(SoBaseKit::getClassTypeId())) {
         SoGroup *result = new SoGroup;
@@ -752,7 +756,7 @@ static SoNode *convertNode(SoNode *node) {
     }
 
     if (rule.handler != NULL)
-        return rule.handler(node);
+        return inPlaceOf(node, rule.handler(node));
 
     if (node->isOfType(SoVertexShape::getClassTypeId())) {
         auto found = convertedShapes.find(node);

@@ -60,7 +60,7 @@ const GoldenCase version2Cases[] = {
     {"PackedColorDefaultWritesNoFields", "2", "PackedColor { }", "PackedColor { }"},
     {"PackedColorVersion1", "1", "PackedColor { orderedRGBA 0xff000080 }", "PackedColor { rgba 0x800000ff }"},
     {"Text2BecomesAscii", "2", "Text2 { string [ \"caf\xc3\xa9\", \"\" ] }", "Text2 { string [ \"caf__\", \"\" ] }"},
-    {"Text3BecomesAscii", "2", "Text3 { string \"\xc3\xa9t\xc3\xa9\" }", "Text3 { string \"__t__\" }"},
+    {"Text3BecomesAscii", "2", "Text3 { string \"\xc3\xa9t\xc3\xa9\" }", "Text3 { string \"__t__\" parts FRONT }"},
     {"Text3AsciiVersion1", "1", "Text3 { string \"\xc3\xa9\" parts SIDES }", "Text3 { string \"__\" parts SIDES }"},
     {"AsciiTextAlternateIsText3", "2", "AsciiText { string \"x\" justification RIGHT width 3 }",
      "AsciiText { fields [ MFString string, MFFloat width, SFNode alternateRep ] string \"x\" width 3 "
