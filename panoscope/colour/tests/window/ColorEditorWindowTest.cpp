@@ -15,6 +15,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <Xm/Text.h>
+#include <Xm/ToggleBG.h>
 
 #include <cmath>
 #include <memory>
@@ -242,6 +243,46 @@ TEST_F(ColorEditorWindowTest, TheNumericFieldTakesNumbersAndRestoresOtherText) {
     char *shown = XmTextGetString(field);
     EXPECT_STREQ(shown, "1.00");
     XtFree(shown);
+}
+
+TEST_F(ColorEditorWindowTest, MenuEntriesSetTheEditorAndShowItsState) {
+    openEditor();
+    Widget form = editor->getWidget();
+    auto item = [&](const char *name) {
+        Widget w = XtNameToWidget(form, name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    };
+    auto choose = [&](const char *name) {
+        Widget w = item(name);
+        XmToggleButtonCallbackStruct call = {};
+        call.reason = XmCR_VALUE_CHANGED;
+        call.set = True;
+        XmToggleButtonGadgetSetState(w, True, False);
+        XtCallCallbacks(w, XmNvalueChangedCallback, &call);
+    };
+    choose("*slidersPulldown.RGB HSV");
+    EXPECT_EQ(editor->getCurrentSliders(), MyColorEditor::RGB_HSV);
+    choose("*slidersPulldown.None");
+    EXPECT_EQ(editor->getCurrentSliders(), MyColorEditor::NONE);
+    choose("*editPulldown.Manual");
+    EXPECT_EQ(editor->getUpdateFrequency(), MyColorEditor::MANUAL);
+    choose("*editPulldown.WYSIWYG");
+    EXPECT_TRUE(editor->isWYSIWYG());
+    EXPECT_TRUE(editor->getWheel()->isWYSIWYG());
+
+    // Opening a menu shows the editor's state, whatever was clicked before.
+    editor->setCurrentSliders(MyColorEditor::HSV);
+    editor->setUpdateFrequency(MyColorEditor::CONTINUOUS);
+    XtCallCallbacks(item("*editPulldown"), XmNmapCallback, NULL);
+    const struct {
+        const char *name;
+        bool on;
+    } states[] = {{"*editPulldown.Continuous", true}, {"*editPulldown.Manual", false},
+                  {"*editPulldown.WYSIWYG", true},    {"*slidersPulldown.None", false},
+                  {"*slidersPulldown.HSV", true},     {"*slidersPulldown.RGB HSV", false}};
+    for (const auto &state : states)
+        EXPECT_EQ(bool(XmToggleButtonGadgetGetState(item(state.name))), state.on) << state.name;
 }
 
 TEST_F(ColorEditorWindowTest, AWindowOfItsOwnGrowsWithItsSliders) {
