@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace downgradertest;
 using suitetest::ProgramResult;
@@ -270,6 +271,52 @@ TEST(CommandLine, FailedWriteToStandardOutputFails) {
     ProgramResult result = suitetest::runProgram("/bin/sh", shellArgs, dir.path());
     EXPECT_EQ(result.exitStatus, 255);
     EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
+}
+
+TEST(OutputTargets, StandardOutputByName) {
+    TempDir dir;
+    dir.write("in.iv", cubeScene);
+    ProgramResult result = runDowngrader({"-v", "1", "in.iv", "/dev/stdout"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, "#Inventor V1.0 ascii\n\nSeparator {\n    Cube {\n    }\n}\n");
+}
+
+TEST(OutputTargets, LinkStaysALinkToTheConvertedFile) {
+    TempDir dir;
+    dir.write("in.iv", cubeScene);
+    dir.write("real.iv", "old contents\n");
+    ASSERT_EQ(symlink("real.iv", dir.file("link.iv").c_str()), 0);
+    ProgramResult result = runDowngrader({"in.iv", "link.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    struct stat info;
+    ASSERT_EQ(lstat(dir.file("link.iv").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(normalized(suitetest::readFile(dir.file("real.iv"))), "Separator { Cube { } }");
+}
+
+TEST(OutputTargets, ReadOnlyFileIsRefusedAndKeptWhole) {
+    // Root may write anything: the run then drops to an ordinary user.
+    TempDir dir;
+    dir.write("in.iv", cubeScene);
+    std::string target = dir.write("out.iv", "old contents\n");
+    chmod(target.c_str(), 0444);
+    std::vector<std::string> args{"in.iv", "out.iv"};
+    ProgramResult result;
+    if (geteuid() == 0) {
+        const uid_t nobody = 65534;
+        ASSERT_EQ(chown(target.c_str(), nobody, nobody), 0);
+        chmod(dir.path().c_str(), 0777);
+        std::vector<std::string> asNobody{"--reuid=65534", "--regid=65534", "--clear-groups", DOWNGRADER_BINARY};
+        asNobody.insert(asNobody.end(), args.begin(), args.end());
+        result = suitetest::runProgram("/usr/bin/setpriv", asNobody, dir.path());
+    } else {
+        result = runDowngrader(args, dir.path());
+    }
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find("cannot create output file \"out.iv\""), std::string::npos) << result.err;
+    EXPECT_EQ(suitetest::readFile(target), "old contents\n");
+    ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
+    EXPECT_EQ(listing.out, "in.iv\nout.iv\n");
 }
 
 TEST(CommandLine, OutputReplacesOldFileAndLeavesNoTemporary) {
