@@ -43,8 +43,10 @@
 #include <Inventor/manips/SoTransformBoxManip.h>
 #include <Inventor/manips/SoTransformManip.h>
 #include <Inventor/misc/SoChildList.h>
+#include <Inventor/draggers/SoDragger.h>
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodekits/SoNodeKitListPart.h>
+#include <Inventor/nodekits/SoShapeKit.h>
 #include <Inventor/nodes/SoAnnotation.h>
 #include <Inventor/nodes/SoAntiSquish.h>
 #include <Inventor/nodes/SoBlinker.h>
@@ -58,7 +60,13 @@
 #include <Inventor/nodes/SoIndexedTriangleStripSet.h>
 #include <Inventor/nodes/SoLabel.h>
 #include <Inventor/nodes/SoLevelOfDetail.h>
+#include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoMaterialBinding.h>
 #include <Inventor/nodes/SoMatrixTransform.h>
+#include <Inventor/nodes/SoCoordinate3.h>
+#include <Inventor/nodes/SoNormal.h>
+#include <Inventor/nodes/SoNormalBinding.h>
+#include <Inventor/nodes/SoTextureCoordinate2.h>
 #include <Inventor/nodes/SoPendulum.h>
 #include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoPointLight.h>
@@ -489,11 +497,40 @@ static SoCallbackAction::Response leaveComputedTransform(void *, SoCallbackActio
     return SoCallbackAction::CONTINUE;
 }
 
+// Whether the input made any such node: the traversal that finds their
+// matrices is spared on scenes without them.
+static long computedTransformsRead = 0;
+
+static void *makeAntiSquish() {
+    computedTransformsRead++;
+    return new SoAntiSquish;
+}
+
+static void *makeSurroundScale() {
+    computedTransformsRead++;
+    return new SoSurroundScale;
+}
+
+static void countComputedTransforms() {
+    SoType::overrideType(SoAntiSquish::getClassTypeId(), makeAntiSquish);
+    SoType::overrideType(SoSurroundScale::getClassTypeId(), makeSurroundScale);
+}
+
+static SoCallbackAction::Response pruneBelow(void *, SoCallbackAction *, const SoNode *) {
+    return SoCallbackAction::PRUNE;
+}
+
+// Runs before the conversion changes anything: the nodes compute their
+// matrices from the scene around them.
 static void findComputedMatrices() {
-    if (computedMatricesFound || conversionRoot == NULL)
+    if (computedMatricesFound || conversionRoot == NULL || computedTransformsRead == 0)
         return;
     computedMatricesFound = true;
     SoCallbackAction action;
+    // Draggers and manipulators hold such nodes of their own, which the
+    // conversion drops with them.
+    for (SoType type : {SoDragger::getClassTypeId(), SoTransformManip::getClassTypeId()})
+        action.addPreCallback(type, pruneBelow, NULL);
     for (SoType type : {SoAntiSquish::getClassTypeId(), SoSurroundScale::getClassTypeId()}) {
         action.addPreCallback(type, enterComputedTransform, NULL);
         action.addPostCallback(type, leaveComputedTransform, NULL);
@@ -502,7 +539,6 @@ static void findComputedMatrices() {
 }
 
 static SoNode *downgradeComputedTransform(SoNode *node) {
-    findComputedMatrices();
     noteOnce(typeNameOf(node), typeNameOf(node) +
                                    " has no version-1.0 form: written as a MatrixTransform with the matrix it "
                                    "computes in this scene");
@@ -658,6 +694,7 @@ SoNode *downgradeToV1(SoNode *root) {
     computedMatricesFound = false;
     computedMatrices.clear();
     matricesEntering.clear();
+    findComputedMatrices();
     SoNode *result = downgradeCopy(root);
     conversionRoot = NULL;
     return result;
@@ -794,11 +831,22 @@ static SoNode *convertNode(SoNode *node) {
     return node;
 }
 
+// Version 2.0: shapes that are parts of node kits cannot be wrapped in a
+// separator; a shape kit takes their properties into its own parts, and
+// any other keeps them in its field, which the toolkit reads.
+static std::unordered_set<SoNode *> propertiesInKitParts;
+static std::unordered_set<SoNode *> propertiesKeptInPlace;
+
+static bool hasOwnProperties(SoVertexShape *shape) {
+    return shape->vertexProperty.getValue() != NULL &&
+           (!shape->vertexProperty.isDefault() || propertiesInKitParts.count(shape));
+}
+
 SoNode *downgradeVertexShape(SoVertexShape *shape) {
     auto found = shapeWrappers.find(shape);
     if (found != shapeWrappers.end())
         return found->second;
-    if (shape->vertexProperty.isDefault() || shape->vertexProperty.getValue() == NULL)
+    if (!hasOwnProperties(shape) || propertiesKeptInPlace.count(shape))
         return shape;
     SoSeparator *separator = new SoSeparator;
     separator->addChild(shape->vertexProperty.getValue());
@@ -809,7 +857,89 @@ SoNode *downgradeVertexShape(SoVertexShape *shape) {
     return separator;
 }
 
-SoNode *downgradeToV2(SoNode *node) {
+// The shape kit's parts take over what its shape's vertex property sets.
+static void movePropertiesIntoParts(SoShapeKit *kit, SoVertexShape *shape) {
+    SoVertexProperty *property = (SoVertexProperty *)shape->vertexProperty.getValue();
+    if (property->vertex.getNum() > 0) {
+        SoCoordinate3 *coords = new SoCoordinate3;
+        coords->point.copyFrom(property->vertex);
+        kit->setPart("coordinate3", coords);
+    }
+    if (property->normal.getNum() > 0) {
+        SoNormal *normals = new SoNormal;
+        normals->vector.copyFrom(property->normal);
+        kit->setPart("normal", normals);
+    }
+    if (property->texCoord.getNum() > 0) {
+        SoTextureCoordinate2 *texCoords = new SoTextureCoordinate2;
+        texCoords->point.copyFrom(property->texCoord);
+        kit->setPart("textureCoordinate2", texCoords);
+    }
+    if (!property->normalBinding.isDefault()) {
+        SoNormalBinding *binding = new SoNormalBinding;
+        binding->value.copyFrom(property->normalBinding);
+        kit->setPart("normalBinding", binding);
+    }
+    if (!property->materialBinding.isDefault()) {
+        SoMaterialBinding *binding = new SoMaterialBinding;
+        binding->value.copyFrom(property->materialBinding);
+        kit->setPart("materialBinding", binding);
+    }
+    int colours = property->orderedRGBA.getNum();
+    if (colours > 0) {
+        // Packed colours set the diffuse colours and transparencies; a
+        // material of the kit's own carries them without changing others.
+        SoNode *old = kit->getPart("appearance.material", FALSE);
+        SoMaterial *material = old != NULL ? (SoMaterial *)old->copy() : new SoMaterial;
+        for (int i = 0; i < colours; i++) {
+            uint32_t c = property->orderedRGBA[i];
+            material->diffuseColor.set1Value(i, ((c >> 24) & 0xff) / 255.0f, ((c >> 16) & 0xff) / 255.0f,
+                                             ((c >> 8) & 0xff) / 255.0f);
+            material->transparency.set1Value(i, 1.0f - (c & 0xff) / 255.0f);
+        }
+        kit->setPart("appearance.material", material);
+    }
+    propertiesInKitParts.insert(shape);
+    shape->vertexProperty.setDefault(TRUE);
+}
+
+static void findShapesInKits(SoNode *root) {
+    SoSearchAction kits;
+    kits.setType(SoBaseKit::getClassTypeId(), TRUE);
+    kits.setInterest(SoSearchAction::ALL);
+    kits.setSearchingAll(TRUE);
+    kits.apply(root);
+    if (kits.getPaths().getLength() == 0)
+        return;
+    SbBool searchedChildren = SoBaseKit::isSearchingChildren();
+    SoBaseKit::setSearchingChildren(TRUE);
+    for (int i = 0; i < kits.getPaths().getLength(); i++) {
+        SoBaseKit *kit = (SoBaseKit *)kits.getPaths()[i]->getTail();
+        if (kit->isOfType(SoShapeKit::getClassTypeId())) {
+            SoNode *shape = kit->getPart("shape", FALSE);
+            if (shape != NULL && shape->isOfType(SoVertexShape::getClassTypeId()) &&
+                ((SoVertexShape *)shape)->vertexProperty.getValue() != NULL &&
+                !((SoVertexShape *)shape)->vertexProperty.isDefault())
+                movePropertiesIntoParts((SoShapeKit *)kit, (SoVertexShape *)shape);
+        }
+        SoSearchAction shapes;
+        shapes.setType(SoVertexShape::getClassTypeId(), TRUE);
+        shapes.setInterest(SoSearchAction::ALL);
+        shapes.setSearchingAll(TRUE);
+        shapes.apply(kit);
+        for (int j = 0; j < shapes.getPaths().getLength(); j++) {
+            SoVertexShape *shape = (SoVertexShape *)((SoFullPath *)shapes.getPaths()[j])->getTail();
+            if (!propertiesInKitParts.count(shape) && hasOwnProperties(shape)) {
+                propertiesKeptInPlace.insert(shape);
+                noteOnce("kept vertexProperty", "a shape inside a node kit keeps its own vertexProperty, which "
+                                                "readers of version 2.0 itself do not take");
+            }
+        }
+    }
+    SoBaseKit::setSearchingChildren(searchedChildren);
+}
+
+static SoNode *convertForV2(SoNode *node) {
     if (node == NULL)
         return NULL;
     if (finishedV2Wrappers.count(node))
@@ -823,8 +953,15 @@ SoNode *downgradeToV2(SoNode *node) {
     if (!node->isOfType(SoGroup::getClassTypeId()))
         return node;
     SoGroup *group = (SoGroup *)node;
-    convertChildren(group, downgradeToV2);
+    convertChildren(group, convertForV2);
     return group;
+}
+
+SoNode *downgradeToV2(SoNode *node) {
+    if (node == NULL)
+        return NULL;
+    findShapesInKits(node);
+    return convertForV2(node);
 }
 
 ////////////////////////////////////////////////////////////////////////
@@ -863,6 +1000,7 @@ void registerReadSubstitutes(float target) {
     SoPackedColorV2::initClass();
     SoText3V2::initClass();
     SoText2V2::initClass();
+    countComputedTransforms();
 }
 
 void registerVersion1Classes() {
@@ -1082,7 +1220,7 @@ int downgraderMain(int argc, char **argv) {
     }
     if (WIFSIGNALED(waitStatus) || (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) != 0 &&
                                     WEXITSTATUS(waitStatus) != conversionFailed)) {
-        fprintf(stderr, "%s: reading %s failed: the reader stopped (%s); nothing written\n", programName,
+        fprintf(stderr, "%s: converting %s failed: the toolkit stopped (%s); nothing written\n", programName,
                 inputDescription().c_str(),
                 WIFSIGNALED(waitStatus) ? strsignal(WTERMSIG(waitStatus)) : "unexpected exit status");
         fclose(converted);

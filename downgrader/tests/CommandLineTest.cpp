@@ -215,7 +215,7 @@ TEST(CommandLine, ReaderBreakdownIsAReadErrorAndKeepsTheOldFile) {
     dir.write("out.iv", "old contents\n");
     ProgramResult result = runDowngrader({"in.iv", "out.iv"}, dir.path());
     EXPECT_EQ(result.exitStatus, 255);
-    EXPECT_NE(result.err.find("reading \"in.iv\" failed: the reader stopped"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("converting \"in.iv\" failed: the toolkit stopped"), std::string::npos) << result.err;
     EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
     ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
     EXPECT_EQ(listing.out, "in.iv\nout.iv\n");

@@ -20,6 +20,7 @@
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/draggers/SoDragger.h>
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShape.h>
@@ -166,6 +167,11 @@ struct NamedBoxes {
 SoCallbackAction::Response collectShape(void *data, SoCallbackAction *action, const SoNode *node) {
     if (node->getName().getLength() == 0)
         return SoCallbackAction::CONTINUE;
+    // A dragger's handles are no part of the scene's geometry.
+    const SoFullPath *current = (const SoFullPath *)action->getCurPath();
+    for (int i = 0; i < current->getLength(); i++)
+        if (current->getNode(i)->isOfType(SoDragger::getClassTypeId()))
+            return SoCallbackAction::CONTINUE;
     // Full paths: the shapes inside node kits and File nodes are their tails.
     std::vector<SoPath *> &paths = *static_cast<std::vector<SoPath *> *>(data);
     SoPath *path = action->getCurPath()->copy();
