@@ -53,8 +53,8 @@ class CurrentReadContext {
     ReadContext *previous;
 };
 
-// Reads a whole file into `bytes`; false with a reason (no name) when it
-// cannot be opened, is a directory, or cannot be read.
+// Reads a whole regular file into `bytes`; false with a reason (no name)
+// when it cannot be opened, is not a regular file, or cannot be read.
 bool loadSceneFile(const std::string &fileName, std::string &bytes, SceneFileId &id, std::string &error);
 
 // Scans and reads scene bytes with the toolkit, `folder` searched first,

@@ -1,6 +1,7 @@
 #include "platform/SceneReader.h"
 
 #include "platform/GuardedFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SceneGraphCheck.h"
 #include "platform/SceneReadContext.h"
 #include "platform/SceneScan.h"
@@ -8,6 +9,7 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoOutput.h>
+#include <Inventor/SoPath.h>
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/errors/SoReadError.h>
 #include <Inventor/misc/SoChildList.h>
@@ -448,25 +450,25 @@ std::string folderOf(const std::string &fileName) {
 }
 
 bool loadSceneFile(const std::string &fileName, std::string &bytes, SceneFileId &id, std::string &error) {
-    // Not blocking on open, so that a named pipe with no writer cannot stall
-    // the program; its data is then waited for like any stream's.
-    int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Only regular files: a FIFO or a device could hold the program for
+    // ever; streams come in through standard input.
+    std::string reason;
+    int fd = openRegularFile(fileName, reason);
     if (fd < 0) {
-        error = std::string("cannot be opened (") + strerror(errno) + ")";
+        if (reason == strerror(EISDIR))
+            error = "is a directory, not a scene file";
+        else if (reason == "not a regular file")
+            error = "is not a regular file";
+        else
+            error = "cannot be opened (" + reason + ")";
         return false;
     }
     struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        error = "is a directory, not a scene file";
-        close(fd);
-        return false;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fstat(fd, &info);
     id = {info.st_dev, info.st_ino};
     bytes.clear();
-    if (S_ISREG(info.st_mode))
-        bytes.reserve(size_t(info.st_size));
-    bool read = readAllFrom(fd, bytes, S_ISREG(info.st_mode) ? ~size_t(0) : maxStreamBytes, error);
+    bytes.reserve(size_t(info.st_size));
+    bool read = readAllFrom(fd, bytes, ~size_t(0), error);
     close(fd);
     return read;
 }
@@ -491,8 +493,8 @@ SoSeparator *readScannedBytes(const std::string &bytes, const std::string &label
     SoSeparator *all = new SoSeparator;
     all->ref();
     for (;;) {
-        SoNode *node = nullptr;
-        if (!SoDB::read(&in, node)) {
+        SoBase *object = nullptr;
+        if (!SoDB::read(&in, object)) {
             all->unref();
             if (context != nullptr && !context->refusal.empty())
                 error = context->refusal;
@@ -500,9 +502,15 @@ SoSeparator *readScannedBytes(const std::string &bytes, const std::string &label
                 error = capture.first().empty() ? "not a readable Inventor scene" : capture.first();
             return nullptr;
         }
-        if (node == nullptr)
+        if (object == nullptr)
             break;
-        all->addChild(node);
+        // A path stands for its head node, as in the toolkit's read-everything call.
+        object->ref();
+        if (object->isOfType(SoNode::getClassTypeId()))
+            all->addChild(static_cast<SoNode *>(object));
+        else if (object->isOfType(SoPath::getClassTypeId()) && static_cast<SoPath *>(object)->getHead() != nullptr)
+            all->addChild(static_cast<SoPath *>(object)->getHead());
+        object->unref();
     }
     all->unrefNoDelete();
     return all;

@@ -25,7 +25,8 @@ class SoSeparator;
 
 namespace platform {
 
-// Reads the whole file into one separator, handed back unreferenced; the
+// Reads the whole file (a regular file: streams come through standard
+// input) into one separator, handed back unreferenced; the
 // file's folder is searched first for what it names (File nodes, textures).
 // Null on failure, with `error` set to a one-line reason naming the file.
 SoSeparator *readSceneFile(const std::string &fileName, std::string &error);

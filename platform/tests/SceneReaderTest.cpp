@@ -110,6 +110,8 @@ TEST_F(SceneReaderTest, GoodScenesReadAsTheToolkitReadsThem) {
         header + "Separator { ShapeKit { shape Sphere { radius 3 } } DEF k SeparatorKit { } USE k }\n",
         header + "Texture2 { image 2 1 3 0xff0000 0x00ff00 } Cube { }\n",
         header + "Thing { fields [ SFFloat size, SFNode part ] size 4 part Cone { } }\n",
+        header + "Cone { } Path { DEF h Separator { Group { Cube { } } Sphere { } } 2 0 0 } Cube { }\n",
+        header + "Path { DEF h Separator { Group { Cube { } } Sphere { } } 2 0 0 }\n",
         suitetest::binaryOf("Separator { Coordinate3 { point [ 1 2 3, 4 5 6 ] } PointSet { } ShapeKit { } }"),
     };
     for (bool isolated : {false, true}) {
@@ -188,6 +190,9 @@ TEST_F(SceneReaderTest, TheResultIsShapedAsAskedFor) {
     EXPECT_EQ(platform::readSceneFile(dir.path(), error, platform::SceneTop::AsReadAll, &couldNotOpen), nullptr);
     EXPECT_FALSE(couldNotOpen);
     EXPECT_EQ(error, dir.path() + ": is a directory, not a scene file");
+    mkfifo(dir.file("fifo").c_str(), 0600);
+    EXPECT_EQ(platform::readSceneFile(dir.file("fifo"), error), nullptr) << "not waiting for a writer";
+    EXPECT_EQ(error, dir.file("fifo") + ": is not a regular file");
 }
 
 TEST_F(SceneReaderTest, StandardInputAndBuffersAreGuardedAlike) {
