@@ -2,11 +2,15 @@
 
 #include "main/Startup.h"
 #include "platform/OutputFile.h"
+#include "platform/SceneReader.h"
+#include "platform/StartFolder.h"
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/SoOutput.h>
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodes/SoSeparator.h>
+
+#include <cstdio>
 
 static const char notEmpty[] = "Your current scene is not empty.";
 static const char saveFirst[] = "Hit OK to continue, CANCEL if you want to Save first.";
@@ -32,13 +36,18 @@ void FileCommands::fileOpen() {
 }
 
 void FileCommands::openFileSelected(const std::string &name) {
-    fileNames = {name};
-    const char *names[] = {fileNames[0].c_str()};
-    SoSeparator *scene = readSceneFiles(1, names);
-    if (scene)
-        world.setScene(scene);
-    else
-        dialogs.showError("File Error Dialog", {"Error reading file: " + name});
+    const std::string path = platform::fromStartFolder(name);
+    std::string reason;
+    SoSeparator *scene = platform::readSceneFile(path, reason);
+    if (!scene) {
+        // The scene and the current name stay: a Save now must not replace
+        // the file that could not be read with what is on screen.
+        fprintf(stderr, "%s\n", reason.c_str());
+        dialogs.showError("File Error Dialog", {"Error reading file: " + name, reason});
+        return;
+    }
+    fileNames = {path};
+    world.setScene(scene);
 }
 
 void FileCommands::fileSave() {
@@ -65,7 +74,7 @@ void FileCommands::fileSaveAs() {
 }
 
 void FileCommands::saveAsFileSelected(const std::string &name) {
-    fileNames = {name};
+    fileNames = {platform::fromStartFolder(name)};
     writeSceneFile();
 }
 
@@ -88,7 +97,7 @@ bool FileCommands::writeSceneFile() {
         written = file.commit(reason);
     }
     if (!written)
-        dialogs.showError("File Write Error Dialog", {"Error creating file: " + name});
+        dialogs.showError("File Write Error Dialog", {"Error creating file: " + name, reason});
     return written;
 }
 

@@ -1,6 +1,7 @@
 #include "main/Startup.h"
 
 #include "pieces/Arrow.h"
+#include "platform/StartFolder.h"
 #include "pieces/ArrowEngine.h"
 #include "pieces/Axle.h"
 #include "pieces/AxleFollowEngine.h"
@@ -55,8 +56,9 @@ CommandLine parseCommandLine(int argc, char **argv) {
         else
             line.usageRequested = true;
     }
+    // Names mean files where the user started, not in the data folder.
     for (int i = optind; i < argc; i++)
-        line.files.push_back(argv[i]);
+        line.files.push_back(platform::fromStartFolder(argv[i]));
     return line;
 }
 
