@@ -20,6 +20,9 @@
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoSwitch.h>
 
+#include <cmath>
+#include <cstdio>
+
 WorldInfo::WorldInfo() {
     defaultBounds.setBounds(-2, 0, -2, 2, 4, 2);
     sceneBounds = defaultBounds;
@@ -99,6 +102,7 @@ void WorldInfo::setScene(SoSeparator *newScene) {
     if (shadowKit)
         shadowKit->setPart("stuff", scene);
 
+    badBoundsReported = false;
     calculateAxleList();
     if (isTableOn())
         sizeTableTop(isShadowOn());
@@ -119,6 +123,19 @@ SbBox3f *WorldInfo::getSceneBounds(SbBool withShadow) {
         sceneBounds = defaultBounds;
     }
     return &sceneBounds;
+}
+
+SbBool WorldInfo::getFiniteSceneBounds(SbBool withShadow, SbBox3f &bounds) {
+    bounds = *getSceneBounds(withShadow);
+    const SbVec3f lo = bounds.getMin(), hi = bounds.getMax();
+    bool finite = true;
+    for (int i = 0; i < 3; i++)
+        finite = finite && std::isfinite(lo[i]) && std::isfinite(hi[i]);
+    if (!finite && !badBoundsReported) {
+        fprintf(stderr, "cogbench: the scene's bounds are not finite numbers; the table keeps its size\n");
+        badBoundsReported = true;
+    }
+    return finite;
 }
 
 void WorldInfo::addPiece(SoNode *node) {
@@ -300,9 +317,9 @@ void WorldInfo::setTableTop(TableTop *t) {
 }
 
 void WorldInfo::sizeTableTop(SbBool withShadow) {
-    if (!tableTop)
+    SbBox3f bounds;
+    if (!tableTop || !getFiniteSceneBounds(withShadow, bounds))
         return;
-    SbBox3f bounds = *getSceneBounds(withShadow);
     SbVec3f lo = bounds.getMin(), hi = bounds.getMax();
 
     // The active plane is brought into the scene's depth first, so that it
@@ -332,19 +349,21 @@ void WorldInfo::setSmallestBox(const SbBox3f &box) {
 }
 
 void WorldInfo::expandTableTopToFitScene(SbBool withShadow) {
-    if (!tableTop)
+    SbBox3f bounds;
+    if (!tableTop || !getFiniteSceneBounds(withShadow, bounds))
         return;
     SbBox3f box(tableTop->smallestBoxMin.getValue(), tableTop->smallestBoxMax.getValue());
-    box.extendBy(*getSceneBounds(withShadow));
+    box.extendBy(bounds);
     setSmallestBox(box);
     sizeTableTop(withShadow);
 }
 
 void WorldInfo::constrainTableTopToFitScene(SbBool withShadow) {
-    if (!tableTop)
+    SbBox3f bounds;
+    if (!tableTop || !getFiniteSceneBounds(withShadow, bounds))
         return;
     SbBox3f box = defaultBounds;
-    box.extendBy(*getSceneBounds(withShadow));
+    box.extendBy(bounds);
     setSmallestBox(box);
     sizeTableTop(withShadow);
 }
