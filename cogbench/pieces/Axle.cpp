@@ -213,50 +213,31 @@ SbBool Axle::undoConnections(int) {
 }
 
 void Axle::addDraggerCallbacks() {
-    // Removed first: a forced re-wiring must not register them twice.
+    // Removed first: a forced re-wiring must not register them twice, and
+    // parts replaced since the last wiring keep none.
     removeDraggerCallbacks();
-    changeDraggerCallbacks(true);
-}
-
-void Axle::removeDraggerCallbacks() { changeDraggerCallbacks(false); }
-
-void Axle::changeDraggerCallbacks(bool add) {
     SoDragger *theShaft = getShaft(), *theLeg = getLeg(), *thePin = getPin();
     const struct {
         SoDragger *dragger;
-        CallbackList list;
+        DraggerCallbacks::List list;
         SoDraggerCB *f;
     } callbacks[] = {
-        {theShaft, START_CALLBACKS, Axle::subDraggerStartCB},
-        {theLeg, START_CALLBACKS, Axle::subDraggerStartCB},
-        {thePin, START_CALLBACKS, Axle::subDraggerStartCB},
-        {thePin, START_CALLBACKS, Axle::pinStartCB},
-        {theShaft, VALUE_CHANGED_CALLBACKS, Axle::shaftMovedCB},
-        {theLeg, VALUE_CHANGED_CALLBACKS, Axle::legMovedCB},
-        {thePin, VALUE_CHANGED_CALLBACKS, Axle::pinMovedCB},
-        {theShaft, FINISH_CALLBACKS, Axle::shaftFinishCB},
-        {theLeg, FINISH_CALLBACKS, Axle::legFinishCB},
-        {thePin, FINISH_CALLBACKS, Axle::pinFinishCB},
+        {theShaft, DraggerCallbacks::START, Axle::subDraggerStartCB},
+        {theLeg, DraggerCallbacks::START, Axle::subDraggerStartCB},
+        {thePin, DraggerCallbacks::START, Axle::subDraggerStartCB},
+        {thePin, DraggerCallbacks::START, Axle::pinStartCB},
+        {theShaft, DraggerCallbacks::VALUE_CHANGED, Axle::shaftMovedCB},
+        {theLeg, DraggerCallbacks::VALUE_CHANGED, Axle::legMovedCB},
+        {thePin, DraggerCallbacks::VALUE_CHANGED, Axle::pinMovedCB},
+        {theShaft, DraggerCallbacks::FINISH, Axle::shaftFinishCB},
+        {theLeg, DraggerCallbacks::FINISH, Axle::legFinishCB},
+        {thePin, DraggerCallbacks::FINISH, Axle::pinFinishCB},
     };
     for (const auto &c : callbacks)
-        changeCallback(c.dragger, c.list, c.f, this, add);
+        draggerCallbacks.add(c.dragger, c.list, c.f, this);
 }
 
-void Axle::changeCallback(SoDragger *dragger, CallbackList list, SoDraggerCB *f, void *userData, bool add) {
-    if (!dragger)
-        return;
-    switch (list) {
-    case START_CALLBACKS:
-        add ? dragger->addStartCallback(f, userData) : dragger->removeStartCallback(f, userData);
-        break;
-    case VALUE_CHANGED_CALLBACKS:
-        add ? dragger->addValueChangedCallback(f, userData) : dragger->removeValueChangedCallback(f, userData);
-        break;
-    case FINISH_CALLBACKS:
-        add ? dragger->addFinishCallback(f, userData) : dragger->removeFinishCallback(f, userData);
-        break;
-    }
-}
+void Axle::removeDraggerCallbacks() { draggerCallbacks.removeAll(); }
 
 void Axle::setDefaultOnNonWritingFields() {
     shaftAssemblySwitch.setDefault(TRUE);
@@ -338,21 +319,7 @@ void Axle::setWithLegs(SbBool onOff) {
     setUpConnections(TRUE, FALSE);
 }
 
-void Axle::addShaftStartCallback(SoDraggerCB *f, void *userData) {
-    changeCallback(getShaft(), START_CALLBACKS, f, userData, true);
-}
-
-void Axle::removeShaftStartCallback(SoDraggerCB *f, void *userData) {
-    changeCallback(getShaft(), START_CALLBACKS, f, userData, false);
-}
-
-void Axle::addShaftFinishCallback(SoDraggerCB *f, void *userData) {
-    changeCallback(getShaft(), FINISH_CALLBACKS, f, userData, true);
-}
-
-void Axle::removeShaftFinishCallback(SoDraggerCB *f, void *userData) {
-    changeCallback(getShaft(), FINISH_CALLBACKS, f, userData, false);
-}
+SoDragger *Axle::getShaftDragger() const { return getShaft(); }
 
 SbPList *Axle::getAxlePtrs() {
     if (axlePtrs->getLength() == 1 && (*axlePtrs)[0] == this)
