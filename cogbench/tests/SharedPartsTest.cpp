@@ -3,6 +3,7 @@
 // callback into a piece that is gone may remain.
 
 #include "tests/LinkPieces.h"
+#include "tests/MouseDriver.h"
 
 #include "pieces/Arrow.h"
 #include "pieces/DoubleStrut.h"
@@ -11,9 +12,7 @@
 #include "pieces/Wheel.h"
 #include "workspace/WorldInfo.h"
 
-#include <Inventor/actions/SoHandleEventAction.h>
 #include <Inventor/draggers/SoDragger.h>
-#include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 
 #include <functional>
@@ -30,19 +29,11 @@ void pressAndRelease(SoNode *node, const std::function<void()> &whilePressed = n
     root->addChild(node);
     SbViewportRegion region(200, 200);
     camera->viewAll(root.get(), region);
-    SoMouseButtonEvent event;
-    event.setButton(SoMouseButtonEvent::BUTTON1);
-    event.setPosition(SbVec2s(100, 100));
-    event.setTime(SbTime::getTimeOfDay());
-    event.setState(SoButtonEvent::DOWN);
-    SoHandleEventAction action(region);
-    action.setEvent(&event);
-    action.apply(root.get());
+    MouseDriver mouse(root.get(), region);
+    mouse.press(100, 100);
     if (whilePressed)
         whilePressed();
-    event.setState(SoButtonEvent::UP);
-    action.setEvent(&event);
-    action.apply(root.get());
+    mouse.release(100, 100);
 }
 
 class SharedPartsTest : public CogbenchTest {
