@@ -2,15 +2,12 @@
 
 #include "main/Startup.h"
 #include "platform/OutputFile.h"
-#include "platform/SceneReader.h"
 #include "platform/StartFolder.h"
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/SoOutput.h>
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodes/SoSeparator.h>
-
-#include <cstdio>
 
 static const char notEmpty[] = "Your current scene is not empty.";
 static const char saveFirst[] = "Hit OK to continue, CANCEL if you want to Save first.";
@@ -37,12 +34,12 @@ void FileCommands::fileOpen() {
 
 void FileCommands::openFileSelected(const std::string &name) {
     const std::string path = platform::fromStartFolder(name);
+    const char *names[] = {path.c_str()};
     std::string reason;
-    SoSeparator *scene = platform::readSceneFile(path, reason);
+    SoSeparator *scene = readSceneFiles(1, names, &reason);
     if (!scene) {
         // The scene and the current name stay: a Save now must not replace
         // the file that could not be read with what is on screen.
-        fprintf(stderr, "%s\n", reason.c_str());
         dialogs.showError("File Error Dialog", {"Error reading file: " + name, reason});
         return;
     }

@@ -135,7 +135,7 @@ SoSeparator *readResources() {
     return resourceRoot;
 }
 
-SoSeparator *readSceneFiles(int count, const char *const *names) {
+SoSeparator *readSceneFiles(int count, const char *const *names, std::string *why) {
     if (count <= 0)
         return nullptr;
     fprintf(stderr, "Reading file(s)...\n");
@@ -151,6 +151,8 @@ SoSeparator *readSceneFiles(int count, const char *const *names) {
         SoSeparator *read = platform::readSceneFile(
             names[i], reason, count == 1 ? platform::SceneTop::AsReadAll : platform::SceneTop::EveryNode, &couldNotOpen);
         if (read == nullptr) {
+            if (why)
+                *why = reason;
             if (couldNotOpen) {
                 fprintf(stderr, "Error opening file %s\n", names[i]);
             } else {
