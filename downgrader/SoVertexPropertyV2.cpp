@@ -73,8 +73,10 @@ void SoVertexPropertyV2::write(SoWriteAction *action) {
     }
     SoNode *alternate = convert(this);
     alternate->ref();
+    // Counted apart from the traversal in progress, which may be a path's.
+    SoWriteAction counter(out);
     out->setStage(SoOutput::COUNT_REFS);
-    action->continueToApply(alternate);
+    counter.continueToApply(alternate);
     out->setStage(SoOutput::WRITE);
     alternateRep = alternate;
     alternate->unref();

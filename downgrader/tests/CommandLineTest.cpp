@@ -146,6 +146,17 @@ TEST(CommandLine, PathFollowsOldIndicesAsFarAsTheyLead) {
               "IndexedTriangleMesh { coordIndex [ 0, 1, 2, -1 ] } } } 1 0 }");
 }
 
+TEST(CommandLine, PathToAShapeWithItsOwnPropertiesEndsAtItsSeparator) {
+    std::string body = "Path { Separator { Cube { } FaceSet { numVertices 3 "
+                       "vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } } 1 1 }";
+    EXPECT_EQ(normalized(convert(body, "1")),
+              "Path { Separator { Separator { Group { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } "
+              "FaceSet { numVertices 3 } } } 1 0 }");
+    EXPECT_EQ(normalized(convert(body, "2")),
+              "Path { Separator { Separator { VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
+              "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } FaceSet { numVertices 3 } } } 1 0 }");
+}
+
 TEST(CommandLine, TopLevelEngineIsDropped) {
     EXPECT_EQ(normalized(convert("ElapsedTime { } Cube { }", "2")), "Cube { }");
 }
