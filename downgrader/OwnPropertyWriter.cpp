@@ -10,16 +10,10 @@
 
 namespace {
 
-struct PropertyGroup {
-    int usesLeft = 0;
-    SoNode *group = nullptr;
-};
-
-std::unordered_map<SoNode *, PropertyGroup> propertyGroups;
-
 // Writes nodes of our own making into the output a write is using, as the
 // toolkit's node fields do, apart from the traversal in progress (which may
-// be a path's).
+// be a path's). The nodes written through it write nothing nested of
+// their own through it.
 SoWriteAction *nestedWriter(SoOutput *out) {
     static SoWriteAction *nested = nullptr;
     if (nested == nullptr || nested->getOutput() != out) {
@@ -28,6 +22,13 @@ SoWriteAction *nestedWriter(SoOutput *out) {
     }
     return nested;
 }
+
+struct PropertyGroup {
+    int usesLeft = 0;
+    SoNode *group = nullptr;
+};
+
+std::unordered_map<SoNode *, PropertyGroup> propertyGroups;
 
 // The group of separate property nodes for this use of the node; null while counting.
 SoNode *separatePropertyNodes(SoOutput *out, SoNode *node, SoVertexProperty *property) {

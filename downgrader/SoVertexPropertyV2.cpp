@@ -73,7 +73,7 @@ void SoVertexPropertyV2::write(SoWriteAction *action) {
     }
     SoNode *alternate = convert(this);
     alternate->ref();
-    // Counted apart from the traversal in progress, which may be a path's.
+    // A writer of its own: this one may be inside another nested write.
     SoWriteAction counter(out);
     out->setStage(SoOutput::COUNT_REFS);
     counter.continueToApply(alternate);
