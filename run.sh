@@ -13,7 +13,7 @@ binary="$top/build/bin/$program"
 data="$top/build/data/${program,,}"
 if [ ! -x "$binary" ]; then
   echo "run.sh: no program named '$program'; the programs built are:" >&2
-  for p in cogbench ziruru turnery Panoscope lapster Voidrunner maze downgrader; do
+  for p in cogbench ziruru turnery Panoscope lapster Voidrunner maze downgrader assimp2iv filemorph; do
     [ -x "$top/build/bin/$p" ] && echo "  $p" >&2
   done
   exit 1
