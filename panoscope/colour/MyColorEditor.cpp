@@ -16,6 +16,7 @@
 #include "colour/MyColorSlider.h"
 #include "colour/MyColorWheel.h"
 #include "colour/ScenePaste.h"
+#include "platform/Help.h"
 
 #include <cstring>
 
@@ -460,7 +461,8 @@ void MyColorEditor::editMenuCallback(Widget w, XtPointer clientData, XtPointer c
         editor->paste(eventTime(w, event));
         break;
     case HELP_ITEM:
-        editor->openHelpCard("MyColorEditor.help");
+        // The suite's help launcher runs its viewer without a shell.
+        platform::showHelpDocument("MyColorEditor.help");
         break;
     default:
         break;
