@@ -13,7 +13,9 @@ packages=(
   libassimp-dev
   f3d
   libgtest-dev googletest
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick twm
+  valgrind
+  xdg-utils mupdf
 )
 
 missing=()

@@ -1,9 +1,13 @@
 #include "testing/WindowGrab.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 #include <unordered_map>
 
@@ -105,6 +109,38 @@ XWindowId waitForWindow(const std::string &name, double timeoutSeconds) {
     return 0;
 }
 
+int windowProcess(XWindowId window) {
+    Display *d = display();
+    if (!d)
+        return 0;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    int pid = 0;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        if (type == XA_CARDINAL && format == 32 && count == 1)
+            pid = int(*reinterpret_cast<long *>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+bool processEnded(int pid) {
+    if (pid <= 0)
+        return true;
+    if (kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    // "pid (name) S ...": the state follows the name's closing parenthesis.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::string::size_type close = line.rfind(')');
+    return close == std::string::npos || (close + 2 < line.size() && line[close + 2] == 'Z');
+}
+
 bool windowOrigin(XWindowId window, int &x, int &y, int &width, int &height) {
     Display *d = display();
     XWindowAttributes attributes;
@@ -115,6 +151,38 @@ bool windowOrigin(XWindowId window, int &x, int &y, int &width, int &height) {
     width = attributes.width;
     height = attributes.height;
     return true;
+}
+
+namespace {
+void collectLeaves(Display *d, Window w, std::vector<WindowBox> &out) {
+    Window rootReturn, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, w, &rootReturn, &parent, &children, &count))
+        return;
+    bool anyMapped = false;
+    for (unsigned int i = 0; i < count; i++) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        anyMapped = true;
+        collectLeaves(d, children[i], out);
+    }
+    if (children)
+        XFree(children);
+    if (!anyMapped) {
+        WindowBox box;
+        box.id = w;
+        if (windowOrigin(w, box.x, box.y, box.width, box.height))
+            out.push_back(box);
+    }
+}
+} // namespace
+
+std::vector<WindowBox> leafWindows(XWindowId window) {
+    std::vector<WindowBox> out;
+    if (Display *d = display())
+        collectLeaves(d, window, out);
+    return out;
 }
 
 Image grabScreen(int x, int y, int width, int height) {
