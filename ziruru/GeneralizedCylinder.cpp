@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -68,17 +69,26 @@ float polylineLength(const SoMFVec3f &points) {
 // most step long). A step too small to move a point ends that segment, and
 // the number of added points is bounded, so the walk always ends.
 void subdivide(std::vector<SbVec3f> &points, float step, size_t maxAdded) {
+    if (points.size() < 2)
+        return;
+    std::vector<SbVec3f> cut;
+    cut.reserve(points.size() + maxAdded);
     size_t added = 0;
-    for (size_t k = 0; k + 1 < points.size() && added < maxAdded; k++) {
-        const SbVec3f a = points[k], b = points[k + 1];
-        if (!(step < (b - a).length()))
-            continue;
-        SbVec3f p = a + normalized(b - a) * step;
-        if (p == a || p == b)
-            continue;
-        points.insert(points.begin() + k + 1, p);
-        added++;
+    for (size_t k = 0; k + 1 < points.size(); k++) {
+        SbVec3f a = points[k];
+        const SbVec3f b = points[k + 1];
+        cut.push_back(a);
+        while (added < maxAdded && step < (b - a).length()) {
+            const SbVec3f p = a + normalized(b - a) * step;
+            if (p == a || p == b)
+                break;
+            cut.push_back(p);
+            added++;
+            a = p;
+        }
     }
+    cut.push_back(points.back());
+    points.swap(cut);
 }
 
 void storePoints(SoMFVec3f &field, const std::vector<SbVec3f> &points) {
@@ -240,6 +250,7 @@ GeneralizedCylinder::GeneralizedCylinder() {
     crossSectionMinX = crossSectionWidth = crossSectionMinZ = crossSectionDepth = 0;
     twistMinY = twistMaxY = spineLength = profileLength = crossSectionLength = 0;
     rebuilding = false;
+    reportedNonFinite = false;
 
     kitSensor = new SoNodeSensor(fieldsChangedCB, this);
     kitSensor->setPriority(0);
@@ -305,6 +316,37 @@ void GeneralizedCylinder::setDefaultOnNonWritingFields() {
     bottomCapFaces.setDefault(TRUE);
     texture2Transform.setDefault(TRUE);
     SoSeparatorKit::setDefaultOnNonWritingFields();
+}
+
+bool GeneralizedCylinder::curvesAreFinite() {
+    // A "nan" or "inf" in a file, or coordinates so large that the lengths
+    // overflow, would sweep a surface of nothing but NaN.
+    const char *bad = nullptr;
+    for (const char *name : CURVE_PARTS) {
+        const SoMFVec3f &points = curve(name)->point;
+        const float *values = points.getNum() > 0 ? points.getValues(0)->getValue() : nullptr;
+        if (!std::all_of(values, values + 3 * points.getNum(), [](float v) { return std::isfinite(v); })) {
+            bad = name;
+            break;
+        }
+    }
+    const bool sumsFinite = std::isfinite(spineLength) && std::isfinite(profileLength) &&
+                            std::isfinite(crossSectionLength) && std::isfinite(profileHeightInverse) &&
+                            std::isfinite(profileHeight) && std::isfinite(crossSectionWidth) &&
+                            std::isfinite(crossSectionDepth);
+    if (!bad && sumsFinite) {
+        reportedNonFinite = false;
+        return true;
+    }
+    if (!reportedNonFinite) {
+        if (bad)
+            fprintf(stderr, "ziruru: the %s of a GeneralizedCylinder hold a number that is not finite; no surface is built\n",
+                    bad);
+        else
+            fprintf(stderr, "ziruru: the curves of a GeneralizedCylinder are too large to sweep; no surface is built\n");
+        reportedNonFinite = true;
+    }
+    return false;
 }
 
 bool GeneralizedCylinder::isOwnField(const SoField *field) const {
@@ -549,11 +591,12 @@ void GeneralizedCylinder::initUpdateInfo() {
     delete[] spineParams;
     spineParams = new float[std::max(numSpine, 1)];
     spineLength = 0;
+    spineArcLengths.resize(size_t(numSpine));
     if (numSpine > 0)
-        spineParams[0] = 0;
+        spineParams[0] = spineArcLengths[0] = 0;
     for (int k = 1; k < numSpine; k++) {
         spineLength += (spine[k] - spine[k - 1]).length();
-        spineParams[k] = spineLength;
+        spineParams[k] = spineArcLengths[k] = spineLength;
     }
     if (spineLength != 0)
         for (int k = 0; k < numSpine; k++)
@@ -596,19 +639,33 @@ void GeneralizedCylinder::calculateFullProfile() {
     const int numSpine = curve("spineCoords")->point.getNum();
     std::vector<SbVec3f> full(profile.getValues(0), profile.getValues(0) + profile.getNum());
 
-    // A row through every spine key point, where the spine may bend.
-    for (int i = 0; i < numSpine; i++) {
-        const float h = profileMinY + spineParams[i] * profileHeight;
+    // A row through every spine key point, where the spine may bend. The
+    // heights grow with the spine's arc length, so each profile segment
+    // takes the distinct heights strictly inside it in one ordered run,
+    // upwards or downwards with the segment.
+    std::vector<float> heights(size_t(std::max(numSpine, 0)));
+    for (int i = 0; i < numSpine; i++)
+        heights[i] = profileMinY + spineParams[i] * profileHeight;
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    if (!heights.empty() && full.size() >= 2) {
+        std::vector<SbVec3f> withRows;
+        withRows.reserve(full.size() + heights.size());
         for (size_t k = 0; k + 1 < full.size(); k++) {
             const SbVec3f a = full[k], b = full[k + 1];
-            if (a[1] < h && h < b[1])
-                full.insert(full.begin() + k + 1, a + (b - a) * ((h - a[1]) / (b[1] - a[1])));
-            else if (b[1] < h && h < a[1])
-                full.insert(full.begin() + k + 1, b + (a - b) * ((h - b[1]) / (a[1] - b[1])));
+            withRows.push_back(a);
+            const float low = std::min(a[1], b[1]), high = std::max(a[1], b[1]);
+            auto first = std::upper_bound(heights.begin(), heights.end(), low);
+            auto end = std::lower_bound(first, heights.end(), high);
+            // Interpolated from the segment's lower end.
+            if (a[1] < b[1])
+                for (auto h = first; h != end; ++h)
+                    withRows.push_back(a + (b - a) * ((*h - a[1]) / (b[1] - a[1])));
             else
-                continue;
-            k++;
+                for (auto h = end; h != first; --h)
+                    withRows.push_back(b + (a - b) * ((h[-1] - b[1]) / (a[1] - b[1])));
         }
+        withRows.push_back(full.back());
+        full.swap(withRows);
     }
 
     const int rows = std::min<int>(minNumRows.getValue(), MAX_SUBDIVISION);
@@ -746,20 +803,20 @@ void GeneralizedCylinder::getSpineInfo(float t, SbVec3f &point, SbRotation &fram
         frameOut = spineKeyPointRotations[0];
         return;
     }
-    // The running sums repeat those of initUpdateInfo, so that every t in
-    // [0, 1] falls in some segment.
+    // The first segment whose arc length range holds d: the sums of
+    // initUpdateInfo grow along the spine, so a binary search finds it, and
+    // every t in [0, 1] falls in some segment.
     const float d = t * spineLength;
-    float h = 0;
-    for (int k = 1; k < n; k++) {
-        const SbVec3f step = spine[k] - spine[k - 1];
-        const float l = h + step.length();
-        if (h <= d && d <= l) {
+    if (int(spineArcLengths.size()) == n) {
+        const float *sums = spineArcLengths.data();
+        const int k = int(std::lower_bound(sums + 1, sums + n, d) - sums);
+        if (k < n) {
+            const float h = sums[k - 1], l = sums[k];
             const float f = l > h ? (d - h) / (l - h) : 0.0f;
-            point = spine[k - 1] + step * f;
+            point = spine[k - 1] + (spine[k] - spine[k - 1]) * f;
             frameOut = getSpinePointRotation(k - 1, k, f);
             return;
         }
-        h = l;
     }
     point = spine[n - 1];
     frameOut = spineKeyPointRotations[n - 1];
@@ -841,7 +898,7 @@ void GeneralizedCylinder::updateSurface() {
     const int type = renderShapeType.getValue();
     const bool sides = withSides.getValue() != 0;
     const bool textured = withTextureCoords.getValue() != 0;
-    const int flipped = normsFlipped.getValue();
+    const int flipped = normsFlipped.getValue() != 0;
     const bool nurbs = type >= BEZIER_SURFACE && type <= CUBIC_TO_EDGE_SURFACE;
 
     if (SoShapeHints *hints = SO_CHECK_ANY_PART(this, "shapeHints", SoShapeHints)) {
@@ -887,8 +944,9 @@ void GeneralizedCylinder::updateSurface() {
         sides && (numPoints > MAX_SURFACE_POINTS || (nurbs && (numRows > SHRT_MAX || numCols > SHRT_MAX)));
     if (tooLarge)
         fprintf(stderr, "ziruru: a surface of %d rows and %d columns is too large to build\n", numRows, numCols);
+    const bool finite = curvesAreFinite();
 
-    if (numRows < 2 || numCols < 2 || tooLarge) {
+    if (numRows < 2 || numCols < 2 || tooLarge || !finite) {
         for (const char *part : SIDE_PARTS)
             removePart(part);
         removePart("topCapFaces");
@@ -943,6 +1001,9 @@ void GeneralizedCylinder::updateSurface() {
             nurbMaker->flipNormals = flipped;
             const SbVec2s closedPair(spineClosed.getValue(), crossSectionClosed.getValue());
             nurbMaker->closed = closedPair;
+            // The part lets go of the old group first, so that the maker can
+            // tell whether anybody else still holds it.
+            removePart("nurbsSurfaceGroup");
             setAnyPart("nurbsSurfaceGroup",
                        nurbMaker->createNurbsGroup(SbVec2s(short(numCols), short(numRows)), closedPair));
         }
@@ -1050,7 +1111,8 @@ void GeneralizedCylinder::buildCap(SoCoordinate3 *capCoords, SoIndexedFaceSet *c
     SoMFInt32 &faces = capFaces->coordIndex;
     Triangulator::triangulate(corners, ring, faces);
 
-    const int flipped = normsFlipped.getValue();
+    // Any value but 0 flips, as for the sides.
+    const int flipped = normsFlipped.getValue() != 0;
     if (top ? flipped != clockwise : flipped == clockwise) {
         int32_t *tri = faces.startEditing();
         for (int i = 0; i + 2 < faces.getNum(); i += 4)

@@ -6,6 +6,8 @@
 #include <Inventor/fields/SoSFShort.h>
 #include <Inventor/nodekits/SoSeparatorKit.h>
 
+#include <vector>
+
 class NurbMaker;
 class SoCoordinate3;
 class SoIndexedFaceSet;
@@ -105,6 +107,8 @@ class GeneralizedCylinder : public SoSeparatorKit {
     float twistMinY, twistMaxY;
     float spineLength;
     float *spineParams;
+    // Arc length from the first spine point to each point, not normalized.
+    std::vector<float> spineArcLengths;
     float profileLength, crossSectionLength;
     SbRotation *spineKeyPointRotations;
     int spineKeyPointRotationsSize;
@@ -124,6 +128,9 @@ class GeneralizedCylinder : public SoSeparatorKit {
   private:
     SoCoordinate3 *curve(const char *partName);
     bool isOwnField(const SoField *field) const;
+    // False, with one message until the curves are finite again, when a
+    // curve or a length of the last sweep is not a finite number.
+    bool curvesAreFinite();
     void removePart(const char *partName);
     void buildCap(SoCoordinate3 *capCoords, SoIndexedFaceSet *capFaces, SoIndexedFaceSet *outline, int row,
                   bool top);
@@ -135,6 +142,7 @@ class GeneralizedCylinder : public SoSeparatorKit {
     SoNodeSensor *inputSensor;
     // Set while a rebuild runs: the row buffers serve one rebuild at a time.
     bool rebuilding;
+    bool reportedNonFinite;
 };
 
 #endif

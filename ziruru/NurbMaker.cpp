@@ -6,6 +6,7 @@
 #include <Inventor/nodes/SoQuadMesh.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -60,7 +61,7 @@ float *copyKnots(const float *from, int n) {
 NurbMaker::NurbMaker()
     : flipNormals(0), closed(0, 0), nurbsGroup(nullptr), patchType(CUBIC_TO_EDGE), userNumKnots(0, 0),
       userUKnots(nullptr), userVKnots(nullptr), userOrder(4, 4), numKnots(0, 0), order(4, 4), patchStep(1, 1),
-      uKnots(nullptr), vKnots(nullptr) {}
+      uKnots(nullptr), vKnots(nullptr), wrapping(0, 0) {}
 
 NurbMaker::~NurbMaker() {
     if (nurbsGroup)
@@ -106,8 +107,8 @@ void NurbMaker::establishMyKnotParams() {
 
 void NurbMaker::applyCubicToEdgeKnotVectors(int vStart, int uStart, SoIndexedNurbsSurface *patch, int lastV,
                                             int lastU) {
-    setIfChanged(patch->uKnotVector, edgeKnots(closed[1], uStart, lastU), 8);
-    setIfChanged(patch->vKnotVector, edgeKnots(closed[0], vStart, lastV), 8);
+    setIfChanged(patch->uKnotVector, edgeKnots(wrapping[1], uStart, lastU), 8);
+    setIfChanged(patch->vKnotVector, edgeKnots(wrapping[0], vStart, lastV), 8);
 }
 
 SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
@@ -115,8 +116,6 @@ SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
     const int nu = size[0], nv = size[1];
     const int cpU = numKnots[0] - order[0], cpV = numKnots[1] - order[1];
 
-    // The patches of the previous group are taken over where they can be:
-    // after a curve edit the grid, and so every patch, is mostly the same.
     SoGroup *previous = nurbsGroup;
     nurbsGroup = new SoGroup;
     nurbsGroup->ref();
@@ -125,19 +124,46 @@ SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
             previous->unref();
         return nurbsGroup;
     }
-    const int numPrevious = previous ? previous->getNumChildren() : 0;
-    int numPatches = 0;
 
+    // A closed direction wraps only when it has a patch's worth of distinct
+    // points; with fewer the wrapped indices would run past the grid, so it
+    // is built as an open one.
     int lastU = nu - cpU, wrapU = nu;
     int lastV = nv - cpV, wrapV = nv;
-    if (closed[1] == 1) {
-        lastU = repeats[1] ? nu - 2 : nu - 1;
+    wrapping.setValue(0, 0);
+    if (closed[1] == 1 && (repeats[1] ? nu - 1 : nu) >= cpU) {
         wrapU = repeats[1] ? nu - 1 : nu;
+        lastU = wrapU - 1;
+        wrapping[1] = 1;
     }
-    if (closed[0] == 1) {
-        lastV = repeats[0] ? nv - 2 : nv - 1;
+    if (closed[0] == 1 && (repeats[0] ? nv - 1 : nv) >= cpV) {
         wrapV = repeats[0] ? nv - 1 : nv;
+        lastV = wrapV - 1;
+        wrapping[0] = 1;
     }
+    const int stepU = std::max<int>(patchStep[0], 1), stepV = std::max<int>(patchStep[1], 1);
+    if (lastU < 0 || lastV < 0) {
+        if (previous)
+            previous->unref();
+        return nurbsGroup;
+    }
+    const int64_t numStartsU = lastU / stepU + 1, numStartsV = lastV / stepV + 1;
+    if (numStartsU * numStartsV > MAX_PATCHES) {
+        // Past this many patch nodes a fine grid would cost gigabytes; one
+        // surface over the whole grid draws the same spline.
+        if (patchType != USER_KNOTS)
+            nurbsGroup->addChild(wholeSurface(nu, int(numStartsU), int(numStartsV), wrapU, wrapV));
+        if (previous)
+            previous->unref();
+        return nurbsGroup;
+    }
+
+    // After a curve edit the grid, and so every patch, is mostly the same:
+    // the previous group's patches are taken over, but only when nobody
+    // besides this maker still holds them.
+    const bool reuse = previous && previous->getRefCount() == 1;
+    const int numPrevious = reuse ? previous->getNumChildren() : 0;
+    int numPatches = 0;
 
     // Reversing every patch row turns the patch's orientation over.
     std::vector<int> position(size_t(cpU) * cpV);
@@ -145,13 +171,13 @@ SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
         for (int i = 0; i < cpU; i++)
             position[size_t(j) * cpU + i] = j * cpU + (flipNormals ? cpU - 1 - i : i);
 
-    const int stepU = std::max<int>(patchStep[0], 1), stepV = std::max<int>(patchStep[1], 1);
     std::vector<int32_t> indices(position.size());
     for (int vStart = 0; vStart <= lastV; vStart += stepV) {
         for (int uStart = 0; uStart <= lastU; uStart += stepU) {
             SoIndexedNurbsSurface *patch = nullptr;
             if (numPatches < numPrevious &&
-                previous->getChild(numPatches)->isOfType(SoIndexedNurbsSurface::getClassTypeId()))
+                previous->getChild(numPatches)->isOfType(SoIndexedNurbsSurface::getClassTypeId()) &&
+                previous->getChild(numPatches)->getRefCount() == 1)
                 patch = static_cast<SoIndexedNurbsSurface *>(previous->getChild(numPatches));
             else
                 patch = new SoIndexedNurbsSurface;
@@ -184,6 +210,58 @@ SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
     if (previous)
         previous->unref();
     return nurbsGroup;
+}
+
+void NurbMaker::wholeDirection(int numStarts, int wrap, bool wraps, std::vector<int32_t> &index,
+                               std::vector<float> &knots) const {
+    // The patches of one direction joined: Bezier pieces share their ends
+    // (knots of multiplicity three), the cubic windows form one B-spline,
+    // clamped at open borders for the cubic-to-edge kind.
+    index.clear();
+    knots.clear();
+    if (patchType == BEZIER) {
+        for (int j = 0; j <= 3 * numStarts; j++)
+            index.push_back(j < wrap ? j : j - wrap);
+        knots.assign(4, 0.0f);
+        for (int p = 1; p < numStarts; p++)
+            knots.insert(knots.end(), 3, float(p));
+        knots.insert(knots.end(), 4, float(numStarts));
+        return;
+    }
+    const int numPoints = numStarts + 3;
+    for (int j = 0; j < numPoints; j++)
+        index.push_back(j < wrap ? j : j - wrap);
+    if (patchType == CUBIC_TO_EDGE && !wraps) {
+        knots.assign(4, 0.0f);
+        for (int k = 1; k <= numPoints - 4; k++)
+            knots.push_back(float(k));
+        knots.insert(knots.end(), 4, float(numPoints - 3));
+    } else {
+        for (int k = 0; k < numPoints + 4; k++)
+            knots.push_back(float(k));
+    }
+}
+
+SoIndexedNurbsSurface *NurbMaker::wholeSurface(int nu, int numStartsU, int numStartsV, int wrapU, int wrapV) const {
+    std::vector<int32_t> us, vs;
+    std::vector<float> uKnotsAll, vKnotsAll;
+    wholeDirection(numStartsU, wrapU, wrapping[1] != 0, us, uKnotsAll);
+    wholeDirection(numStartsV, wrapV, wrapping[0] != 0, vs, vKnotsAll);
+    if (flipNormals)
+        std::reverse(us.begin(), us.end()); // every knot vector here is symmetric
+    SoIndexedNurbsSurface *surface = new SoIndexedNurbsSurface;
+    surface->numUControlPoints = int(us.size());
+    surface->numVControlPoints = int(vs.size());
+    surface->uKnotVector.setValues(0, int(uKnotsAll.size()), uKnotsAll.data());
+    surface->vKnotVector.setValues(0, int(vKnotsAll.size()), vKnotsAll.data());
+    SoMFInt32 &coordIndex = surface->coordIndex;
+    coordIndex.setNum(int(us.size() * vs.size()));
+    int32_t *out = coordIndex.startEditing();
+    for (int32_t row : vs)
+        for (int32_t col : us)
+            *out++ = row * nu + col;
+    coordIndex.finishEditing();
+    return surface;
 }
 
 SoGroup *NurbMaker::createNurbsGroup(SoQuadMesh *mesh, SoCoordinate3 *coords) {

@@ -3,6 +3,9 @@
 
 #include <Inventor/SbLinear.h>
 
+#include <cstdint>
+#include <vector>
+
 class SoCoordinate3;
 class SoGroup;
 class SoIndexedNurbsSurface;
@@ -32,6 +35,9 @@ class NurbMaker {
     // that many values when they are given.
     void getUserKnots(SbVec2s &numKnots, float *uKnots, float *vKnots) const;
 
+    // Beyond this many patches the grid is drawn as one surface.
+    static constexpr int MAX_PATCHES = 4096;
+
     int flipNormals;
     SbVec2s closed;
 
@@ -41,6 +47,9 @@ class NurbMaker {
 
     void establishMyKnotParams();
     void applyCubicToEdgeKnotVectors(int vStart, int uStart, SoIndexedNurbsSurface *patch, int lastV, int lastU);
+    void wholeDirection(int numStarts, int wrap, bool wraps, std::vector<int32_t> &index,
+                        std::vector<float> &knots) const;
+    SoIndexedNurbsSurface *wholeSurface(int nu, int numStartsU, int numStartsV, int wrapU, int wrapV) const;
 
     SoGroup *nurbsGroup;
     PatchType patchType;
@@ -51,6 +60,8 @@ class NurbMaker {
     SbVec2s order;
     SbVec2s patchStep;
     float *uKnots, *vKnots;
+    // The directions that wrap in the current build, (v, u) as closed.
+    SbVec2s wrapping;
 };
 
 #endif

@@ -2,7 +2,7 @@
 
 #include "main/FileCommands.h"
 #include "main/MenuTable.h"
-#include "main/OverlayLogo.h"
+#include "panoscope/OverlayLogo.h"
 #include "main/Startup.h"
 #include "platform/Help.h"
 #include "pieces/Arrow.h"

@@ -17,6 +17,7 @@
 #include <Inventor/nodes/SoTexture2.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <cmath>
 #include <string>
 
 namespace zirurutest {
@@ -405,6 +406,55 @@ TEST_F(EditTest, vanillaVersionSharesTheCurrentPartsInOrder) {
     std::string text = suitetest::writeScene(plain);
     EXPECT_EQ(text.find("GeneralizedCylinder"), std::string::npos);
     plain->unref();
+}
+
+} // namespace
+} // namespace zirurutest
+
+namespace zirurutest {
+namespace {
+
+// Numbers a file gives that are not finite (or that overflow the sums of
+// the sweep) build no surface, with one message until they are mended.
+TEST_F(FileTest, curvesThatAreNotFiniteBuildNoSurface) {
+    // The text reader takes numbers past the float range as infinite.
+    const char *const files[] = {
+        "GeneralizedCylinder { spineCoords Coordinate3 { point [ 0 -1 0, 0 1e39 0 ] } }",
+        "GeneralizedCylinder { profileCoords Coordinate3 { point [ 1 -1 0, -1e39 1 0 ] } }",
+        "GeneralizedCylinder { crossSectionCoords Coordinate3 { point [ 1e39 0 1, 1 0 -1 ] } }",
+        "GeneralizedCylinder { twistCoords Coordinate3 { point [ 0 -1 0, 1e40 1 0 ] } }",
+        "GeneralizedCylinder { spineCoords Coordinate3 { point [ 0 -3e38 0, 0 3e38 0 ] } }",
+    };
+    for (const char *file : files) {
+        testing::internal::CaptureStderr();
+        GeneralizedCylinder *read = readKit(file);
+        ASSERT_NE(read, nullptr) << file;
+        read->minNumRows = 3; // another rebuild says nothing more
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read->getPart("faceSet", FALSE), nullptr) << file;
+        SoCoordinate3 *coords = static_cast<SoCoordinate3 *>(read->getPart("coords", FALSE));
+        EXPECT_TRUE(!coords || coords->point.getNum() == 0) << file;
+        EXPECT_NE(messages.find("no surface is built"), std::string::npos) << file << ": " << messages;
+        EXPECT_EQ(messages.find("no surface is built"), messages.rfind("no surface is built")) << messages;
+
+        // Finite curves again: the surface is back.
+        for (const char *name : {"profileCoords", "crossSectionCoords", "spineCoords", "twistCoords"}) {
+            SoMFVec3f &points = static_cast<SoCoordinate3 *>(read->getPart(name, FALSE))->point;
+            points.setValues(0, 2, pointsOf(part(name)->point).data());
+            points.setNum(2);
+        }
+        EXPECT_NE(read->getPart("faceSet", FALSE), nullptr) << file;
+        read->unref();
+    }
+}
+
+TEST_F(FileTest, notANumberInACurveBuildsNoSurface) {
+    testing::internal::CaptureStderr();
+    setCurve("spineCoords", {{0, -1, 0}, {0, std::nanf(""), 0}});
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(has("faceSet"));
+    EXPECT_EQ(part("coords")->point.getNum(), 0);
+    EXPECT_NE(messages.find("the spineCoords of a GeneralizedCylinder"), std::string::npos) << messages;
 }
 
 } // namespace

@@ -159,3 +159,139 @@ TEST_F(NurbMakerTest, userKnots) {
 }
 
 } // namespace
+
+namespace {
+
+// Closed directions of one to four points, with and without the repeated
+// point, in either direction: no patch may index past the grid.
+TEST_F(NurbMakerTest, closedDirectionsOfFewPointsStayInsideTheGrid) {
+    for (NurbMaker::PatchType type : {NurbMaker::BEZIER, NurbMaker::CUBIC_SPLINE, NurbMaker::CUBIC_TO_EDGE})
+        for (int n = 1; n <= 4; n++)
+            for (short repeated : {0, 1})
+                for (bool alongRows : {false, true}) {
+                    const int nu = alongRows ? 4 : n, nv = alongRows ? n : 4;
+                    const SbVec2s closed = alongRows ? SbVec2s(1, 0) : SbVec2s(0, 1);
+                    maker.setPatchType(type);
+                    maker.closed = closed;
+                    SoGroup *group = maker.createNurbsGroup(
+                        SbVec2s(short(nu), short(nv)), alongRows ? SbVec2s(repeated, 0) : SbVec2s(0, repeated));
+                    for (int p = 0; p < group->getNumChildren(); p++)
+                        for (int32_t index : indices(patch(group, p)))
+                            ASSERT_TRUE(index >= 0 && index < nu * nv)
+                                << "type " << type << ", " << n << " points, repeated " << repeated
+                                << (alongRows ? ", rows" : ", columns") << ": index " << index;
+                }
+}
+
+TEST_F(NurbMakerTest, closedDirectionOfTooFewDistinctPointsIsBuiltOpen) {
+    // Four columns, the last repeating the first: three distinct points are
+    // too few to wrap, so the one open patch is built.
+    SoGroup *group = build(NurbMaker::CUBIC_TO_EDGE, 4, 4, SbVec2s(0, 1));
+    ASSERT_EQ(group->getNumChildren(), 1);
+    EXPECT_EQ(uKnots(patch(group, 0)), (Knots{0, 0, 0, 0, 1, 2, 3, 4}));
+    const Indices all = indices(patch(group, 0));
+    EXPECT_EQ(Indices(all.begin(), all.begin() + 4), (Indices{0, 1, 2, 3}));
+}
+
+// Past the patch bound the grid becomes one surface drawing the same spline.
+struct WholeCase {
+    const char *name;
+    NurbMaker::PatchType type;
+    int nu;
+    short closedU, repeatedU;
+    Indices firstRow; // the u indices of the surface's first row, in order
+    Knots uKnots;
+};
+
+Indices range(int from, int to) {
+    Indices out;
+    for (int i = from; i < to; i++)
+        out.push_back(i);
+    return out;
+}
+
+Knots counting(int from, int to) {
+    Knots out;
+    for (int i = from; i < to; i++)
+        out.push_back(float(i));
+    return out;
+}
+
+Knots clamped(int numPoints) {
+    Knots out(4, 0.0f);
+    for (int k = 1; k <= numPoints - 4; k++)
+        out.push_back(float(k));
+    out.insert(out.end(), 4, float(numPoints - 3));
+    return out;
+}
+
+Knots bezier(int numPieces) {
+    Knots out(4, 0.0f);
+    for (int p = 1; p < numPieces; p++)
+        out.insert(out.end(), 3, float(p));
+    out.insert(out.end(), 4, float(numPieces));
+    return out;
+}
+
+Indices wrapped(int count, int wrap) {
+    Indices out;
+    for (int i = 0; i < count; i++)
+        out.push_back(i % wrap);
+    return out;
+}
+
+TEST_F(NurbMakerTest, beyondThePatchBoundOneSurfaceCoversTheGrid) {
+    const int nv = 70; // 67 open cubic windows
+    const WholeCase cases[] = {
+        {"cubicSplineOpen", NurbMaker::CUBIC_SPLINE, 70, 0, 0, range(0, 70), counting(0, 74)},
+        {"cubicToEdgeOpen", NurbMaker::CUBIC_TO_EDGE, 70, 0, 0, range(0, 70), clamped(70)},
+        {"cubicToEdgeClosed", NurbMaker::CUBIC_TO_EDGE, 71, 1, 1, wrapped(73, 70), counting(0, 77)},
+        // 3 * 67 + 1 columns: 67 Bezier pieces sharing their ends.
+        {"bezierOpen", NurbMaker::BEZIER, 202, 0, 0, range(0, 202), bezier(67)},
+        {"bezierClosed", NurbMaker::BEZIER, 202, 1, 0, wrapped(205, 202), bezier(68)},
+    };
+    for (const WholeCase &c : cases) {
+        maker.setPatchType(c.type);
+        maker.closed.setValue(0, c.closedU);
+        SoGroup *group = maker.createNurbsGroup(SbVec2s(short(c.nu), short(c.type == NurbMaker::BEZIER ? 202 : nv)),
+                                                SbVec2s(0, c.repeatedU));
+        ASSERT_EQ(group->getNumChildren(), 1) << c.name;
+        SoIndexedNurbsSurface *surface = patch(group, 0);
+        const int numU = surface->numUControlPoints.getValue(), numV = surface->numVControlPoints.getValue();
+        ASSERT_EQ(numU, int(c.firstRow.size())) << c.name;
+        ASSERT_EQ(surface->coordIndex.getNum(), numU * numV) << c.name;
+        EXPECT_EQ(Indices(surface->coordIndex.getValues(0), surface->coordIndex.getValues(0) + numU), c.firstRow)
+            << c.name;
+        EXPECT_EQ(uKnots(surface), c.uKnots) << c.name;
+        EXPECT_EQ(int(uKnots(surface).size()), numU + 4) << c.name;
+        EXPECT_EQ(int(vKnots(surface).size()), numV + 4) << c.name;
+        // The second row starts one grid row further on.
+        EXPECT_EQ(surface->coordIndex[numU], c.nu + c.firstRow[0]) << c.name;
+    }
+}
+
+TEST_F(NurbMakerTest, flippedWholeSurfaceRunsEveryRowBackwards) {
+    maker.flipNormals = 1;
+    SoGroup *group = build(NurbMaker::CUBIC_SPLINE, 70, 70);
+    ASSERT_EQ(group->getNumChildren(), 1);
+    const SoMFInt32 &index = patch(group, 0)->coordIndex;
+    EXPECT_EQ(index[0], 69);
+    EXPECT_EQ(index[69], 0);
+    EXPECT_EQ(index[70], 70 + 69);
+}
+
+TEST_F(NurbMakerTest, patchesOfAGroupSomebodyHoldsAreLeftAlone) {
+    SoGroup *first = build(NurbMaker::CUBIC_SPLINE, 5, 4);
+    first->ref(); // somebody keeps the old surface
+    ASSERT_EQ(first->getNumChildren(), 2);
+    const Indices before = indices(patch(first, 1));
+    SoGroup *second = build(NurbMaker::CUBIC_SPLINE, 6, 4);
+    EXPECT_EQ(first->getNumChildren(), 2);
+    EXPECT_EQ(indices(patch(first, 1)), before);
+    for (int i = 0; i < second->getNumChildren(); i++)
+        for (int j = 0; j < first->getNumChildren(); j++)
+            EXPECT_NE(second->getChild(i), first->getChild(j));
+    first->unref();
+}
+
+} // namespace

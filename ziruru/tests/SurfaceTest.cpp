@@ -1,14 +1,19 @@
 #include "ZiruruTest.h"
 
+#include "ziruru/NurbMaker.h"
+
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoFaceSet.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoIndexedNurbsSurface.h>
 #include <Inventor/nodes/SoQuadMesh.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoTextureCoordinate2.h>
 #include <Inventor/nodes/SoTriangleStripSet.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,7 +188,8 @@ class CapFacingTest : public SurfaceTest, public ::testing::WithParamInterface<C
 TEST_P(CapFacingTest, capsFaceLikeTheSides) {
     kit->crossSectionClosed = 1;
     setCurve("crossSectionCoords", GetParam().section);
-    for (short flipped : {0, 1}) {
+    // A file may give any non-zero value; each means flipped.
+    for (short flipped : {0, 1, 2, -1}) {
         kit->normsFlipped = flipped;
         const SoMFVec3f &side = coords();
         // The first side triangle, and which way is out from the axis there.
@@ -299,6 +305,93 @@ TEST_F(SurfaceTest, largeGridsAreBuiltWhole) {
     SoQuadMesh *mesh = static_cast<SoQuadMesh *>(kit->getPart("quadMesh", FALSE));
     EXPECT_EQ(mesh->verticesPerColumn.getValue(), rows);
     EXPECT_EQ(coords().getNum(), rows * mesh->verticesPerRow.getValue());
+}
+
+// Closed directions of too few points: every patch must index a point of
+// "coords", or drawing and bounding boxes read past them.
+struct FewPointsCase {
+    const char *name;
+    short spineClosed, crossSectionClosed;
+    std::vector<SbVec3f> spine, section, profile;
+};
+
+TEST_F(SurfaceTest, nurbsPatchesOfFewClosedPointsIndexOnlyTheGrid) {
+    const std::vector<SbVec3f> twoProfile = {{1, -1, 0}, {1, 1, 0}};
+    const std::vector<SbVec3f> square = {{1, 0, 1}, {1, 0, -1}, {-1, 0, -1}, {-1, 0, 1}};
+    const FewPointsCase cases[] = {
+        {"spineOfOnePoint", 1, 0, {{0, 0, 0}}, square, twoProfile},
+        {"spineOfTwoEqualPoints", 1, 0, {{0, 1, 0}, {0, 1, 0}}, square, twoProfile},
+        // The default kit with one spine point deleted, the spine closed.
+        {"defaultLessOneSpinePoint", 1, 0, {{0, -1, 0}}, square, twoProfile},
+        {"sectionOfOnePoint", 0, 1, {{0, -1, 0}, {0, 1, 0}}, {{1, 0, 0}}, twoProfile},
+        {"sectionOfTwoPoints", 0, 1, {{0, -1, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}}, twoProfile},
+        {"sectionOfThreePoints", 0, 1, {{0, -1, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}}, twoProfile},
+        {"bothOfFourPoints", 1, 1, {{0, -1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, square,
+         {{1, -1, 0}, {1, 0, 0}, {1, 0.5f, 0}, {1, 1, 0}}},
+    };
+    for (const FewPointsCase &c : cases)
+        for (int style : {GeneralizedCylinder::BEZIER_SURFACE, GeneralizedCylinder::CUBIC_SPLINE_SURFACE,
+                          GeneralizedCylinder::CUBIC_TO_EDGE_SURFACE}) {
+            kit->renderShapeType = GeneralizedCylinder::FACE_SET;
+            kit->spineClosed = 0;
+            kit->crossSectionClosed = 0;
+            setCurve("spineCoords", c.spine);
+            setCurve("crossSectionCoords", c.section);
+            setCurve("profileCoords", c.profile);
+            kit->spineClosed = c.spineClosed;
+            kit->crossSectionClosed = c.crossSectionClosed;
+            kit->renderShapeType = style;
+            SoGroup *group = static_cast<SoGroup *>(kit->getPart("nurbsSurfaceGroup", FALSE));
+            ASSERT_NE(group, nullptr) << c.name;
+            const int numPoints = coords().getNum();
+            for (int p = 0; p < group->getNumChildren(); p++) {
+                const SoMFInt32 &index = static_cast<SoIndexedNurbsSurface *>(group->getChild(p))->coordIndex;
+                for (int i = 0; i < index.getNum(); i++)
+                    ASSERT_TRUE(index[i] >= 0 && index[i] < numPoints)
+                        << c.name << ", style " << style << ": patch " << p << " indexes " << index[i] << " of "
+                        << numPoints;
+            }
+            SoGetBoundingBoxAction box(SbViewportRegion(100, 100));
+            box.apply(kit);
+        }
+}
+
+TEST_F(SurfaceTest, fineClosedNurbsGridIsBoundedInPatches) {
+    // 150 bytes of file once made a million patch nodes.
+    SoSeparator *root = suitetest::readScene(
+        "GeneralizedCylinder { renderShapeType CUBIC_SPLINE_SURFACE spineClosed 1 crossSectionClosed 1 "
+        "minNumRows 1024 minNumCols 1024 }");
+    ASSERT_NE(root, nullptr);
+    root->ref();
+    GeneralizedCylinder *read = static_cast<GeneralizedCylinder *>(root->getChild(0));
+    SoGroup *group = static_cast<SoGroup *>(read->getPart("nurbsSurfaceGroup", FALSE));
+    ASSERT_NE(group, nullptr);
+    EXPECT_GE(group->getNumChildren(), 1);
+    EXPECT_LE(group->getNumChildren(), NurbMaker::MAX_PATCHES);
+    const int numPoints = static_cast<SoCoordinate3 *>(read->getPart("coords", FALSE))->point.getNum();
+    EXPECT_GT(numPoints, 1000 * 1000);
+    for (int p = 0; p < group->getNumChildren(); p++) {
+        const SoMFInt32 &index = static_cast<SoIndexedNurbsSurface *>(group->getChild(p))->coordIndex;
+        const int32_t *values = index.getValues(0);
+        EXPECT_TRUE(std::all_of(values, values + index.getNum(), [&](int32_t i) { return i >= 0 && i < numPoints; }));
+    }
+    root->unref();
+}
+
+TEST_F(SurfaceTest, aNurbsGroupSomebodyHoldsKeepsItsPatches) {
+    kit->renderShapeType = GeneralizedCylinder::CUBIC_SPLINE_SURFACE;
+    setCurve("profileCoords", {{1, -1, 0}, {1, 0, 0}, {1, 0.5f, 0}, {1, 1, 0}});
+    SoGroup *held = static_cast<SoGroup *>(kit->getPart("nurbsSurfaceGroup", FALSE));
+    ASSERT_NE(held, nullptr);
+    held->ref(); // a copy of the scene, say
+    ASSERT_EQ(held->getNumChildren(), 1);
+    const SoMFInt32 &index = static_cast<SoIndexedNurbsSurface *>(held->getChild(0))->coordIndex;
+    const std::vector<int32_t> before(index.getValues(0), index.getValues(0) + index.getNum());
+    setCurve("crossSectionCoords", {{1, 0, 1}, {1, 0, -1}, {-1, 0, -1}, {-1, 0, 1}, {0, 0, 2}});
+    EXPECT_NE(kit->getPart("nurbsSurfaceGroup", FALSE), held);
+    ASSERT_EQ(held->getNumChildren(), 1);
+    EXPECT_EQ(std::vector<int32_t>(index.getValues(0), index.getValues(0) + index.getNum()), before);
+    held->unref();
 }
 
 } // namespace

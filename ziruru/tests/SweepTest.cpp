@@ -97,6 +97,26 @@ TEST_F(SweepTest, bentSpineAddsARowAtItsKeyPoint) {
     EXPECT_EQ(fullProfile().size(), 3u);
 }
 
+TEST_F(SweepTest, rowsAtKeyPointsRunWithEachProfileSegment) {
+    // Spine key points at a quarter of the height each: an upward segment
+    // takes the heights going up, a downward one going down, and a point
+    // repeated on the spine gives its row once.
+    setCurve("profileCoords", {{1, 0, 0}, {1, 2, 0}, {2, 0, 0}});
+    setCurve("spineCoords", {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 2, 0}, {1, 2, 0}, {1, 3, 0}});
+    kit->initUpdateInfo();
+    const std::vector<SbVec3f> expected = {{1, 0, 0},    {1, 0.5f, 0}, {1, 1, 0},     {1, 1.5f, 0},   {1, 2, 0},
+                                           {1.25f, 1.5f, 0}, {1.5f, 1, 0}, {1.75f, 0.5f, 0}, {2, 0, 0}};
+    const std::vector<SbVec3f> full = fullProfile();
+    ASSERT_EQ(full.size(), expected.size());
+    for (size_t i = 0; i < full.size(); i++)
+        EXPECT_TRUE(near(full[i], expected[i])) << "row " << i;
+    // The rows sit on the spine where their heights say.
+    SbVec3f point;
+    SbRotation frame;
+    kit->getSpineInfo(0.625f, point, frame);
+    EXPECT_TRUE(near(point, SbVec3f(0.5f, 2, 0)));
+}
+
 TEST_F(SweepTest, spineFramesFollowTheBend) {
     setCurve("spineCoords", {{0, 0, 0}, {0, 1, 0}, {1, 2, 0}, {2, 2, 0}});
     kit->initUpdateInfo();
