@@ -4,6 +4,7 @@
 #include "BallPhysics.h"
 #include "MazeScene.h"
 #include "PlayClass.h"
+#include "panoscope/OverlayLogo.h"
 #include "platform/StartFolder.h"
 
 #include <Inventor/SoDB.h>
@@ -39,6 +40,7 @@ int main(int argc, char **argv) {
     viewer->setViewing(FALSE);
     viewer->setDecoration(FALSE);
     viewer->show();
+    setupOverlayLogo(viewer);
     SoXt::show(toplevel);
     SoXt::mainLoop();
     return 0;
