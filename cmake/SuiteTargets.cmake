@@ -28,13 +28,16 @@ function(suite_sanitizer_support target)
   endif()
 endfunction()
 
-# suite_program(<target> [NO_DATA] OUTPUT_NAME <name> DATA_DIR <dir> SOURCES ... LIBRARIES ...)
+# suite_program(<target> [NO_DATA] OUTPUT_NAME <name> DATA_DIR <dir> SOURCES ... LIBRARIES ...
+#               [HELPERS <target>...])
 # Builds a program, installs it with its data folder and a launcher in bin/
 # that starts it inside that folder, since the programs read their data
 # relative to the working directory. A NO_DATA program (a converter working
 # on the caller's files) is started where the caller stands.
+# <name>_run builds the program, its data and the HELPERS it starts (the
+# help viewer, notice windows, peers), and nothing else: run.sh builds it.
 function(suite_program target)
-  cmake_parse_arguments(P "NO_DATA" "OUTPUT_NAME;DATA_DIR" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(P "NO_DATA" "OUTPUT_NAME;DATA_DIR" "SOURCES;LIBRARIES;HELPERS" ${ARGN})
   add_executable(${target} ${P_SOURCES})
   suite_sanitizer_support(${target})
   target_link_libraries(${target} PRIVATE suite_options ${P_LIBRARIES})
@@ -42,6 +45,8 @@ function(suite_program target)
     set(P_OUTPUT_NAME ${target})
   endif()
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT_NAME})
+  add_custom_target(${P_OUTPUT_NAME}_run)
+  add_dependencies(${P_OUTPUT_NAME}_run ${target} ${P_HELPERS})
   install(TARGETS ${target} RUNTIME DESTINATION ${SUITE_INSTALL_LIBEXEC})
   # The data folder is staged in the build tree, where generated files
   # (sounds, textures) join the authored ones; run.sh and the tests use it.

@@ -2,8 +2,11 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace platform {
 
@@ -30,33 +33,14 @@ class AlsaPort : public AudioPort {
             return false;
         if (configured && framesPerSecond == streamRate)
             return true;
-        if (configured)
-            snd_pcm_drain(pcm); // the samples queued so far keep their rate
+        if (configured) {
+            playOut(); // the samples queued so far keep their rate
+            snd_pcm_drop(pcm);
+        }
         return configure(framesPerSecond);
     }
 
     int rate() const override { return streamRate; }
-
-    bool write(const void *samples, int sampleCount) override {
-        if (!pcm || (!configured && !configure(streamRate)))
-            return false;
-        const int channels = config().channels;
-        const char *next = static_cast<const char *>(samples);
-        snd_pcm_uframes_t left = snd_pcm_uframes_t(sampleCount / channels);
-        const size_t frameBytes = size_t(config().sampleWidth) * channels;
-        while (left > 0) {
-            snd_pcm_sframes_t n = snd_pcm_writei(pcm, next, left);
-            if (n < 0) {
-                // An underrun (the writer was late) or a suspend: restart the stream and go on.
-                if (snd_pcm_recover(pcm, int(n), 1) < 0)
-                    return false;
-                continue;
-            }
-            next += size_t(n) * frameBytes;
-            left -= snd_pcm_uframes_t(n);
-        }
-        return true;
-    }
 
     int queued() override {
         snd_pcm_sframes_t delay = 0;
@@ -68,13 +52,54 @@ class AlsaPort : public AudioPort {
     void close() override {
         if (!pcm)
             return;
-        if (configured)
-            snd_pcm_drain(pcm); // a short click would otherwise be cut off
+        if (configured && !stalled())
+            playOut(); // a short click would otherwise be cut off
         snd_pcm_close(pcm);
         pcm = nullptr;
     }
 
+  protected:
+    // The stream never blocks: a full queue is waited for here, for as long
+    // as the caller allows, so a device that stops playing cannot hold the
+    // sound thread.
+    int writeSome(const void *samples, int sampleCount, double waitSeconds) override {
+        if (!pcm || (!configured && !configure(streamRate)))
+            return -1;
+        const int channels = config().channels;
+        snd_pcm_sframes_t n = snd_pcm_writei(pcm, samples, snd_pcm_uframes_t(sampleCount / channels));
+        if (n == -EAGAIN) {
+            int ready = snd_pcm_wait(pcm, std::max(1, int(waitSeconds * 1000)));
+            if (ready < 0 && snd_pcm_recover(pcm, ready, 1) < 0)
+                return -1;
+            return 0;
+        }
+        if (n < 0) {
+            // An underrun (the writer was late) or a suspend: restart the stream and go on.
+            return snd_pcm_recover(pcm, int(n), 1) < 0 ? -1 : 0;
+        }
+        return int(n) * channels;
+    }
+
   private:
+    // Waits while the device plays what is queued, no longer than that
+    // should take and the stall limit; what is left is dropped.
+    void playOut() {
+        using Clock = std::chrono::steady_clock;
+        snd_pcm_sframes_t delay = 0;
+        if (snd_pcm_delay(pcm, &delay) < 0 || delay <= 0)
+            return;
+        if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED)
+            snd_pcm_start(pcm); // fewer samples than the start threshold were written
+        const Clock::time_point end =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(double(delay) / streamRate + audioStallSeconds()));
+        while (Clock::now() < end && snd_pcm_state(pcm) == SND_PCM_STATE_RUNNING &&
+               snd_pcm_delay(pcm, &delay) == 0 && delay > 0) {
+            const double left = double(delay) / streamRate;
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.02)));
+        }
+    }
+
     bool configure(int framesPerSecond) {
         const unsigned queueFrames = unsigned(config().queueSize / config().channels);
         const unsigned latency = unsigned(1e6 * queueFrames / framesPerSecond);
@@ -105,14 +130,10 @@ std::unique_ptr<AudioPort> AlsaAudio::openPort(const std::string &name, const Au
     if (!config.valid())
         return nullptr;
     snd_pcm_t *pcm = nullptr;
-    // Opened without waiting, so a busy device means no port rather than a hang;
-    // writes then wait as a full queue should.
+    // Opened without waiting, so a busy device means no port rather than a
+    // hang; the stream stays non-blocking and writes wait with a limit.
     if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
         return nullptr;
-    if (snd_pcm_nonblock(pcm, 0) < 0) {
-        snd_pcm_close(pcm);
-        return nullptr;
-    }
     return std::make_unique<AlsaPort>(name, config, pcm);
 }
 

@@ -30,8 +30,12 @@ class AudioPort {
     virtual bool setRate(int framesPerSecond) = 0;
     virtual int rate() const = 0;
     // Queues sampleCount samples (a whole number of frames) from samples,
-    // waiting while the queue is full. False when the stream failed.
-    virtual bool write(const void *samples, int sampleCount) = 0;
+    // waiting while the queue is full. False when the stream failed, or
+    // stalled: a device that takes no sample for audioStallSeconds() has
+    // stopped playing, and the port then takes nothing more, so a sound
+    // thread never waits on it for good.
+    bool write(const void *samples, int sampleCount);
+    bool stalled() const { return stalledOut; }
     // Samples written but not yet played.
     virtual int queued() = 0;
     // Plays what is queued to the end, then releases the stream. Called by
@@ -43,13 +47,23 @@ class AudioPort {
 
   protected:
     AudioPort(const std::string &name, const AudioConfig &config) : portName(name), portConfig(config) {}
+    // Queues what fits of sampleCount samples (whole frames), waiting at
+    // most waitSeconds for room: the samples taken, 0 when there was no
+    // room in that time, negative when the stream failed.
+    virtual int writeSome(const void *samples, int sampleCount, double waitSeconds) = 0;
 
   private:
     std::string portName;
     AudioConfig portConfig;
+    bool stalledOut = false;
 };
 
 constexpr int defaultAudioRate = 44100;
+
+// How long a write may go without the device taking a sample: 2 seconds,
+// which no playing device comes near. Tests make it short.
+double audioStallSeconds();
+void setAudioStallSeconds(double seconds);
 
 // A provider of ports and the knowledge whether sound can be heard at all.
 class AudioOutput {

@@ -1,5 +1,7 @@
 #include "platform/RecordingAudio.h"
 
+#include <chrono>
+
 namespace platform {
 
 int RecordedPort::totalSamples() const {
@@ -23,11 +25,10 @@ class RecordingPort : public AudioPort {
         return open && framesPerSecond > 0;
     }
     int rate() const override { return streamRate; }
-    bool write(const void *samples, int sampleCount) override {
-        if (!open || sampleCount < 0 || sampleCount % config().channels != 0)
-            return false;
-        recorder.recordWrite(index, streamRate, samples, sampleCount);
-        return true;
+    int writeSome(const void *samples, int sampleCount, double waitSeconds) override {
+        if (!open)
+            return -1;
+        return recorder.recordWrite(index, streamRate, samples, sampleCount, waitSeconds) ? sampleCount : 0;
     }
     // Played at once.
     int queued() override { return 0; }
@@ -99,15 +100,17 @@ void RecordingAudio::recordRate(size_t port, int rate) {
     opened[port].rates.push_back(rate);
 }
 
-void RecordingAudio::recordWrite(size_t port, int rate, const void *samples, int sampleCount) {
+bool RecordingAudio::recordWrite(size_t port, int rate, const void *samples, int sampleCount, double waitSeconds) {
     std::unique_lock<std::mutex> lock(mutex);
-    released.wait(lock, [this] { return !held; });
+    if (!released.wait_for(lock, std::chrono::duration<double>(waitSeconds), [this] { return !held; }))
+        return false;
     RecordedBlock block;
     block.rate = rate;
     block.samples = sampleCount;
     const unsigned char *bytes = static_cast<const unsigned char *>(samples);
     block.bytes.assign(bytes, bytes + size_t(sampleCount) * opened[port].config.sampleWidth);
     opened[port].blocks.push_back(std::move(block));
+    return true;
 }
 
 void RecordingAudio::recordClose(size_t port) {

@@ -44,7 +44,8 @@ class RecordingAudio : public AudioOutput {
 
     // A system without a sound card: hardwarePresent() says so, no port opens.
     void setHardwarePresent(bool present);
-    // While held, every write waits, as on a sound card whose queue stays full.
+    // While held, every write waits, as on a sound card whose queue stays
+    // full; held for audioStallSeconds(), the port counts as stalled.
     void holdWrites();
     void releaseWrites();
 
@@ -55,7 +56,7 @@ class RecordingAudio : public AudioOutput {
   private:
     friend class RecordingPort;
     void recordRate(size_t port, int rate);
-    void recordWrite(size_t port, int rate, const void *samples, int sampleCount);
+    bool recordWrite(size_t port, int rate, const void *samples, int sampleCount, double waitSeconds);
     void recordClose(size_t port);
 
     mutable std::mutex mutex;

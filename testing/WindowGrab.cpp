@@ -117,6 +117,38 @@ bool windowOrigin(XWindowId window, int &x, int &y, int &width, int &height) {
     return true;
 }
 
+namespace {
+void collectLeaves(Display *d, Window w, std::vector<WindowBox> &out) {
+    Window rootReturn, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, w, &rootReturn, &parent, &children, &count))
+        return;
+    bool anyMapped = false;
+    for (unsigned int i = 0; i < count; i++) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        anyMapped = true;
+        collectLeaves(d, children[i], out);
+    }
+    if (children)
+        XFree(children);
+    if (!anyMapped) {
+        WindowBox box;
+        box.id = w;
+        if (windowOrigin(w, box.x, box.y, box.width, box.height))
+            out.push_back(box);
+    }
+}
+} // namespace
+
+std::vector<WindowBox> leafWindows(XWindowId window) {
+    std::vector<WindowBox> out;
+    if (Display *d = display())
+        collectLeaves(d, window, out);
+    return out;
+}
+
 Image grabScreen(int x, int y, int width, int height) {
     Display *d = display();
     if (!d)

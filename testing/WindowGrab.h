@@ -37,6 +37,19 @@ Image grabScreen(int x, int y, int width, int height);
 // Position of a window's upper left corner on the root window.
 bool windowOrigin(XWindowId window, int &x, int &y, int &width, int &height);
 
+// A window's place on the root window.
+struct WindowBox {
+    XWindowId id = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    int centreX() const { return x + width / 2; }
+    int centreY() const { return y + height / 2; }
+};
+
+// The mapped windows below a window that have no mapped windows below them
+// (widgets such as buttons, text fields and 3D views), bottom of the
+// stacking order first, which for Motif is the order of creation.
+std::vector<WindowBox> leafWindows(XWindowId window);
+
 // True when the picture shows more than a blank background: at least a
 // small fraction of its pixels differs from its dominant colour.
 bool showsMoreThanBackground(const Image &image, double minFraction = 0.01);

@@ -28,14 +28,33 @@ Widget initXtToolkit() {
     return top;
 }
 
-void processEvents(double seconds) {
+namespace {
+void processPending() {
     XtAppContext app = SoXt::getAppContext();
+    while (XtAppPending(app))
+        XtAppProcessEvent(app, XtIMAll);
+    SoDB::getSensorManager()->processTimerQueue();
+    SoDB::getSensorManager()->processDelayQueue(TRUE);
+}
+} // namespace
+
+void processEvents(double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
-        while (XtAppPending(app))
-            XtAppProcessEvent(app, XtIMAll);
-        SoDB::getSensorManager()->processTimerQueue();
-        SoDB::getSensorManager()->processDelayQueue(TRUE);
+        processPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool processEventsUntil(const std::function<bool()> &done, double timeoutSeconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        processPending();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        XSync(XtDisplay(SoXt::getTopLevelWidget()), False);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // Xt's widget handle, declared here so that tests need not include the X
 // headers, whose macros (None, Bool) clash with GoogleTest.
 typedef struct _WidgetRec *Widget;
@@ -19,6 +21,10 @@ Widget initXtToolkit();
 
 // Runs the Xt event loop for about this long, so windows map and redraw.
 void processEvents(double seconds);
+
+// Runs the Xt event loop (and the toolkit's sensors) until `done` holds or
+// the time is up; returns whether it held.
+bool processEventsUntil(const std::function<bool()> &done, double timeoutSeconds);
 
 class WindowTest : public ::testing::Test {
   protected:

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -299,6 +300,27 @@ TEST_F(SoundTest, ConcurrentSoundsAreCapped) {
     Sound::playOnce(Sound::readyToConnect, path.c_str());
     ASSERT_TRUE(platform::waitUntilNoSoundPlays(30));
     EXPECT_EQ(recorder.ports("readyToConnect").size(), size_t(platform::maxSoundThreads) + 1);
+}
+
+// Neither a FIFO in place of a sound file nor a device that stops playing
+// may keep one of the few sound slots.
+TEST_F(SoundTest, AFifoOrAStalledDeviceFreesItsSlot) {
+    const std::string fifo = dir.file("fifo.aiff");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    testing::internal::CaptureStderr();
+    Sound::playOnce(Sound::bell, fifo.c_str(), 1);
+    EXPECT_TRUE(platform::waitUntilNoSoundPlays(10)) << "nobody writes the FIFO";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sound::play: problem with file \"" + fifo + "\".\n");
+
+    const double usual = platform::audioStallSeconds();
+    platform::setAudioStallSeconds(0.2);
+    const std::string path = writeAiff(dir, "long.aiff", 8000, 1, 8, 8000);
+    recorder.holdWrites();
+    testing::internal::CaptureStderr();
+    Sound::playOnce(Sound::bell, path.c_str(), 1);
+    EXPECT_TRUE(platform::waitUntilNoSoundPlays(10)) << "the device still takes nothing";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("took no sound"), std::string::npos);
+    platform::setAudioStallSeconds(usual);
 }
 
 // A bell's file name belongs to its field, which may change or go while the

@@ -1,6 +1,8 @@
 #include "main/Startup.h"
 #include "tests/CogbenchFixture.h"
 #include "tests/ProbePieces.h"
+#include "platform/SceneReader.h"
+#include "testing/HostileScenes.h"
 #include "pieces/Axle.h"
 #include "pieces/Wheel.h"
 
@@ -12,6 +14,7 @@
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -26,7 +29,11 @@ CommandLine parse(std::vector<std::string> words) {
 
 } // namespace
 
+// File names are taken in the folder the user started from (here /tmp).
 TEST(CommandLineTest, OptionsAndFiles) {
+    const char *old = getenv("INVENTOR_SUITE_START_DIR");
+    const std::string saved = old ? old : "";
+    setenv("INVENTOR_SUITE_START_DIR", "/tmp", 1);
     struct Case {
         std::vector<std::string> args;
         int sound;
@@ -35,11 +42,12 @@ TEST(CommandLineTest, OptionsAndFiles) {
     } cases[] = {
         {{"cogbench"}, 1, false, {}},
         {{"cogbench", "-q"}, 0, false, {}},
-        {{"cogbench", "-q", "a.iv", "b.iv"}, 0, false, {"a.iv", "b.iv"}},
+        {{"cogbench", "-q", "a.iv", "sub/b.iv"}, 0, false, {"/tmp/a.iv", "/tmp/sub/b.iv"}},
+        {{"cogbench", "/abs/c.iv"}, 1, false, {"/abs/c.iv"}},
         {{"cogbench", "-h"}, 1, true, {}},
-        {{"cogbench", "-x", "a.iv"}, 1, true, {"a.iv"}},
+        {{"cogbench", "-x", "a.iv"}, 1, true, {"/tmp/a.iv"}},
         {{"cogbench", "-qh"}, 0, true, {}},
-        {{"cogbench", "a.iv", "-q"}, 1, false, {"a.iv", "-q"}}, // options come first
+        {{"cogbench", "a.iv", "-q"}, 1, false, {"/tmp/a.iv", "/tmp/-q"}}, // options come first
     };
     for (const Case &c : cases) {
         CommandLine line = parse(c.args);
@@ -48,6 +56,10 @@ TEST(CommandLineTest, OptionsAndFiles) {
         EXPECT_EQ(line.usageRequested, c.usage);
         EXPECT_EQ(line.files, c.files);
     }
+    if (old)
+        setenv("INVENTOR_SUITE_START_DIR", saved.c_str(), 1);
+    else
+        unsetenv("INVENTOR_SUITE_START_DIR");
 }
 
 class SceneFilesTest : public CogbenchTest {
@@ -120,6 +132,27 @@ TEST_F(SceneFilesTest, FailuresNameTheFileAndDropEverything) {
         EXPECT_EQ(messages.rfind("Reading file(s)...\n", 0), 0u) << messages;
         EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
     }
+}
+
+TEST_F(SceneFilesTest, HostileFilesAreRefusedWithTheirReasonAndNothingIsWritten) {
+    // The reader's child gets a second for these small files (one of them loops until then).
+    platform::setSceneReadPolicy({false, 1, 0});
+    std::string good = dir.write("good.iv", "#Inventor V2.0 ascii\nCube {}\n");
+    for (const suitetest::HostileScene &hostile : suitetest::hostileScenes()) {
+        SCOPED_TRACE(hostile.what);
+        std::string path = dir.write(hostile.fileName, hostile.bytes);
+        for (const std::vector<std::string> &files : {std::vector<std::string>{path}, {good, path}}) {
+            EXPECT_EQ(read(files), nullptr);
+            EXPECT_NE(messages.find("Error reading file " + path + "\n" + path + ": " + hostile.reason),
+                      std::string::npos)
+                << messages;
+        }
+    }
+    size_t entries = 0;
+    for (auto &entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        entries += entry.is_regular_file();
+    EXPECT_EQ(entries, suitetest::hostileScenes().size() + 1) << "only the scenes themselves";
+    platform::setSceneReadPolicy({});
 }
 
 TEST_F(SceneFilesTest, FilesBesideTheSceneAreFoundThroughItsDirectory) {

@@ -1,6 +1,7 @@
 #include "workspace/Sound.h"
 
 #include "platform/Hardware.h"
+#include "platform/RegularFile.h"
 #include "platform/SoundThread.h"
 
 #include <algorithm>
@@ -83,7 +84,10 @@ float Sound::playbackSpeed(float requested) {
 void Sound::setUpToPlay(void *arg) {
     SoundData *data = static_cast<SoundData *>(arg);
     bool played = false;
-    int fd = open(data->fileName.c_str(), O_RDONLY);
+    // A FIFO or a device in place of the file would hold this thread, and
+    // its sound slot, for good.
+    std::string reason;
+    int fd = platform::openRegularFile(data->fileName, reason);
     if (fd >= 0) {
         int format = afIdentifyFD(fd);
         if (format != AF_FILE_UNKNOWN && lseek(fd, 0, SEEK_SET) == 0) {

@@ -108,6 +108,31 @@ TEST_F(RecordingAudioTest, HeldWritesWaitForRelease) {
     EXPECT_EQ(recorder.ports("click")[0].blocks.size(), 1u);
 }
 
+// A device that stops taking samples: the write gives up after the stall
+// limit, and the port takes nothing more, so its thread is free to end.
+TEST_F(RecordingAudioTest, AStalledDeviceEndsTheWrite) {
+    const double usual = audioStallSeconds();
+    setAudioStallSeconds(0.2);
+    auto port = openAudioPort("bell", config(2, 1, 4));
+    ASSERT_TRUE(port);
+    const int16_t samples[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(port->write(samples, 4));
+    recorder.holdWrites();
+    testing::internal::CaptureStderr();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(port->write(samples, 4));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "audio port \"bell\": the device took no sound for 0.2 seconds; the sound is dropped\n");
+    EXPECT_GE(took, 0.2);
+    EXPECT_LT(took, 5.0);
+    EXPECT_TRUE(port->stalled());
+    recorder.releaseWrites();
+    EXPECT_FALSE(port->write(samples, 4)) << "a stalled port stays stalled";
+    EXPECT_EQ(recorder.ports("bell")[0].totalSamples(), 4);
+    setAudioStallSeconds(usual);
+}
+
 TEST(AudioOutputSelection, DefaultsToAlsaAndSilentHasNothing) {
     EXPECT_EQ(&audioOutput(), &alsaAudio());
     selectAudioOutput(&silentAudio());

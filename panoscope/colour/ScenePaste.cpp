@@ -1,0 +1,88 @@
+#include "colour/ScenePaste.h"
+
+#include <Inventor/SoLists.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <X11/Xatom.h>
+
+#include "platform/SceneReader.h"
+
+#include <cstdio>
+#include <string>
+
+struct ScenePasteRequest {
+    Time time;
+    ScenePasteCB *done; // NULL once cancelled
+    void *userData;
+    int target;
+    ScenePasteRequest **pending; // the caller's handle, or NULL once cancelled
+};
+
+namespace {
+
+// The Inventor targets, preferred first; plain text last, since it may be
+// any text at all.
+const char *const targetNames[] = {"INVENTOR_2_1", "INVENTOR_2_0", "INVENTOR", "VRML_1_0", "STRING"};
+const int numTargets = int(sizeof targetNames / sizeof targetNames[0]);
+
+void requestTarget(Widget widget, ScenePasteRequest *request);
+
+void finish(ScenePasteRequest *request, SoPathList *paths) {
+    if (request->pending != NULL)
+        *request->pending = NULL;
+    if (request->done != NULL)
+        request->done(request->userData, paths);
+    else
+        delete paths;
+    delete request;
+}
+
+void selectionCB(Widget widget, XtPointer clientData, Atom *, Atom *type, XtPointer value,
+                 unsigned long *length, int *format) {
+    ScenePasteRequest *request = static_cast<ScenePasteRequest *>(clientData);
+    const bool received = value != NULL && *type != XT_CONVERT_FAIL && *type != None && *length > 0;
+    if (!received) {
+        XtFree(static_cast<char *>(value));
+        request->target++;
+        if (request->target < numTargets && request->done != NULL) {
+            requestTarget(widget, request);
+            return;
+        }
+        finish(request, new SoPathList);
+        return;
+    }
+    size_t bytes = size_t(*length) * size_t(*format / 8);
+    std::string error;
+    SoSeparator *root = platform::readSceneBuffer(value, bytes, "the pasted data", error);
+    XtFree(static_cast<char *>(value));
+    SoPathList *paths = new SoPathList;
+    if (root != NULL)
+        paths->append(new SoPath(root));
+    else
+        fprintf(stderr, "%s\n", error.c_str());
+    finish(request, paths);
+}
+
+void requestTarget(Widget widget, ScenePasteRequest *request) {
+    Display *display = XtDisplay(widget);
+    Atom target = request->target == numTargets - 1 ? XA_STRING
+                                                    : XInternAtom(display, targetNames[request->target], False);
+    XtGetSelectionValue(widget, XInternAtom(display, "CLIPBOARD", False), target, selectionCB, request,
+                        request->time);
+}
+
+} // namespace
+
+void pasteScene(Widget widget, Time eventTime, ScenePasteCB *done, void *userData, ScenePasteRequest **pending) {
+    ScenePasteRequest *request = new ScenePasteRequest{eventTime, done, userData, 0, pending};
+    *pending = request;
+    requestTarget(widget, request);
+}
+
+void cancelScenePaste(ScenePasteRequest **pending) {
+    if (*pending == NULL)
+        return;
+    (*pending)->done = NULL;
+    (*pending)->pending = NULL;
+    *pending = NULL;
+}

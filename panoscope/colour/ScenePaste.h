@@ -1,0 +1,27 @@
+#ifndef PANOSCOPE_SCENE_PASTE_H
+#define PANOSCOPE_SCENE_PASTE_H
+
+// Pasting Inventor data from the X clipboard. The bytes another client
+// hands over are read through the suite's scene reader, like any other
+// scene data from outside, never parsed here.
+
+#include <X11/Intrinsic.h>
+
+class SoPathList;
+
+// Receives a list holding one path to the pasted scene, or an empty list
+// when the clipboard held nothing readable; the receiver deletes it.
+typedef void ScenePasteCB(void *userData, SoPathList *pathList);
+
+struct ScenePasteRequest;
+
+// Asks the clipboard's owner for its contents in the Inventor targets, the
+// newest first; `done` is called once, from the event loop (or at once when
+// this program owns the clipboard). `*pending` holds the request until then
+// and is cleared before `done` runs.
+void pasteScene(Widget widget, Time eventTime, ScenePasteCB *done, void *userData, ScenePasteRequest **pending);
+
+// For a receiver that goes away first: its `done` will not be called.
+void cancelScenePaste(ScenePasteRequest **pending);
+
+#endif

@@ -1,0 +1,18 @@
+#ifndef PLATFORM_REGULAR_FILE_H
+#define PLATFORM_REGULAR_FILE_H
+
+// Opening a named file for reading only when it is a regular file. A FIFO
+// would hold the reader until some writer came, and a device may never end;
+// players and readers that work in the background must not wait on either.
+
+#include <string>
+
+namespace platform {
+
+// A descriptor open for reading (blocking, close-on-exec), or -1 with the
+// reason: the system's, or that the name is not a regular file.
+int openRegularFile(const std::string &name, std::string &reason);
+
+} // namespace platform
+
+#endif

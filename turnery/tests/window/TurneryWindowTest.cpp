@@ -1,0 +1,186 @@
+// turnery under X, driven with the real pointer and keyboard: the profile
+// is cleared, a vase is drawn with clicks in the editor, the number of sides
+// is changed, and the surface is copied to the clipboard. A second client
+// of the toolkit's clipboard pastes it and must receive the same mesh.
+
+#include "turnery/RevolutionSurface.h"
+
+#include "testing/InventorTest.h"
+#include "testing/ProgramRun.h"
+#include "testing/WindowGrab.h"
+#include "testing/WindowTest.h"
+
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodes/SoCoordinate3.h>
+#include <Inventor/nodes/SoNormal.h>
+#include <Inventor/nodes/SoQuadMesh.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using suitetest::Image;
+using suitetest::WindowBox;
+
+// Waits, polling, until the condition holds; false after the bound.
+bool waitFor(const std::function<bool()> &condition, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return true;
+}
+
+template <class Node> Node *find(SoNode *root) {
+    SoSearchAction search;
+    search.setType(Node::getClassTypeId());
+    search.apply(root);
+    return search.getPath() ? static_cast<Node *>(search.getPath()->getTail()) : nullptr;
+}
+
+class TurneryWindowTest : public suitetest::InventorTest {
+  protected:
+    void SetUp() override {
+        if (!suitetest::haveDisplay())
+            GTEST_SKIP() << "no X display";
+        suitetest::initToolkit();
+        ASSERT_TRUE(suitetest::startProgram(turnery, TURNERY_BINARY, {}, TURNERY_DATA_DIR));
+        window = suitetest::waitForWindow("turnery", 20);
+        ASSERT_NE(window, 0u) << turnery.stop().err;
+        // The text field and the four buttons along the bottom, the profile
+        // editor and the viewer's 3D view above them, once all are mapped.
+        ASSERT_TRUE(waitFor([&] { return findWidgets(); }, 20)) << "the window's widgets are not all there";
+        // The start shape drawn in both views.
+        ASSERT_TRUE(waitFor([&] {
+            return suitetest::showsMoreThanBackground(grab(viewer), 0.05) &&
+                   suitetest::showsMoreThanBackground(grab(editor), 0.01);
+        }, 20)) << "turnery draws nothing";
+    }
+    void TearDown() override {
+        if (turnery.running())
+            turnery.stop();
+    }
+
+    bool findWidgets() {
+        int x, y, width, height;
+        if (!suitetest::windowOrigin(window, x, y, width, height))
+            return false;
+        std::vector<WindowBox> bottom;
+        editor = viewer = WindowBox();
+        for (const WindowBox &box : suitetest::leafWindows(window)) {
+            if (box.y > y + height - 60 && box.height < 60) {
+                bottom.push_back(box);
+                continue;
+            }
+            WindowBox &largest = box.centreX() < x + width / 2 ? editor : viewer;
+            if (box.width * box.height > largest.width * largest.height)
+                largest = box;
+        }
+        if (bottom.size() != 5 || editor.width < 100 || viewer.width < 100)
+            return false;
+        std::sort(bottom.begin(), bottom.end(), [](const WindowBox &a, const WindowBox &b) { return a.x < b.x; });
+        sidesField = bottom[0];
+        copyButton = bottom[1];
+        clearButton = bottom[2];
+        quitButton = bottom[4];
+        return true;
+    }
+
+    static bool pointer(const std::vector<std::string> &args) { return suitetest::xdotool(args); }
+    void clickAt(int x, int y) {
+        pointer({"mousemove", std::to_string(x), std::to_string(y)});
+        pointer({"click", "1"});
+    }
+    void click(const WindowBox &box) { clickAt(box.centreX(), box.centreY()); }
+    // The editor's camera shows one unit across its shorter side, centred
+    // on (0.5, 0).
+    float scale() const { return float(std::min(editor.width, editor.height)); }
+    void clickProfile(const SbVec2f &p) {
+        clickAt(editor.x + int(editor.width / 2 + (p[0] - 0.5f) * scale() + 0.5f),
+                editor.y + int(editor.height / 2 - p[1] * scale() + 0.5f));
+    }
+    // Where a click lands in the editor's world: the centre of its pixel.
+    SbVec3f landed(const SbVec2f &p) const {
+        const int px = int(editor.width / 2 + (p[0] - 0.5f) * scale() + 0.5f);
+        const int py = int(editor.height / 2 - p[1] * scale() + 0.5f);
+        return SbVec3f(0.5f + (px + 0.5f - editor.width / 2.0f) / scale(),
+                       (editor.height / 2.0f - py - 0.5f) / scale(), 0);
+    }
+    Image grab(const WindowBox &box) const { return suitetest::grabScreen(box.x, box.y, box.width, box.height); }
+    // Runs an action and waits until the picture in the box changes.
+    ::testing::AssertionResult changes(const WindowBox &box, const std::function<void()> &action) {
+        const Image before = grab(box);
+        action();
+        if (waitFor([&] { return grab(box).pixels != before.pixels; }, 10))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the picture did not change";
+    }
+
+    platform::BackgroundCommand turnery;
+    suitetest::XWindowId window = 0;
+    WindowBox editor, viewer, sidesField, copyButton, clearButton, quitButton;
+};
+
+TEST_F(TurneryWindowTest, drawnVaseIsCopiedToAnotherClientAsTheSameMesh) {
+    ASSERT_TRUE(changes(viewer, [&] { click(clearButton); })) << "Clear left the surface";
+    // A vase from the bottom up; each point is nearer the last end.
+    const std::vector<SbVec2f> vase = {{0.3f, -0.4f}, {0.45f, -0.1f}, {0.25f, 0.2f}, {0.35f, 0.4f}};
+    for (const SbVec2f &p : vase)
+        ASSERT_TRUE(changes(editor, [&] { clickProfile(p); })) << "no point at " << p[0] << ", " << p[1];
+
+    // Six faces around, typed into "# sides".
+    ASSERT_TRUE(changes(viewer, [&] {
+        click(sidesField);
+        pointer({"key", "ctrl+a", "BackSpace", "BackSpace", "BackSpace", "6", "Return"});
+    })) << "the sides did not change";
+
+    click(copyButton);
+    suitetest::TempDir dir;
+    const std::string pasted = dir.file("pasted.iv");
+    const suitetest::ProgramResult paste = suitetest::runProgram(CLIPBOARD_CLIENT, {pasted}, dir.path(), 20);
+    ASSERT_EQ(paste.exitStatus, 0) << paste.err;
+
+    SoSeparator *scene = suitetest::readScene(suitetest::readFile(pasted));
+    ASSERT_NE(scene, nullptr);
+    scene->ref();
+    SoQuadMesh *mesh = find<SoQuadMesh>(scene);
+    SoCoordinate3 *coords = find<SoCoordinate3>(scene);
+    SoNormal *normals = find<SoNormal>(scene);
+    ASSERT_TRUE(mesh && coords && normals);
+
+    // What the same profile sweeps into here.
+    RevolutionSurface expected;
+    SoMFVec3f profile;
+    for (const SbVec2f &p : vase)
+        profile.set1Value(profile.getNum(), landed(p));
+    expected.changeNumSides(7);
+    expected.createSurface(&profile);
+    SoSeparator *want = expected.getSceneGraph();
+    SoQuadMesh *wantMesh = find<SoQuadMesh>(want);
+    const SoMFVec3f &wantPoints = find<SoCoordinate3>(want)->point;
+    const SoMFVec3f &wantNormals = find<SoNormal>(want)->vector;
+
+    EXPECT_EQ(mesh->verticesPerRow.getValue(), 7);
+    ASSERT_EQ(mesh->verticesPerColumn.getValue(), wantMesh->verticesPerColumn.getValue());
+    ASSERT_EQ(coords->point.getNum(), wantPoints.getNum());
+    ASSERT_EQ(normals->vector.getNum(), wantNormals.getNum());
+    for (int i = 0; i < wantPoints.getNum(); i++) {
+        EXPECT_LT((coords->point[i] - wantPoints[i]).length(), 2.0f / scale()) << "vertex " << i;
+        EXPECT_LT((normals->vector[i] - wantNormals[i]).length(), 0.05f) << "normal " << i;
+    }
+    scene->unref();
+
+    click(quitButton);
+    EXPECT_TRUE(waitFor([&] { return !turnery.running(); }, 10)) << "Quit did not end turnery";
+}
+
+} // namespace
