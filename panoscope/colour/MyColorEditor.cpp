@@ -99,6 +99,7 @@ void MyColorEditor::constructorCommon(SbBool buildNow) {
     wheel = NULL;
     current = previous = NULL;
     clipboard = NULL;
+    pendingPaste = NULL;
     acceptButton = menuBar = slidersForm = buttonsForm = wheelWidget = NULL;
     dataList = new _ColorEditorCBData[NUM_CONTROLS];
     for (int i = 0; i < NUM_CONTROLS; i++) {
@@ -114,6 +115,7 @@ MyColorEditor::~MyColorEditor() {
         unregisterWidget(editorForm);
     removeVisibilityChangeCallback(visibilityChangeCB, this);
     detach();
+    cancelScenePaste(&pendingPaste);
     delete clipboard;
     delete wheel;
     delete current;
@@ -495,7 +497,8 @@ void MyColorEditor::paste(Time time) {
         return;
     // Another client's data is read through the suite's scene reader; the
     // toolkit's clipboard serves the copies this editor makes.
-    pasteScene(editorForm, time, pasteDoneCB, this);
+    cancelScenePaste(&pendingPaste);
+    pasteScene(editorForm, time, pasteDoneCB, this, &pendingPaste);
 }
 
 void MyColorEditor::pasteDoneCB(void *userData, SoPathList *pathList) {

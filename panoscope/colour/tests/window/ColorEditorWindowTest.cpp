@@ -363,4 +363,24 @@ TEST_F(ColorEditorWindowTest, ACopiedColourPastesIntoAnotherEditor) {
     EXPECT_TRUE(fieldBecomes(SbColor(0.25f, 0.5f, 0.75f)));
 }
 
+TEST_F(ColorEditorWindowTest, APasteFromAnEmptyClipboardChangesNothingAndMayOutliveItsEditor) {
+    Display *display = SoXt::getDisplay();
+    XSetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False), 0, CurrentTime);
+    openEditor("firstEditor");
+    std::unique_ptr<MyColorEditor> first(editor.release());
+    openEditor("secondEditor");
+    editor->attach(&material->diffuseColor, 0, material);
+
+    // The first editor goes while its request is out and is never called
+    // back; the second one's request is answered after it, so once that is
+    // done both are.
+    Time now = XtLastTimestampProcessed(display);
+    first->paste(now);
+    ASSERT_TRUE(first->isPasting());
+    first.reset();
+    editor->paste(now);
+    EXPECT_TRUE(suitetest::processEventsUntil([&] { return !editor->isPasting(); }, timeout));
+    EXPECT_TRUE(near(material->diffuseColor[0], SbColor(1, 0, 0)));
+}
+
 } // namespace
