@@ -5,6 +5,7 @@
 #include "panoscope/OverlayLogo.h"
 #include "main/Startup.h"
 #include "platform/Help.h"
+#include "platform/StartFolder.h"
 #include "pieces/Arrow.h"
 #include "pieces/Bell.h"
 #include "pieces/DoubleArrow.h"
@@ -88,8 +89,16 @@ static void showConfirmDialog(Widget parent, std::function<void()> continuation,
     Widget shell = SoXt::getShellWidget(parent);
     if (!shell)
         return;
-    XmString message = XmStringConcat(XmStringCreateLocalized(const_cast<char *>(line1)), XmStringSeparatorCreate());
-    message = XmStringConcat(message, XmStringCreateLocalized(const_cast<char *>(line2)));
+    // Concatenation copies its arguments: every piece is freed here.
+    XmString first = XmStringCreateLocalized(const_cast<char *>(line1));
+    XmString separator = XmStringSeparatorCreate();
+    XmString second = XmStringCreateLocalized(const_cast<char *>(line2));
+    XmString firstLine = XmStringConcat(first, separator);
+    XmString message = XmStringConcat(firstLine, second);
+    XmStringFree(first);
+    XmStringFree(separator);
+    XmStringFree(second);
+    XmStringFree(firstLine);
     Arg args[4];
     int n = 0;
     XtSetArg(args[n], XmNautoUnmanage, False), n++;
@@ -97,6 +106,9 @@ static void showConfirmDialog(Widget parent, std::function<void()> continuation,
     XtSetArg(args[n], XmNmessageString, message), n++;
     Widget dialog = XmCreateErrorDialog(shell, const_cast<char *>("Error Dialog"), args, n);
     XmStringFree(message);
+    // Closed by the window manager, the dialog goes as Cancel does, and its
+    // continuation with it.
+    XtVaSetValues(XtParent(dialog), XmNdeleteResponse, XmDESTROY, NULL);
     XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
     Continuation *next = new Continuation{std::move(continuation)};
     XtAddCallback(dialog, XmNokCallback, destroyDialogCB, nullptr);
@@ -121,9 +133,15 @@ static void fileSelectedCB(Widget, XtPointer, XtPointer callData) {
 
 static void showFileDialog(std::function<void(const std::string &)> onChosen) {
     if (!fileDialog) {
-        Arg args[1];
+        // It lists the folder the user started in, not the data folder the
+        // program runs in.
+        const std::string start = platform::startFolder();
+        XmString folder = XmStringCreateLocalized(const_cast<char *>(start.c_str()));
+        Arg args[2];
         XtSetArg(args[0], XmNautoUnmanage, True);
-        fileDialog = XmCreateFileSelectionDialog(XtParent(mainForm), const_cast<char *>("File Dialog"), args, 1);
+        XtSetArg(args[1], XmNdirectory, folder);
+        fileDialog = XmCreateFileSelectionDialog(XtParent(mainForm), const_cast<char *>("File Dialog"), args, 2);
+        XmStringFree(folder);
         XtAddCallback(fileDialog, XmNokCallback, fileSelectedCB, nullptr);
     }
     fileChosen = std::move(onChosen);
