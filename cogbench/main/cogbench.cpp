@@ -5,6 +5,7 @@
 #include "panoscope/OverlayLogo.h"
 #include "main/Startup.h"
 #include "platform/Help.h"
+#include "platform/MenuAccelerator.h"
 #include "platform/StartFolder.h"
 #include "pieces/Arrow.h"
 #include "pieces/Bell.h"
@@ -292,8 +293,10 @@ static Widget buildMenuBar(Widget parent) {
             Arg args[3];
             int n = 0;
             XmString acceleratorText = nullptr;
+            std::string accelerator; // the widget keeps a copy
             if (item.accelerator) {
-                XtSetArg(args[n], XmNaccelerator, item.accelerator), n++;
+                accelerator = platform::motifAccelerator(item.accelerator);
+                XtSetArg(args[n], XmNaccelerator, const_cast<char *>(accelerator.c_str())), n++;
                 if (item.acceleratorText) {
                     acceleratorText = XmStringCreateLocalized(const_cast<char *>(item.acceleratorText));
                     XtSetArg(args[n], XmNacceleratorText, acceleratorText), n++;
