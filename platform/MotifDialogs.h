@@ -32,6 +32,7 @@ void showErrorDialog(Widget parent, const std::string &title, const std::vector<
 class MotifCommandDialogs : public CommandDialogs {
   public:
     explicit MotifCommandDialogs(Widget parent) : parent(parent) {}
+    void setParent(Widget w) { parent = w; }
     void showError(const std::string &title, const std::vector<std::string> &lines) override;
     void showConfirm(const std::string &title, const std::string &line1, const std::string &line2,
                      std::function<void()> onOk) override;

@@ -53,6 +53,8 @@ void WorldInfo::setScene(SoSeparator *newScene) {
         selection->insertChild(newScene, 0);
     scene = newScene;
     setFirstZiruruCurrent();
+    if (onSceneChanged)
+        onSceneChanged();
 }
 
 bool WorldInfo::isSceneEmpty() const { return !scene || scene->getNumChildren() == 0; }

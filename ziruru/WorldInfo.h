@@ -4,6 +4,7 @@
 #include <Inventor/SoLists.h>
 #include <Inventor/SoType.h>
 
+#include <functional>
 #include <string>
 
 class GeneralizedCylinder;
@@ -47,6 +48,10 @@ class WorldInfo {
     SoSeparator *getVanillaSceneCopy();
 
     int numDeleted() const { return deletedZirurus.getLength(); }
+
+    // Called after every change of the scene, so that a window stops
+    // showing zirurus that left with the old one.
+    std::function<void()> onSceneChanged;
 
   private:
     WorldInfo(const WorldInfo &) = delete;
