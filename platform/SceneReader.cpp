@@ -1,21 +1,63 @@
 #include "platform/SceneReader.h"
 
+#include "platform/GuardedFile.h"
+#include "platform/RegularFile.h"
+#include "platform/SceneGraphCheck.h"
+#include "platform/SceneReadContext.h"
+#include "platform/SceneScan.h"
+
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
+#include <Inventor/SoOutput.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/errors/SoReadError.h>
+#include <Inventor/misc/SoChildList.h>
+#include <Inventor/nodes/SoFile.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <cerrno>
+#include <cmath>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SCENE_READER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCENE_READER_SANITIZED 1
+#endif
+#endif
+#ifdef SCENE_READER_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace platform {
 
 namespace {
 
+thread_local ReadContext *currentContext = nullptr;
+SceneReadPolicy policy;
+
+// Streams (standard input, pipes) have no size to trust; past this they are refused.
+constexpr size_t maxStreamBytes = size_t(1) << 30;
+
 // Collects the toolkit's read errors while one scene is read, so the
 // caller's message can give the reason; they still reach standard error.
 class ReadErrorCapture {
   public:
-    ReadErrorCapture() {
+    explicit ReadErrorCapture(const std::string &label) : label(label) {
         oldHandler = SoReadError::getHandlerCallback();
         oldData = SoReadError::getHandlerData();
         SoReadError::setHandlerCallback(collect, this);
@@ -26,15 +68,379 @@ class ReadErrorCapture {
   private:
     static void collect(const SoError *error, void *data) {
         auto *self = static_cast<ReadErrorCapture *>(data);
-        const char *text = error->getDebugString().getString();
-        fprintf(stderr, "%s\n", text);
-        if (self->firstError.empty())
-            self->firstError = text;
+        std::string text = error->getDebugString().getString();
+        // The toolkit reads our copy of the data and cannot know its name.
+        size_t unnamed = text.rfind(" in <");
+        if (unnamed != std::string::npos && !self->label.empty())
+            text = text.substr(0, unnamed) + " in " + self->label;
+        fprintf(stderr, "%s\n", text.c_str());
+        if (self->firstError.empty()) {
+            // The reason is the first line; the rest tells where, in terms of a buffer.
+            std::string line = text;
+            line = line.substr(0, line.find('\n'));
+            const std::string prefix = "Inventor read error: ";
+            if (line.rfind(prefix, 0) == 0)
+                line = line.substr(prefix.size());
+            self->firstError = line;
+        }
     }
+    std::string label;
     SoErrorCB *oldHandler;
     void *oldData;
     std::string firstError;
 };
+
+// Hands the toolkit bytes in memory as a file: its reader parses numbers
+// differently from a buffer than from a file ("nan" and "inf" only from a
+// file), and scenes must read as they did from disk.
+class MemoryFile {
+  public:
+    MemoryFile(SoInput &in, std::string &bytes) {
+        if (!bytes.empty())
+            file = fmemopen(&bytes[0], bytes.size(), "r");
+        if (file)
+            in.setFilePointer(file);
+        else
+            in.setBuffer(&bytes[0], bytes.size());
+    }
+    ~MemoryFile() {
+        if (file)
+            fclose(file);
+    }
+    MemoryFile(const MemoryFile &) = delete;
+    MemoryFile &operator=(const MemoryFile &) = delete;
+
+  private:
+    FILE *file = nullptr;
+};
+
+// Puts a folder first on the toolkit's search path for the length of a read.
+class SearchFirst {
+  public:
+    explicit SearchFirst(const std::string &folder) : folder(folder) {
+        if (!folder.empty())
+            SoInput::addDirectoryFirst(folder.c_str());
+    }
+    ~SearchFirst() {
+        if (!folder.empty())
+            SoInput::removeDirectory(folder.c_str());
+    }
+
+  private:
+    std::string folder;
+};
+
+bool readAllFrom(int fd, std::string &bytes, size_t limit, std::string &error) {
+    char chunk[1 << 16];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::string("cannot be read (") + strerror(errno) + ")";
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (bytes.size() + size_t(n) > limit) {
+            error = "is larger than " + std::to_string(limit >> 20) + " MB";
+            return false;
+        }
+        bytes.append(chunk, size_t(n));
+    }
+}
+
+// Shapes a separator holding every top-level node as the caller asked.
+SoSeparator *shaped(SoSeparator *all, SceneTop top) {
+    if (top == SceneTop::EveryNode || all->getNumChildren() != 1 ||
+        !all->getChild(0)->isOfType(SoSeparator::getClassTypeId()))
+        return all;
+    SoSeparator *only = static_cast<SoSeparator *>(all->getChild(0));
+    only->ref();
+    all->ref();
+    all->unref();
+    only->unrefNoDelete();
+    return only;
+}
+
+double secondsFor(size_t size) {
+    return policy.seconds > 0 ? policy.seconds : 20.0 + double(size) / (1 << 20);
+}
+
+size_t memoryFor(size_t size) {
+    if (policy.memoryBytes > 0)
+        return policy.memoryBytes;
+    size_t scaled = size * 64;
+    return scaled > (size_t(2) << 30) ? scaled : size_t(2) << 30;
+}
+
+// In the child: one status byte, then the reason.
+void tellParent(int fd, char status, const std::string &reason) {
+    std::string message = status + reason;
+    size_t at = 0;
+    while (at < message.size()) {
+        ssize_t n = write(fd, message.data() + at, message.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        at += size_t(n);
+    }
+}
+
+int messageFd = -1;
+
+void outOfMemoryInChild() {
+    tellParent(messageFd, 'M', "");
+    _exit(3);
+}
+
+void limitChild(size_t size) {
+#ifndef SCENE_READER_SANITIZED
+    // The sanitizers reserve terabytes of address space up front; there the
+    // child runs under the time limit only.
+    long pages = 0;
+    if (FILE *statm = fopen("/proc/self/statm", "r")) {
+        if (fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        fclose(statm);
+    }
+    struct rlimit memory;
+    memory.rlim_cur = memory.rlim_max = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + memoryFor(size);
+    setrlimit(RLIMIT_AS, &memory);
+#endif
+    struct rlimit cpu;
+    cpu.rlim_cur = cpu.rlim_max = rlim_t(std::ceil(secondsFor(size))) + 1;
+    setrlimit(RLIMIT_CPU, &cpu);
+}
+
+[[noreturn]] void readInChild(const std::string &bytes, const std::string &label, const std::string &folder,
+                              const std::vector<ReadContext::ChainLink> &chain, int dataFd) {
+    // A crash here is the expected end of a bad read: the program's own
+    // handlers (saving work, a fuzzer's reports) must not run for it.
+    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        signal(crash, SIG_DFL);
+#ifdef SCENE_READER_SANITIZED
+    __sanitizer_set_death_callback(nullptr);
+#endif
+    limitChild(bytes.size());
+    std::set_new_handler(outOfMemoryInChild);
+    ReadContext context(ReadMode::Isolated);
+    context.chain = chain;
+    CurrentReadContext current(context);
+    std::string reason;
+    SoSeparator *all = readScannedBytes(bytes, label, folder, reason);
+    if (all == nullptr) {
+        tellParent(messageFd, 'E', reason);
+        _exit(1);
+    }
+    all->ref();
+    std::vector<SoFile *> files;
+    if (!checkSceneGraph(all, reason, [&files](SoFile *file) { files.push_back(file); })) {
+        tellParent(messageFd, 'E', reason);
+        _exit(1);
+    }
+    // The contents of File nodes are not written with them: they go along,
+    // in the order the parent's walk will meet the File nodes.
+    SoGroup *result = new SoGroup;
+    result->ref();
+    result->addChild(all);
+    SoGroup *contents = new SoGroup;
+    result->addChild(contents);
+    for (SoFile *file : files) {
+        SoGroup *holder = new SoGroup;
+        SoChildList *children = file->getChildren();
+        for (int i = 0; i < children->getLength(); i++)
+            holder->addChild((*children)[i]);
+        contents->addChild(holder);
+    }
+    FILE *out = fdopen(dataFd, "w");
+    if (out == nullptr)
+        _exit(4);
+    SoWriteAction writer;
+    writer.getOutput()->setFilePointer(out);
+    writer.getOutput()->setBinary(TRUE);
+    writer.apply(result);
+    if (fflush(out) != 0 || ferror(out))
+        _exit(4);
+    tellParent(messageFd, 'K', "");
+    _exit(0);
+}
+
+std::string secondsText(double seconds) {
+    char text[32];
+    snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+std::string signalText(int signal) {
+    const char *name = strsignal(signal);
+    return "signal " + std::to_string(signal) + (name ? std::string(", ") + name : std::string());
+}
+
+// Reads what the child handed back: the scene, then the contents of its File nodes.
+SoSeparator *readBack(std::string &data, std::string &error) {
+    ReadContext context(ReadMode::Readback);
+    CurrentReadContext current(context);
+    ReadErrorCapture capture("the scene handed back");
+    SoInput in;
+    MemoryFile memory(in, data);
+    SoNode *result = nullptr;
+    if (!SoDB::read(&in, result) || result == nullptr) {
+        error = "the reading process handed back nothing readable";
+        return nullptr;
+    }
+    result->ref();
+    SoChildList *parts = result->getChildren();
+    if (!result->isOfType(SoGroup::getClassTypeId()) || parts->getLength() != 2 ||
+        !(*parts)[0]->isOfType(SoSeparator::getClassTypeId()) || !(*parts)[1]->isOfType(SoGroup::getClassTypeId())) {
+        result->unref();
+        error = "the reading process handed back nothing readable";
+        return nullptr;
+    }
+    SoSeparator *all = static_cast<SoSeparator *>((*parts)[0]);
+    SoGroup *contents = static_cast<SoGroup *>((*parts)[1]);
+    all->ref();
+    int next = 0;
+    bool checked = checkSceneGraph(all, error, [contents, &next](SoFile *file) {
+        if (next >= contents->getNumChildren())
+            return;
+        SoGroup *holder = static_cast<SoGroup *>(contents->getChild(next++));
+        for (int i = 0; i < holder->getNumChildren(); i++)
+            file->getChildren()->append(holder->getChild(i));
+    });
+    result->unref();
+    if (!checked) {
+        all->unref();
+        return nullptr;
+    }
+    all->unrefNoDelete();
+    return all;
+}
+
+bool readPipe(int fd, std::string &into, std::chrono::steady_clock::time_point deadline, size_t limit) {
+    char chunk[1 << 16];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        struct pollfd wait = {fd, POLLIN, 0};
+        int ready = poll(&wait, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return ready == 0 ? false : true;
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return true;
+        if (into.size() + size_t(n) > limit)
+            return true; // what follows is cut off and the read back fails
+        into.append(chunk, size_t(n));
+    }
+}
+
+SoSeparator *readIsolated(const std::string &bytes, const std::string &label, const std::string &folder,
+                          const std::vector<ReadContext::ChainLink> &chain, std::string &error) {
+    int data[2], message[2];
+    if (pipe2(data, O_CLOEXEC) != 0) {
+        error = std::string("cannot start a reading process (") + strerror(errno) + ")";
+        return nullptr;
+    }
+    if (pipe2(message, O_CLOEXEC) != 0) {
+        error = std::string("cannot start a reading process (") + strerror(errno) + ")";
+        close(data[0]);
+        close(data[1]);
+        return nullptr;
+    }
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(data[0]);
+        close(message[0]);
+        messageFd = message[1];
+        readInChild(bytes, label, folder, chain, data[1]);
+    }
+    close(data[1]);
+    close(message[1]);
+    if (child < 0) {
+        error = std::string("cannot start a reading process (") + strerror(errno) + ")";
+        close(data[0]);
+        close(message[0]);
+        return nullptr;
+    }
+    double seconds = secondsFor(bytes.size());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(seconds * 1000));
+    std::string result, status;
+    bool inTime = readPipe(data[0], result, deadline, memoryFor(bytes.size())) &&
+                  readPipe(message[0], status, deadline, 1 << 20);
+    close(data[0]);
+    close(message[0]);
+    if (!inTime)
+        kill(child, SIGKILL);
+    int exitStatus = 0;
+    pid_t waited;
+    while ((waited = waitpid(child, &exitStatus, 0)) < 0 && errno == EINTR) {
+    }
+    if (!inTime) {
+        error = "reading it took longer than " + secondsText(seconds) + " seconds";
+        return nullptr;
+    }
+    if (!status.empty() && status[0] == 'K')
+        return readBack(result, error);
+    if (!status.empty() && status[0] == 'E')
+        error = status.substr(1);
+    else if (!status.empty() && status[0] == 'M')
+        error = "reading it needs more than " + std::to_string(memoryFor(bytes.size()) >> 20) + " MB of memory";
+    else if (waited == child && WIFSIGNALED(exitStatus) &&
+             (WTERMSIG(exitStatus) == SIGXCPU || WTERMSIG(exitStatus) == SIGKILL))
+        error = "reading it took longer than " + secondsText(seconds) + " seconds";
+    else if (waited == child && WIFSIGNALED(exitStatus))
+        error = "reading it crashed the reader (" + signalText(WTERMSIG(exitStatus)) + ")";
+    else
+        error = "reading it crashed the reader";
+    return nullptr;
+}
+
+SoSeparator *readTopLevel(const std::string &bytes, const std::string &label, const std::string &folder,
+                          const std::vector<ReadContext::ChainLink> &chain, SceneTop top, std::string &error) {
+    GuardedFile::initClass();
+    std::string reason;
+    SoSeparator *all = nullptr;
+    bool isolate = policy.alwaysIsolate;
+    if (!isolate) {
+        ReadContext context(ReadMode::InProcess);
+        context.chain = chain;
+        CurrentReadContext current(context);
+        all = readScannedBytes(bytes, label, folder, reason);
+        if (all != nullptr) {
+            all->ref();
+            if (!checkSceneGraph(all, reason)) {
+                all->unref();
+                all = nullptr;
+            } else {
+                all->unrefNoDelete();
+            }
+        }
+        isolate = all == nullptr && context.needsIsolation;
+    }
+    if (isolate)
+        all = readIsolated(bytes, label, folder, chain, reason);
+    if (all == nullptr) {
+        error = label + ": " + reason;
+        return nullptr;
+    }
+    return shaped(all, top);
+}
+
+} // namespace
+
+ReadContext *ReadContext::current() { return currentContext; }
+
+CurrentReadContext::CurrentReadContext(ReadContext &context) : previous(currentContext) { currentContext = &context; }
+
+CurrentReadContext::~CurrentReadContext() { currentContext = previous; }
 
 std::string folderOf(const std::string &fileName) {
     size_t slash = fileName.rfind('/');
@@ -43,43 +449,107 @@ std::string folderOf(const std::string &fileName) {
     return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
-SoSeparator *readOpenInput(SoInput &in, const std::string &label, std::string &error) {
-    ReadErrorCapture capture;
-    SoSeparator *root = SoDB::readAll(&in);
-    if (!root) {
-        error = label + ": " + (capture.first().empty() ? "not a readable Inventor scene" : capture.first());
-        return nullptr;
+bool loadSceneFile(const std::string &fileName, std::string &bytes, SceneFileId &id, std::string &error) {
+    // Only regular files: a FIFO or a device could hold the program for
+    // ever; streams come in through standard input.
+    std::string reason;
+    int fd = openRegularFile(fileName, reason);
+    if (fd < 0) {
+        if (reason == strerror(EISDIR))
+            error = "is a directory, not a scene file";
+        else if (reason == "not a regular file")
+            error = "is not a regular file";
+        else
+            error = "cannot be opened (" + reason + ")";
+        return false;
     }
-    return root;
+    struct stat info;
+    fstat(fd, &info);
+    id = {info.st_dev, info.st_ino};
+    bytes.clear();
+    bytes.reserve(size_t(info.st_size));
+    bool read = readAllFrom(fd, bytes, ~size_t(0), error);
+    close(fd);
+    return read;
 }
 
-} // namespace
+SoSeparator *readScannedBytes(const std::string &bytes, const std::string &label, const std::string &folder,
+                              std::string &error) {
+    ReadContext *context = currentContext;
+    SceneScan scan = scanScene(bytes.data(), bytes.size());
+    if (scan.verdict == SceneScan::Refuse) {
+        error = scan.reason;
+        return nullptr;
+    }
+    if (scan.verdict == SceneScan::Isolate && context != nullptr && context->mode == ReadMode::InProcess) {
+        context->needsIsolation = true;
+        error = "it holds " + scan.reason;
+        return nullptr;
+    }
+    SearchFirst search(folder);
+    ReadErrorCapture capture(label);
+    SoInput in;
+    MemoryFile memory(in, const_cast<std::string &>(bytes));
+    SoSeparator *all = new SoSeparator;
+    all->ref();
+    for (;;) {
+        SoBase *object = nullptr;
+        if (!SoDB::read(&in, object)) {
+            all->unref();
+            if (context != nullptr && !context->refusal.empty())
+                error = context->refusal;
+            else
+                error = capture.first().empty() ? "not a readable Inventor scene" : capture.first();
+            return nullptr;
+        }
+        if (object == nullptr)
+            break;
+        // A path stands for its head node, as in the toolkit's read-everything call.
+        object->ref();
+        if (object->isOfType(SoNode::getClassTypeId()))
+            all->addChild(static_cast<SoNode *>(object));
+        else if (object->isOfType(SoPath::getClassTypeId()) && static_cast<SoPath *>(object)->getHead() != nullptr)
+            all->addChild(static_cast<SoPath *>(object)->getHead());
+        object->unref();
+    }
+    all->unrefNoDelete();
+    return all;
+}
+
+SoSeparator *readSceneFile(const std::string &fileName, std::string &error, SceneTop top, bool *couldNotOpen) {
+    std::string bytes, reason;
+    SceneFileId id;
+    if (couldNotOpen)
+        *couldNotOpen = false;
+    if (!loadSceneFile(fileName, bytes, id, reason)) {
+        if (couldNotOpen)
+            *couldNotOpen = reason.rfind("cannot be opened", 0) == 0;
+        error = fileName + ": " + reason;
+        return nullptr;
+    }
+    return readTopLevel(bytes, fileName, folderOf(fileName), {{id, fileName}}, top, error);
+}
 
 SoSeparator *readSceneFile(const std::string &fileName, std::string &error) {
-    SoInput in;
-    std::string folder = folderOf(fileName);
-    if (!folder.empty())
-        SoInput::addDirectoryFirst(folder.c_str());
-    SoSeparator *root = nullptr;
-    if (!in.openFile(fileName.c_str(), TRUE))
-        error = fileName + ": cannot be opened";
-    else
-        root = readOpenInput(in, fileName, error);
-    in.closeFile();
-    if (!folder.empty())
-        SoInput::removeDirectory(folder.c_str());
-    return root;
+    return readSceneFile(fileName, error, SceneTop::AsReadAll);
 }
 
 SoSeparator *readSceneStdin(std::string &error) {
-    SoInput in; // reads standard input until another file is set
-    return readOpenInput(in, "standard input", error);
+    std::string bytes, reason;
+    if (!readAllFrom(0, bytes, maxStreamBytes, reason)) {
+        error = "standard input " + reason;
+        return nullptr;
+    }
+    return readTopLevel(bytes, "standard input", "", {}, SceneTop::AsReadAll, error);
 }
 
 SoSeparator *readSceneBuffer(const void *data, size_t size, const std::string &label, std::string &error) {
-    SoInput in;
-    in.setBuffer(const_cast<void *>(data), size);
-    return readOpenInput(in, label, error);
+    std::string bytes(static_cast<const char *>(data), size);
+    return readTopLevel(bytes, label, "", {}, SceneTop::AsReadAll, error);
 }
+
+void setSceneReadPolicy(const SceneReadPolicy &newPolicy) { policy = newPolicy; }
+
+SceneReadPolicy sceneReadPolicy() { return policy; }
 
 } // namespace platform

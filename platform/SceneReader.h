@@ -7,7 +7,16 @@
 // nowhere else. A scene that cannot be read safely is refused with a reason
 // that names its source, and nothing of it reaches the caller.
 //
-// Call after the toolkit and the program's own classes are initialised.
+// The data is scanned first, and what breaks the toolkit's reader outright
+// is refused there. What only a read can judge (node kits, paths, images,
+// classes the program does not know, binary data) is read in a child
+// process forked from the program, under limits of time and memory, and
+// handed back in the toolkit's binary form. The read graph is checked for
+// cycles and depth before the caller sees it. File nodes are read through
+// the same guards.
+//
+// Call after the toolkit and the program's own classes are initialised: the
+// child knows the classes the program had registered when it was forked.
 
 #include <cstddef>
 #include <string>
@@ -16,7 +25,8 @@ class SoSeparator;
 
 namespace platform {
 
-// Reads the whole file into one separator, handed back unreferenced; the
+// Reads the whole file (a regular file: streams come through standard
+// input) into one separator, handed back unreferenced; the
 // file's folder is searched first for what it names (File nodes, textures).
 // Null on failure, with `error` set to a one-line reason naming the file.
 SoSeparator *readSceneFile(const std::string &fileName, std::string &error);
@@ -26,6 +36,25 @@ SoSeparator *readSceneStdin(std::string &error);
 
 // The same for scene data in memory; `label` names it in the reason.
 SoSeparator *readSceneBuffer(const void *data, size_t size, const std::string &label, std::string &error);
+
+// What the separator of a read holds.
+enum class SceneTop {
+    AsReadAll, // as the toolkit's read-everything call: a file holding one separator gives that separator
+    EveryNode, // always a new separator with the file's top-level nodes as its children
+};
+
+// readSceneFile with the shape of the result chosen; `couldNotOpen`, when
+// given, tells a file that could not be opened from one that was refused.
+SoSeparator *readSceneFile(const std::string &fileName, std::string &error, SceneTop top, bool *couldNotOpen = nullptr);
+
+// How reads are guarded; the defaults suit every program.
+struct SceneReadPolicy {
+    bool alwaysIsolate = false; // read every scene in a child, not only those the scan asks for
+    double seconds = 0;         // the child's time; 0: 20 s and 1 s more per MB of input
+    size_t memoryBytes = 0;     // the child's memory beyond the program's; 0: 2 GB or 64 times the input
+};
+void setSceneReadPolicy(const SceneReadPolicy &policy);
+SceneReadPolicy sceneReadPolicy();
 
 } // namespace platform
 

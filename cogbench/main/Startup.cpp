@@ -34,6 +34,7 @@
 #include "workspace/Shadow.h"
 #include "workspace/ShadowKit.h"
 #include "workspace/TableTop.h"
+#include "platform/SceneReader.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -132,59 +133,42 @@ SoSeparator *readResources() {
     return resourceRoot;
 }
 
-namespace {
-
-// Files a scene refers to by bare name are looked for beside it first.
-void searchBeside(const char *name) {
-    std::string path(name);
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos)
-        SoInput::addDirectoryFirst(path.substr(0, slash).c_str());
-}
-
-} // namespace
-
 SoSeparator *readSceneFiles(int count, const char *const *names) {
     if (count <= 0)
         return nullptr;
     fprintf(stderr, "Reading file(s)...\n");
 
-    if (count == 1) {
-        SoInput in;
-        if (!in.openFile(names[0], TRUE)) {
-            fprintf(stderr, "Error opening file %s\n", names[0]);
-            return nullptr;
-        }
-        searchBeside(names[0]);
-        SoSeparator *result = SoDB::readAll(&in);
-        if (!result)
-            fprintf(stderr, "Error reading file %s\n", names[0]);
-        in.closeFile();
-        return result;
-    }
-
-    SoSeparator *scene = new SoSeparator;
-    scene->ref();
+    // Through the guarded reader: a file it refuses gets a line naming it
+    // and what is wrong after the usual message, and the scene read so
+    // far is dropped. One file gives what the toolkit's read-everything call
+    // would; several give their top-level nodes in order.
+    SoSeparator *scene = nullptr;
     for (int i = 0; i < count; i++) {
-        SoInput in;
-        if (!in.openFile(names[i], TRUE)) {
-            fprintf(stderr, "Error opening file %s\n", names[i]);
-            scene->unref();
+        std::string reason;
+        bool couldNotOpen = false;
+        SoSeparator *read = platform::readSceneFile(
+            names[i], reason, count == 1 ? platform::SceneTop::AsReadAll : platform::SceneTop::EveryNode, &couldNotOpen);
+        if (read == nullptr) {
+            if (couldNotOpen) {
+                fprintf(stderr, "Error opening file %s\n", names[i]);
+            } else {
+                fprintf(stderr, "Error reading file %s\n", names[i]);
+                fprintf(stderr, "%s\n", reason.c_str());
+            }
+            if (scene)
+                scene->unref();
             return nullptr;
         }
-        searchBeside(names[i]);
-        for (;;) {
-            SoNode *node = nullptr;
-            if (!SoDB::read(&in, node)) {
-                fprintf(stderr, "Error reading file %s\n", names[i]);
-                scene->unref();
-                return nullptr;
-            }
-            if (!node)
-                break;
-            scene->addChild(node);
+        if (count == 1)
+            return read;
+        if (scene == nullptr) {
+            scene = new SoSeparator;
+            scene->ref();
         }
-        in.closeFile();
+        read->ref();
+        for (int child = 0; child < read->getNumChildren(); child++)
+            scene->addChild(read->getChild(child));
+        read->unref();
     }
     // The caller takes the scene over: hand it back without our reference.
     scene->unrefNoDelete();

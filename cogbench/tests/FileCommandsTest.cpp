@@ -2,6 +2,8 @@
 #include "main/MenuTable.h"
 #include "tests/CogbenchFixture.h"
 #include "tests/ProbePieces.h"
+#include "platform/SceneReader.h"
+#include "testing/HostileScenes.h"
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/nodes/SoCube.h>
@@ -192,6 +194,24 @@ TEST_F(FileCommandsTest, OpenReplacesTheSceneOrReportsTheFile) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(world->scene->getNumChildren(), 2);
     EXPECT_TRUE(world->scene->getChild(0)->isOfType(SoCube::getClassTypeId()));
+}
+
+TEST_F(FileCommandsTest, OpenRefusesHostileFilesAndKeepsTheScene) {
+    // The reader's child gets a second for these small files (one of them loops until then).
+    platform::setSceneReadPolicy({false, 1, 0});
+    fillScene();
+    SoNode *before = world->scene->getChild(0);
+    for (const suitetest::HostileScene &hostile : suitetest::hostileScenes()) {
+        SCOPED_TRACE(hostile.what);
+        std::string path = dir.write(hostile.fileName, hostile.bytes);
+        testing::internal::CaptureStderr();
+        commands->openFileSelected(path);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("\n" + path + ": " + hostile.reason), std::string::npos) << err;
+        ASSERT_EQ(world->scene->getNumChildren(), 1) << "the scene stays";
+        EXPECT_EQ(world->scene->getChild(0), before);
+    }
+    platform::setSceneReadPolicy({});
 }
 
 TEST(MenuTableTest, EntriesIdsAndAccelerators) {

@@ -1,6 +1,8 @@
 #include "main/Startup.h"
 #include "tests/CogbenchFixture.h"
 #include "tests/ProbePieces.h"
+#include "platform/SceneReader.h"
+#include "testing/HostileScenes.h"
 #include "pieces/Axle.h"
 #include "pieces/Wheel.h"
 
@@ -12,6 +14,7 @@
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -120,6 +123,27 @@ TEST_F(SceneFilesTest, FailuresNameTheFileAndDropEverything) {
         EXPECT_EQ(messages.rfind("Reading file(s)...\n", 0), 0u) << messages;
         EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
     }
+}
+
+TEST_F(SceneFilesTest, HostileFilesAreRefusedWithTheirReasonAndNothingIsWritten) {
+    // The reader's child gets a second for these small files (one of them loops until then).
+    platform::setSceneReadPolicy({false, 1, 0});
+    std::string good = dir.write("good.iv", "#Inventor V2.0 ascii\nCube {}\n");
+    for (const suitetest::HostileScene &hostile : suitetest::hostileScenes()) {
+        SCOPED_TRACE(hostile.what);
+        std::string path = dir.write(hostile.fileName, hostile.bytes);
+        for (const std::vector<std::string> &files : {std::vector<std::string>{path}, {good, path}}) {
+            EXPECT_EQ(read(files), nullptr);
+            EXPECT_NE(messages.find("Error reading file " + path + "\n" + path + ": " + hostile.reason),
+                      std::string::npos)
+                << messages;
+        }
+    }
+    size_t entries = 0;
+    for (auto &entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        entries += entry.is_regular_file();
+    EXPECT_EQ(entries, suitetest::hostileScenes().size() + 1) << "only the scenes themselves";
+    platform::setSceneReadPolicy({});
 }
 
 TEST_F(SceneFilesTest, FilesBesideTheSceneAreFoundThroughItsDirectory) {

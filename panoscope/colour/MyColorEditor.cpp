@@ -16,6 +16,7 @@
 #include "colour/MyColorSlider.h"
 #include "colour/MyColorWheel.h"
 #include "colour/ScenePaste.h"
+#include "platform/Help.h"
 
 #include <cstring>
 
@@ -98,6 +99,7 @@ void MyColorEditor::constructorCommon(SbBool buildNow) {
     wheel = NULL;
     current = previous = NULL;
     clipboard = NULL;
+    pendingPaste = NULL;
     acceptButton = menuBar = slidersForm = buttonsForm = wheelWidget = NULL;
     dataList = new _ColorEditorCBData[NUM_CONTROLS];
     for (int i = 0; i < NUM_CONTROLS; i++) {
@@ -113,6 +115,7 @@ MyColorEditor::~MyColorEditor() {
         unregisterWidget(editorForm);
     removeVisibilityChangeCallback(visibilityChangeCB, this);
     detach();
+    cancelScenePaste(&pendingPaste);
     delete clipboard;
     delete wheel;
     delete current;
@@ -460,7 +463,8 @@ void MyColorEditor::editMenuCallback(Widget w, XtPointer clientData, XtPointer c
         editor->paste(eventTime(w, event));
         break;
     case HELP_ITEM:
-        editor->openHelpCard("MyColorEditor.help");
+        // The suite's help launcher runs its viewer without a shell.
+        platform::showHelpDocument("MyColorEditor.help");
         break;
     default:
         break;
@@ -493,7 +497,8 @@ void MyColorEditor::paste(Time time) {
         return;
     // Another client's data is read through the suite's scene reader; the
     // toolkit's clipboard serves the copies this editor makes.
-    pasteScene(editorForm, time, pasteDoneCB, this);
+    cancelScenePaste(&pendingPaste);
+    pasteScene(editorForm, time, pasteDoneCB, this, &pendingPaste);
 }
 
 void MyColorEditor::pasteDoneCB(void *userData, SoPathList *pathList) {

@@ -17,6 +17,7 @@ class MyColorPatch;
 class MyColorSlider;
 class MyColorWheel;
 class SoXtClipboard;
+struct ScenePasteRequest;
 
 struct _ColorEditorCBData {
     short id;
@@ -31,6 +32,8 @@ class MyColorEditor : public SoXtComponent, public ColorEditorCore {
     // Clipboard operations, with the time of the triggering X event.
     void copy(Time eventTime);
     void paste(Time eventTime);
+    // A paste waits for the clipboard's owner.
+    SbBool isPasting() const { return pendingPaste != NULL; }
 
     // The controls, for the program's tests.
     MyColorSlider *getSlider(int id) const { return sliders[id]; }
@@ -85,6 +88,7 @@ class MyColorEditor : public SoXtComponent, public ColorEditorCore {
     _ColorEditorCBData *dataList;
     SbPList toggleList;
     SoXtClipboard *clipboard;
+    ScenePasteRequest *pendingPaste;
     Widget acceptButton;
     Widget menuBar, slidersForm, buttonsForm, wheelWidget;
 };

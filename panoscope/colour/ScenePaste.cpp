@@ -10,6 +10,14 @@
 #include <cstdio>
 #include <string>
 
+struct ScenePasteRequest {
+    Time time;
+    ScenePasteCB *done; // NULL once cancelled
+    void *userData;
+    int target;
+    ScenePasteRequest **pending; // the caller's handle, or NULL once cancelled
+};
+
 namespace {
 
 // The Inventor targets, preferred first; plain text last, since it may be
@@ -17,28 +25,30 @@ namespace {
 const char *const targetNames[] = {"INVENTOR_2_1", "INVENTOR_2_0", "INVENTOR", "VRML_1_0", "STRING"};
 const int numTargets = int(sizeof targetNames / sizeof targetNames[0]);
 
-struct PasteRequest {
-    Time time;
-    ScenePasteCB *done;
-    void *userData;
-    int target;
-};
+void requestTarget(Widget widget, ScenePasteRequest *request);
 
-void requestTarget(Widget widget, PasteRequest *request);
+void finish(ScenePasteRequest *request, SoPathList *paths) {
+    if (request->pending != NULL)
+        *request->pending = NULL;
+    if (request->done != NULL)
+        request->done(request->userData, paths);
+    else
+        delete paths;
+    delete request;
+}
 
 void selectionCB(Widget widget, XtPointer clientData, Atom *, Atom *type, XtPointer value,
                  unsigned long *length, int *format) {
-    PasteRequest *request = static_cast<PasteRequest *>(clientData);
+    ScenePasteRequest *request = static_cast<ScenePasteRequest *>(clientData);
     const bool received = value != NULL && *type != XT_CONVERT_FAIL && *type != None && *length > 0;
     if (!received) {
         XtFree(static_cast<char *>(value));
         request->target++;
-        if (request->target < numTargets) {
+        if (request->target < numTargets && request->done != NULL) {
             requestTarget(widget, request);
             return;
         }
-        request->done(request->userData, new SoPathList);
-        delete request;
+        finish(request, new SoPathList);
         return;
     }
     size_t bytes = size_t(*length) * size_t(*format / 8);
@@ -50,11 +60,10 @@ void selectionCB(Widget widget, XtPointer clientData, Atom *, Atom *type, XtPoin
         paths->append(new SoPath(root));
     else
         fprintf(stderr, "%s\n", error.c_str());
-    request->done(request->userData, paths);
-    delete request;
+    finish(request, paths);
 }
 
-void requestTarget(Widget widget, PasteRequest *request) {
+void requestTarget(Widget widget, ScenePasteRequest *request) {
     Display *display = XtDisplay(widget);
     Atom target = request->target == numTargets - 1 ? XA_STRING
                                                     : XInternAtom(display, targetNames[request->target], False);
@@ -64,6 +73,16 @@ void requestTarget(Widget widget, PasteRequest *request) {
 
 } // namespace
 
-void pasteScene(Widget widget, Time eventTime, ScenePasteCB *done, void *userData) {
-    requestTarget(widget, new PasteRequest{eventTime, done, userData, 0});
+void pasteScene(Widget widget, Time eventTime, ScenePasteCB *done, void *userData, ScenePasteRequest **pending) {
+    ScenePasteRequest *request = new ScenePasteRequest{eventTime, done, userData, 0, pending};
+    *pending = request;
+    requestTarget(widget, request);
+}
+
+void cancelScenePaste(ScenePasteRequest **pending) {
+    if (*pending == NULL)
+        return;
+    (*pending)->done = NULL;
+    (*pending)->pending = NULL;
+    *pending = NULL;
 }

@@ -13,8 +13,15 @@ class SoPathList;
 // when the clipboard held nothing readable; the receiver deletes it.
 typedef void ScenePasteCB(void *userData, SoPathList *pathList);
 
+struct ScenePasteRequest;
+
 // Asks the clipboard's owner for its contents in the Inventor targets, the
-// newest first; `done` is called once, later, from the event loop.
-void pasteScene(Widget widget, Time eventTime, ScenePasteCB *done, void *userData);
+// newest first; `done` is called once, from the event loop (or at once when
+// this program owns the clipboard). `*pending` holds the request until then
+// and is cleared before `done` runs.
+void pasteScene(Widget widget, Time eventTime, ScenePasteCB *done, void *userData, ScenePasteRequest **pending);
+
+// For a receiver that goes away first: its `done` will not be called.
+void cancelScenePaste(ScenePasteRequest **pending);
 
 #endif

@@ -1,3 +1,4 @@
+#include "testing/HostileScenes.h"
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
 #include "testing/WindowGrab.h"
@@ -62,4 +63,23 @@ TEST_F(CogbenchStartTest, UnreadableSceneStartsEmptyWithAMessage) {
     suitetest::Image image = startAndGrab({"-q", bad}, &err);
     EXPECT_FALSE(image.empty());
     EXPECT_NE(err.find("Error reading file " + bad), std::string::npos) << err;
+}
+
+TEST_F(CogbenchStartTest, HostileSceneIsRefusedAndTheProgramRuns) {
+    // A kit that drops a DEF its scene then USEs: reading it crashes, in
+    // the reader's child, and cogbench comes up with an empty scene.
+    suitetest::initToolkit();
+    std::string path;
+    for (const suitetest::HostileScene &hostile : suitetest::hostileScenes())
+        if (hostile.what == "DEF dropped inside a kit")
+            path = dir.write(hostile.fileName, hostile.bytes);
+    ASSERT_FALSE(path.empty());
+    platform::BackgroundCommand program;
+    ASSERT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, {"-q", path}, COGBENCH_DATA_DIR));
+    EXPECT_NE(suitetest::waitForWindow("cogbench", 30), 0u) << "no cogbench window appeared";
+    EXPECT_TRUE(program.running()) << "cogbench ended";
+    platform::CommandResult r = program.stop();
+    EXPECT_NE(r.err.find("Error reading file " + path + "\n" + path + ": reading it crashed the reader"),
+              std::string::npos)
+        << r.err;
 }

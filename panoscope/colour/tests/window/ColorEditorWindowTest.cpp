@@ -3,6 +3,7 @@
 // the colour field the editor is attached to.
 
 #include "testing/InventorTest.h"
+#include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
 
 #include "colour/MyColorEditor.h"
@@ -15,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <Xm/Text.h>
+#include <Xm/ToggleBG.h>
 
 #include <cmath>
 #include <memory>
@@ -73,6 +75,29 @@ class SyntheticPointer {
     }
     Window window;
 };
+
+// Whether the wheel shows its marker's outline in this colour where its
+// hue and saturation put it (a pixel of slack for line rasterisation).
+bool markerShown(MyColorWheel *wheel, uint32_t colour) {
+    short x, y;
+    wheel->getDisc().markerPosition(wheel->getBaseColor(), x, y);
+    suitetest::Image image = suitetest::grabWindow(wheel->getNormalWindow());
+    if (image.empty())
+        return false;
+    int found = 0;
+    // The outline's four sides, each checked at its middle.
+    const int sides[4][2] = {{x + 3, y}, {x - 3, y}, {x, y + 3}, {x, y - 3}};
+    for (const auto &side : sides) {
+        bool seen = false;
+        for (int dx = -1; dx <= 1 && !seen; dx++)
+            for (int dy = -1; dy <= 1 && !seen; dy++) {
+                int px = side[0] + dx, py = image.height - 1 - (side[1] + dy);
+                seen = px >= 0 && py >= 0 && px < image.width && py < image.height && image.at(px, py) == colour;
+            }
+        found += seen;
+    }
+    return found == 4;
+}
 
 bool near(const SbColor &a, const SbColor &b, float tolerance = 1e-4f) { return a.equals(b, tolerance); }
 
@@ -158,6 +183,15 @@ TEST_F(ColorEditorWindowTest, DraggingOnTheWheelWritesHueAndSaturationIntoTheFie
     EXPECT_TRUE(fieldBecomes(expected));
     pointer.release(cx, height - (cy + r + 20));
     EXPECT_TRUE(near(editor->getCurrentPatch()->getColor(), expected));
+    // Without overlay planes the marker is drawn on the disc: black on a
+    // bright one, white on a dark WYSIWYG one.
+    EXPECT_TRUE(suitetest::processEventsUntil([&] { return markerShown(wheel, 0x000000); }, timeout));
+    editor->setWYSIWYG(TRUE);
+    SbColor dark;
+    dark.setHSVValue(0.25f, 1, 0.5f);
+    editor->setColor(dark);
+    EXPECT_TRUE(suitetest::processEventsUntil([&] { return markerShown(wheel, 0xFFFFFF); }, timeout));
+    expected = dark;
 
     // A press outside the disc starts nothing.
     pointer.press(1, 1);
@@ -244,6 +278,46 @@ TEST_F(ColorEditorWindowTest, TheNumericFieldTakesNumbersAndRestoresOtherText) {
     XtFree(shown);
 }
 
+TEST_F(ColorEditorWindowTest, MenuEntriesSetTheEditorAndShowItsState) {
+    openEditor();
+    Widget form = editor->getWidget();
+    auto item = [&](const char *name) {
+        Widget w = XtNameToWidget(form, name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    };
+    auto choose = [&](const char *name) {
+        Widget w = item(name);
+        XmToggleButtonCallbackStruct call = {};
+        call.reason = XmCR_VALUE_CHANGED;
+        call.set = True;
+        XmToggleButtonGadgetSetState(w, True, False);
+        XtCallCallbacks(w, XmNvalueChangedCallback, &call);
+    };
+    choose("*slidersPulldown.RGB HSV");
+    EXPECT_EQ(editor->getCurrentSliders(), MyColorEditor::RGB_HSV);
+    choose("*slidersPulldown.None");
+    EXPECT_EQ(editor->getCurrentSliders(), MyColorEditor::NONE);
+    choose("*editPulldown.Manual");
+    EXPECT_EQ(editor->getUpdateFrequency(), MyColorEditor::MANUAL);
+    choose("*editPulldown.WYSIWYG");
+    EXPECT_TRUE(editor->isWYSIWYG());
+    EXPECT_TRUE(editor->getWheel()->isWYSIWYG());
+
+    // Opening a menu shows the editor's state, whatever was clicked before.
+    editor->setCurrentSliders(MyColorEditor::HSV);
+    editor->setUpdateFrequency(MyColorEditor::CONTINUOUS);
+    XtCallCallbacks(item("*editPulldown"), XmNmapCallback, NULL);
+    const struct {
+        const char *name;
+        bool on;
+    } states[] = {{"*editPulldown.Continuous", true}, {"*editPulldown.Manual", false},
+                  {"*editPulldown.WYSIWYG", true},    {"*slidersPulldown.None", false},
+                  {"*slidersPulldown.HSV", true},     {"*slidersPulldown.RGB HSV", false}};
+    for (const auto &state : states)
+        EXPECT_EQ(bool(XmToggleButtonGadgetGetState(item(state.name))), state.on) << state.name;
+}
+
 TEST_F(ColorEditorWindowTest, AWindowOfItsOwnGrowsWithItsSliders) {
     openEditor();
     Widget shell = editor->getShellWidget();
@@ -287,6 +361,26 @@ TEST_F(ColorEditorWindowTest, ACopiedColourPastesIntoAnotherEditor) {
     source->copy(now);
     editor->paste(now);
     EXPECT_TRUE(fieldBecomes(SbColor(0.25f, 0.5f, 0.75f)));
+}
+
+TEST_F(ColorEditorWindowTest, APasteFromAnEmptyClipboardChangesNothingAndMayOutliveItsEditor) {
+    Display *display = SoXt::getDisplay();
+    XSetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False), 0, CurrentTime);
+    openEditor("firstEditor");
+    std::unique_ptr<MyColorEditor> first(editor.release());
+    openEditor("secondEditor");
+    editor->attach(&material->diffuseColor, 0, material);
+
+    // The first editor goes while its request is out and is never called
+    // back; the second one's request is answered after it, so once that is
+    // done both are.
+    Time now = XtLastTimestampProcessed(display);
+    first->paste(now);
+    ASSERT_TRUE(first->isPasting());
+    first.reset();
+    editor->paste(now);
+    EXPECT_TRUE(suitetest::processEventsUntil([&] { return !editor->isPasting(); }, timeout));
+    EXPECT_TRUE(near(material->diffuseColor[0], SbColor(1, 0, 0)));
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+#include "platform/SceneGraphCheck.h"
+
+#include "platform/SceneScan.h"
+
+#include <Inventor/fields/SoFieldData.h>
+#include <Inventor/fields/SoMFNode.h>
+#include <Inventor/fields/SoSFNode.h>
+#include <Inventor/misc/SoChildList.h>
+#include <Inventor/nodes/SoFile.h>
+#include <Inventor/nodes/SoNode.h>
+
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Which fields of a class hold nodes, found once per class.
+class NodeFields {
+  public:
+    const std::vector<int> &of(SoNode *node) {
+        const SoFieldData *data = node->getFieldData();
+        auto known = byClass.find(data);
+        if (known != byClass.end())
+            return known->second;
+        std::vector<int> &indices = byClass[data];
+        for (int i = 0; data != nullptr && i < data->getNumFields(); i++) {
+            SoField *field = data->getField(node, i);
+            if (field->isOfType(SoSFNode::getClassTypeId()) || field->isOfType(SoMFNode::getClassTypeId()))
+                indices.push_back(i);
+        }
+        return indices;
+    }
+
+  private:
+    std::unordered_map<const SoFieldData *, std::vector<int>> byClass;
+};
+
+// The nodes one node leads to, in a fixed order: children, then fields.
+void collectNext(SoNode *node, NodeFields &nodeFields, std::vector<SoNode *> &next) {
+    next.clear();
+    if (SoChildList *children = node->getChildren())
+        for (int i = 0; i < children->getLength(); i++)
+            next.push_back((*children)[i]);
+    const SoFieldData *data = node->getFieldData();
+    for (int index : nodeFields.of(node)) {
+        SoField *field = data->getField(node, index);
+        if (field->isOfType(SoSFNode::getClassTypeId())) {
+            if (SoNode *value = static_cast<SoSFNode *>(field)->getValue())
+                next.push_back(value);
+        } else {
+            SoMFNode *many = static_cast<SoMFNode *>(field);
+            for (int i = 0; i < many->getNum(); i++)
+                if ((*many)[i] != nullptr)
+                    next.push_back((*many)[i]);
+        }
+    }
+}
+
+std::string describe(SoNode *node) {
+    std::string type = node->getTypeId().getName().getString();
+    if (node->getName().getLength() > 0)
+        return "the " + type + " \"" + node->getName().getString() + "\"";
+    return "a " + type;
+}
+
+} // namespace
+
+bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(SoFile *)> &onFile) {
+    if (root == nullptr)
+        return true;
+    // Every parent holds a reference, and the root is in no cycle, so a
+    // cycle enters through a node with more than one reference: only those
+    // need remembering, which keeps the walk of a large scene cheap.
+    enum State : char { OnPath = 1, Done = 2 };
+    std::unordered_map<SoNode *, char> shared;
+    NodeFields nodeFields;
+    struct Frame {
+        SoNode *node;
+        std::vector<SoNode *> next;
+        size_t at;
+    };
+    std::vector<Frame> path(1);
+    size_t depth = 0; // frames in use; the rest keep their storage for reuse
+    auto enter = [&](SoNode *node) {
+        if (node->getRefCount() > 1)
+            shared[node] = OnPath;
+        if (onFile && node->isOfType(SoFile::getClassTypeId()))
+            onFile(static_cast<SoFile *>(node));
+        if (depth == path.size())
+            path.emplace_back();
+        Frame &frame = path[depth++];
+        frame.node = node;
+        frame.at = 0;
+        collectNext(node, nodeFields, frame.next);
+    };
+    enter(root);
+    while (depth > 0) {
+        Frame &top = path[depth - 1];
+        if (top.at == top.next.size()) {
+            if (top.node->getRefCount() > 1)
+                shared[top.node] = Done;
+            depth--;
+            continue;
+        }
+        SoNode *node = top.next[top.at++];
+        if (node->getRefCount() > 1) {
+            auto seen = shared.find(node);
+            if (seen != shared.end()) {
+                if (seen->second == OnPath) {
+                    error = describe(node) + " contains itself";
+                    return false;
+                }
+                continue;
+            }
+        }
+        if (int(depth) >= maxNesting) {
+            error = "it nests deeper than " + std::to_string(maxNesting) + " levels";
+            return false;
+        }
+        enter(node);
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#ifndef PLATFORM_SCENE_GRAPH_CHECK_H
+#define PLATFORM_SCENE_GRAPH_CHECK_H
+
+// The toolkit's reader accepts graphs that no action survives: a group
+// that holds itself (directly, through a kit part or a node field) sends
+// every traversal round for ever, and very deep graphs run the stack out.
+// This walk finds both before any action is applied.
+
+#include <functional>
+#include <string>
+
+class SoNode;
+class SoFile;
+
+namespace platform {
+
+// Walks every node reachable from `root` through children and node-valued
+// fields, depth first, each shared node once. `onFile`, when given, sees each
+// File node before its children are walked, in an order that depends only on
+// the graph. False, with `error` saying what is wrong, on a cycle or a graph
+// deeper than maxNesting.
+bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(SoFile *)> &onFile = {});
+
+} // namespace platform
+
+#endif

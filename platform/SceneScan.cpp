@@ -1,0 +1,195 @@
+#include "platform/SceneScan.h"
+
+#include <Inventor/SbString.h>
+#include <Inventor/SoType.h>
+#include <Inventor/engines/SoEngine.h>
+#include <Inventor/fields/SoFieldData.h>
+#include <Inventor/fields/SoSFImage.h>
+#include <Inventor/nodekits/SoBaseKit.h>
+#include <Inventor/nodes/SoNode.h>
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+enum CharClass : unsigned char { Word, Space, Punct, Quote, Comment, Open, Close };
+
+struct Classes {
+    CharClass of[256];
+    bool number[256];
+    Classes() {
+        for (int c = 0; c < 256; c++) {
+            of[c] = Word;
+            number[c] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == 'x' ||
+                        c == 'X' || c == '.' || c == '+' || c == '-';
+        }
+        for (unsigned char c : std::string_view(" \t\n\r\f\v"))
+            of[c] = Space;
+        for (unsigned char c : std::string_view("[],()|="))
+            of[c] = Punct;
+        of['"'] = Quote;
+        of['#'] = Comment;
+        of['{'] = Open;
+        of['}'] = Close;
+    }
+};
+
+const Classes classes;
+
+bool hasImageField(SoNode *node) {
+    const SoFieldData *fields = node->getFieldData();
+    if (fields == nullptr)
+        return false;
+    for (int i = 0; i < fields->getNumFields(); i++)
+        if (fields->getField(node, i)->isOfType(SoSFImage::getClassTypeId()))
+            return true;
+    return false;
+}
+
+// What the class named before an opening brace asks of the reader: node kits
+// (their contents are read part by part, with faults the toolkit does not
+// report), paths, images and classes the program does not know go to a child.
+const char *isolationNeededFor(std::string_view name) {
+    SoType type = SoType::fromName(SbName(std::string(name).c_str()));
+    if (type.isBad())
+        return "a class this program does not know";
+    if (type.isDerivedFrom(SoEngine::getClassTypeId()))
+        return nullptr;
+    if (!type.isDerivedFrom(SoNode::getClassTypeId()))
+        return "a path";
+    if (type.isDerivedFrom(SoBaseKit::getClassTypeId()))
+        return "a node kit";
+    if (!type.canCreateInstance())
+        return "an abstract class";
+    SoNode *node = static_cast<SoNode *>(type.createInstance());
+    node->ref();
+    bool image = hasImageField(node);
+    node->unref();
+    return image ? "an image" : nullptr;
+}
+
+std::string atLine(const std::string &what, long line) { return what + " (line " + std::to_string(line) + ")"; }
+
+} // namespace
+
+SceneScan scanScene(const char *data, size_t size) {
+    SceneScan scan;
+    auto refuse = [&scan](const std::string &reason) {
+        scan.verdict = SceneScan::Refuse;
+        scan.reason = reason;
+        return scan;
+    };
+
+    // The header line: the toolkit reads it into a fixed buffer and trusts
+    // what it finds there.
+    const char *newline = static_cast<const char *>(memchr(data, '\n', size < maxFirstLine + 1 ? size : maxFirstLine + 1));
+    size_t firstLine = newline ? size_t(newline - data) : size;
+    if (firstLine > maxFirstLine)
+        return refuse("its first line is longer than " + std::to_string(maxFirstLine) + " bytes");
+    if (memchr(data, '\0', firstLine) != nullptr)
+        return refuse("its first line holds a NUL byte");
+    std::string_view header(data, firstLine);
+    if (header.rfind("#Inventor", 0) == 0 && header.find("binary") != std::string_view::npos) {
+        scan.verdict = SceneScan::Isolate;
+        scan.reason = "binary data";
+        return scan;
+    }
+
+    std::unordered_map<std::string_view, const char *> verdictOfClass;
+    long line = 1;
+    int depth = 0;
+    size_t wordStart = 0, wordLength = 0, numberRun = 0;
+    std::string_view lastWord; // the word just before, if nothing but space came after it
+    bool useNeedsName = false;
+    size_t i = 0;
+    auto endWord = [&]() {
+        if (wordLength == 0)
+            return;
+        lastWord = std::string_view(data + wordStart, wordLength);
+        useNeedsName = lastWord == "USE";
+        wordLength = 0;
+        numberRun = 0;
+    };
+    while (i < size) {
+        unsigned char c = static_cast<unsigned char>(data[i]);
+        switch (classes.of[c]) {
+        case Word:
+            if (wordLength == 0) {
+                wordStart = i;
+                if (useNeedsName)
+                    useNeedsName = false;
+            }
+            if (++wordLength > maxNameLength)
+                return refuse(atLine("a word is longer than " + std::to_string(maxNameLength) + " characters", line));
+            if (!classes.number[c])
+                numberRun = 0;
+            else if (++numberRun > maxNumberLength)
+                return refuse(atLine("a number is longer than " + std::to_string(maxNumberLength) + " characters", line));
+            i++;
+            continue;
+        case Space:
+            endWord();
+            if (c == '\n')
+                line++;
+            i++;
+            continue;
+        case Comment: {
+            endWord();
+            const char *end = static_cast<const char *>(memchr(data + i, '\n', size - i));
+            i = end ? size_t(end - data) : size;
+            continue;
+        }
+        case Quote:
+            endWord();
+            if (useNeedsName)
+                return refuse(atLine("a USE names no node", line));
+            lastWord = {};
+            for (i++; i < size && data[i] != '"'; i++) {
+                if (data[i] == '\\' && i + 1 < size)
+                    i++;
+                if (data[i] == '\n')
+                    line++;
+            }
+            i++;
+            continue;
+        case Open:
+            endWord();
+            if (useNeedsName)
+                return refuse(atLine("a USE names no node", line));
+            if (++depth > maxNesting)
+                return refuse(atLine("it nests deeper than " + std::to_string(maxNesting) + " levels", line));
+            if (scan.verdict == SceneScan::Plain && !lastWord.empty()) {
+                auto known = verdictOfClass.find(lastWord);
+                const char *why =
+                    known != verdictOfClass.end() ? known->second : (verdictOfClass[lastWord] = isolationNeededFor(lastWord));
+                if (why) {
+                    scan.verdict = SceneScan::Isolate;
+                    scan.reason = why;
+                }
+            }
+            lastWord = {};
+            i++;
+            continue;
+        case Close:
+        case Punct:
+            endWord();
+            if (useNeedsName)
+                return refuse(atLine("a USE names no node", line));
+            if (c == '}' && depth > 0)
+                depth--;
+            lastWord = {};
+            i++;
+            continue;
+        }
+    }
+    endWord();
+    if (useNeedsName)
+        return refuse(atLine("it ends with a USE that names no node", line));
+    return scan;
+}
+
+} // namespace platform

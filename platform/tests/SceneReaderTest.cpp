@@ -1,0 +1,223 @@
+#include "platform/SceneReader.h"
+#include "platform/SceneScan.h"
+#include "testing/HostileScenes.h"
+#include "testing/InventorTest.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/SoOutput.h>
+#include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/misc/SoChildList.h>
+#include <Inventor/nodekits/SoShapeKit.h>
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoFile.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string header = "#Inventor V2.1 ascii\n";
+
+class SceneReaderTest : public suitetest::InventorTest {
+  protected:
+    void TearDown() override { platform::setSceneReadPolicy({}); }
+    SoSeparator *read(const std::string &path) {
+        testing::internal::CaptureStderr();
+        SoSeparator *scene = platform::readSceneFile(path, error);
+        messages = testing::internal::GetCapturedStderr();
+        return scene;
+    }
+    suitetest::TempDir dir;
+    std::string error, messages;
+};
+
+TEST_F(SceneReaderTest, HostileInputIsRefusedWithItsFileNamed) {
+    // A second is plenty for these small files; the binary count of -1 loops until then.
+    platform::setSceneReadPolicy({false, 1, 512u << 20});
+    for (const suitetest::HostileScene &scene : suitetest::hostileScenes()) {
+        SCOPED_TRACE(scene.what);
+        std::string path = dir.write(scene.fileName, scene.bytes);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(read(path), nullptr);
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(scene.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+}
+
+TEST_F(SceneReaderTest, TheChildsTimeIsLimited) {
+    // Binary data goes to a child; this count of -1 keeps it reading for ever.
+    platform::setSceneReadPolicy({false, 0.2, 0});
+    std::string path;
+    for (const suitetest::HostileScene &scene : suitetest::hostileScenes())
+        if (scene.what == "binary count of -1")
+            path = dir.write("loop.iv", scene.bytes);
+    ASSERT_FALSE(path.empty());
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(read(path), nullptr);
+    EXPECT_EQ(error, path + ": reading it took longer than 0.2 seconds");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST_F(SceneReaderTest, FileNodesReadOnlyRegularFilesAndNoneTwice) {
+    dir.write("sub/part.iv", header + "Cube { width 7 }\n");
+    dir.write("a.iv", header + "File { name \"b.iv\" }\n");
+    dir.write("b.iv", header + "File { name \"a.iv\" }\n");
+    dir.write("long.iv", header + "File { name \"sub/bad.iv\" }\n");
+    dir.write("sub/bad.iv", header + "Cube { width " + std::string(60, '1') + " }\n");
+    mkfifo(dir.file("fifo").c_str(), 0600);
+    struct Case {
+        std::string file;
+        std::string error;
+    } cases[] = {
+        {"a.iv", "b.iv: its File node names \"a.iv\", which is already being read"},
+        {"fifo.iv", "fifo.iv: its File node names \"fifo\", which is not a regular file"},
+        {"missing.iv", "missing.iv: its File node names \"nothing.iv\", which cannot be found"},
+        {"long.iv", "long.iv: its File node names \"sub/bad.iv\", which a number is longer than 48"},
+    };
+    dir.write("fifo.iv", header + "File { name \"fifo\" }\n");
+    dir.write("missing.iv", header + "File { name \"nothing.iv\" }\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(read(dir.file(c.file)), nullptr);
+        EXPECT_EQ(error.rfind(dir.file(c.file) + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// The file's text as the toolkit itself reads and writes it.
+std::string plainRead(const std::string &text) {
+    SoSeparator *scene = suitetest::readScene(text);
+    EXPECT_NE(scene, nullptr);
+    scene->ref();
+    std::string written = suitetest::writeScene(scene);
+    scene->unref();
+    return written;
+}
+
+TEST_F(SceneReaderTest, GoodScenesReadAsTheToolkitReadsThem) {
+    // In the process, through a child (kits, images, unknown classes, binary
+    // data), and in a child for all of them.
+    std::string cases[] = {
+        header + "Separator { Material { diffuseColor 1 0 0 } DEF c Cube { width 2 } Translation { } USE c }\n",
+        header + "Separator { ShapeKit { shape Sphere { radius 3 } } DEF k SeparatorKit { } USE k }\n",
+        header + "Texture2 { image 2 1 3 0xff0000 0x00ff00 } Cube { }\n",
+        header + "Thing { fields [ SFFloat size, SFNode part ] size 4 part Cone { } }\n",
+        header + "Cone { } Path { DEF h Separator { Group { Cube { } } Sphere { } } 2 0 0 } Cube { }\n",
+        header + "Path { DEF h Separator { Group { Cube { } } Sphere { } } 2 0 0 }\n",
+        suitetest::binaryOf("Separator { Coordinate3 { point [ 1 2 3, 4 5 6 ] } PointSet { } ShapeKit { } }"),
+    };
+    for (bool isolated : {false, true}) {
+        platform::setSceneReadPolicy({isolated, 0, 0});
+        for (const std::string &text : cases) {
+            SCOPED_TRACE(text.substr(0, 60) + (isolated ? " (always isolated)" : ""));
+            std::string path = dir.write("good.iv", text);
+            SoSeparator *scene = read(path);
+            ASSERT_NE(scene, nullptr) << error;
+            EXPECT_EQ(scene->getRefCount(), 0);
+            scene->ref();
+            EXPECT_EQ(suitetest::writeScene(scene), plainRead(text));
+            scene->unref();
+        }
+    }
+}
+
+TEST_F(SceneReaderTest, FileContentsComeBackFromTheChild) {
+    // The File node's file holds a kit, so the whole read moves to a child,
+    // which hands the contents of every File node back with the scene.
+    dir.write("parts/kit.iv", header + "ShapeKit { shape Cube { width 5 } } File { name \"inner.iv\" }\n");
+    dir.write("parts/inner.iv", header + "Sphere { radius 9 }\n");
+    std::string scene = dir.write("scene.iv", header + "Separator { File { name \"parts/kit.iv\" } Cone { } }\n");
+    SoSeparator *root = read(scene);
+    ASSERT_NE(root, nullptr) << error;
+    root->ref();
+    ASSERT_EQ(root->getNumChildren(), 2);
+    ASSERT_TRUE(root->getChild(0)->isOfType(SoFile::getClassTypeId()));
+    SoFile *file = static_cast<SoFile *>(root->getChild(0));
+    EXPECT_EQ(file->name.getValue(), "parts/kit.iv");
+    SoChildList *contents = file->getChildren();
+    ASSERT_EQ(contents->getLength(), 2);
+    EXPECT_TRUE((*contents)[0]->isOfType(SoShapeKit::getClassTypeId()));
+    ASSERT_TRUE((*contents)[1]->isOfType(SoFile::getClassTypeId()));
+    SoChildList *inner = static_cast<SoFile *>((*contents)[1])->getChildren();
+    ASSERT_EQ(inner->getLength(), 1);
+    EXPECT_EQ(suitetest::collapseSpaces(suitetest::writeScene((*inner)[0])),
+              suitetest::collapseSpaces(header + "Sphere { radius 9 }\n"));
+    // Written back, a File node is its name alone.
+    EXPECT_NE(suitetest::collapseSpaces(suitetest::writeScene(root)).find("File { name \"parts/kit.iv\" }"),
+              std::string::npos);
+    root->unref();
+}
+
+TEST_F(SceneReaderTest, TheResultIsShapedAsAskedFor) {
+    std::string one = dir.write("one.iv", header + "DEF top Separator { Cube { } }\n");
+    SoSeparator *toolkits = suitetest::readScene(suitetest::readFile(one));
+    toolkits->ref();
+    EXPECT_EQ(toolkits->getName(), "top") << "as the toolkit's read-everything call does";
+    toolkits->unref();
+    std::string two = dir.write("two.iv", header + "Cube { } Sphere { }\n");
+    struct Case {
+        std::string file;
+        platform::SceneTop top;
+        bool topIsTheFilesSeparator;
+        int children;
+    } cases[] = {
+        {one, platform::SceneTop::AsReadAll, true, 1},
+        {one, platform::SceneTop::EveryNode, false, 1},
+        {two, platform::SceneTop::AsReadAll, false, 2},
+        {two, platform::SceneTop::EveryNode, false, 2},
+    };
+    for (const Case &c : cases) {
+        SoSeparator *scene = platform::readSceneFile(c.file, error, c.top);
+        ASSERT_NE(scene, nullptr) << error;
+        scene->ref();
+        EXPECT_EQ(scene->getName() == "top", c.topIsTheFilesSeparator);
+        EXPECT_EQ(scene->getNumChildren(), c.children);
+        scene->unref();
+    }
+    bool couldNotOpen = false;
+    EXPECT_EQ(platform::readSceneFile(dir.file("none.iv"), error, platform::SceneTop::AsReadAll, &couldNotOpen),
+              nullptr);
+    EXPECT_TRUE(couldNotOpen);
+    EXPECT_EQ(error.rfind(dir.file("none.iv") + ": cannot be opened", 0), 0u) << error;
+    EXPECT_EQ(platform::readSceneFile(dir.path(), error, platform::SceneTop::AsReadAll, &couldNotOpen), nullptr);
+    EXPECT_FALSE(couldNotOpen);
+    EXPECT_EQ(error, dir.path() + ": is a directory, not a scene file");
+    mkfifo(dir.file("fifo").c_str(), 0600);
+    EXPECT_EQ(platform::readSceneFile(dir.file("fifo"), error), nullptr) << "not waiting for a writer";
+    EXPECT_EQ(error, dir.file("fifo") + ": is not a regular file");
+}
+
+TEST_F(SceneReaderTest, StandardInputAndBuffersAreGuardedAlike) {
+    std::string longLine = "#Inventor V2.1 ascii" + std::string(300, ' ') + "\nCube { }\n";
+    EXPECT_EQ(platform::readSceneBuffer(longLine.data(), longLine.size(), "the pasted scene", error), nullptr);
+    EXPECT_EQ(error, "the pasted scene: its first line is longer than 80 bytes");
+
+    int saved = dup(0);
+    for (const std::string &text : {longLine, header + "Cube { }\n"}) {
+        std::string path = dir.write("stdin.iv", text);
+        int fd = open(path.c_str(), O_RDONLY);
+        dup2(fd, 0);
+        close(fd);
+        SoSeparator *scene = platform::readSceneStdin(error);
+        EXPECT_EQ(scene != nullptr, text != longLine) << error;
+        if (scene) {
+            scene->ref();
+            EXPECT_EQ(scene->getNumChildren(), 1);
+            scene->unref();
+        } else {
+            EXPECT_EQ(error, "standard input: its first line is longer than 80 bytes");
+        }
+    }
+    dup2(saved, 0);
+    close(saved);
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "testing/HostileScenes.h"
+
+#include "testing/InventorTest.h"
+
+#include <Inventor/SoOutput.h>
+#include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace suitetest {
+
+namespace {
+
+const std::string header = "#Inventor V2.1 ascii\n";
+
+std::string repeated(char c, size_t n) { return std::string(n, c); }
+
+// Replaces the first big-endian 32-bit `from` after the header.
+std::string patchedInt(std::string bytes, uint32_t from, uint32_t to) {
+    const char want[4] = {char(from >> 24), char(from >> 16), char(from >> 8), char(from)};
+    size_t at = bytes.find(std::string(want, 4), 24);
+    if (at == std::string::npos)
+        abort();
+    for (int i = 0; i < 4; i++)
+        bytes[at + i] = char(to >> (24 - 8 * i));
+    return bytes;
+}
+
+std::string nested(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; i++)
+        text += "Group { ";
+    return text + repeated('}', size_t(levels)) + "\n";
+}
+
+} // namespace
+
+std::string binaryOf(const std::string &text) {
+    SoSeparator *scene = readScene(text);
+    if (scene == nullptr)
+        abort();
+    scene->ref();
+    SoOutput out;
+    out.setBinary(TRUE);
+    out.setBuffer(malloc(1024), 1024, [](void *p, size_t n) { return realloc(p, n); });
+    SoWriteAction writer(&out);
+    writer.apply(scene->getChild(0));
+    void *buffer;
+    size_t size;
+    out.getBuffer(buffer, size);
+    std::string bytes(static_cast<char *>(buffer), size);
+    free(buffer);
+    scene->unref();
+    return bytes;
+}
+
+const std::vector<HostileScene> &hostileScenes() {
+    static const std::vector<HostileScene> scenes = [] {
+        std::string points = binaryOf("Coordinate3 { point [ 1 2 3, 4 5 6 ] }");
+        std::string image = binaryOf("Texture2 { image 2 1 1 0x11 0x22 }");
+        return std::vector<HostileScene>{
+            {"long integer", "long-integer.iv", header + "Switch { whichChild " + repeated('7', 60) + " }\n",
+             "a number is longer than 48 characters (line 2)"},
+            {"long float", "long-float.iv", header + "Cube { width 1." + repeated('5', 60) + " }\n",
+             "a number is longer than 48 characters"},
+            {"long integer after a name", "long-integer-joined.iv",
+             header + "Switch { whichChild-" + repeated('7', 60) + " }\n", "a number is longer than 48 characters"},
+            {"long hex number", "long-hex.iv", header + "DrawStyle { linePattern 0x" + repeated('f', 60) + " }\n",
+             "a number is longer than 48 characters"},
+            {"long first line", "long-first-line.iv", "#Inventor V2.1 ascii" + repeated(' ', 300) + "\nCube { }\n",
+             "its first line is longer than 80 bytes"},
+            {"NUL in the header line", "nul-header.iv", std::string("#Inventor V2.1 ascii\0\nCube { }\n", 32),
+             "its first line holds a NUL byte"},
+            {"USE at the end in a kit", "use-at-end-kit.iv", header + "ShapeKit { shape USE",
+             "it ends with a USE that names no node"},
+            {"USE at the end in a node field", "use-at-end-field.iv", header + "IndexedFaceSet { vertexProperty USE ",
+             "it ends with a USE that names no node"},
+            {"USE before a brace", "use-no-name.iv", header + "Separator { USE }\n", "a USE names no node (line 2)"},
+            {"long class name", "long-class-name.iv", header + repeated('T', 200) + " { }\n",
+             "a word is longer than 127 characters"},
+            {"deep nesting", "deep.iv", header + nested(5000), "it nests deeper than 1000 levels"},
+            {"group holding itself", "self-group.iv", header + "DEF a Separator { Cube { } USE a }\n",
+             "the Separator \"a\" contains itself"},
+            {"node field holding its node", "self-field.iv",
+             header + "DEF u Thing { fields [ SFNode n ] n Group { USE u } }\n",
+             "the UnknownNode \"u\" contains itself"},
+            {"File node naming its own file", "self-file.iv", header + "Separator { File { name \"self-file.iv\" } }\n",
+             "its File node names \"self-file.iv\", which is already being read"},
+            {"File node naming a directory", "file-dir.iv", header + "File { name \".\" }\n",
+             "its File node names \".\", which is a directory"},
+            {"DEF dropped inside a kit", "kit-def.iv", header + "ShapeKit { x DEF e Cube { } } Separator { USE e }\n",
+             ""},
+            {"dot in a kit", "kit-dot.iv", header + "ShapeKit { . }\n", ""},
+            {"path leading nowhere", "path.iv", header + "Path { Separator { Group { Cube { } } } 5 9 9 9 }\n", ""},
+            {"image too large", "image-size.iv", header + "Texture2 { image 100000 100000 3 0 }\n", ""},
+            {"binary count of -1", "binary-count.iv", patchedInt(points, 2, 0xffffffffu), ""},
+            {"binary huge count", "binary-huge-count.iv", patchedInt(points, 2, 0x20000000u), ""},
+            {"binary image size wrapping round", "binary-image-wrap.iv",
+             patchedInt(patchedInt(image, 2, 0x10000u), 1, 0x10000u), ""},
+            {"binary image larger than memory", "binary-image-size.iv", patchedInt(image, 2, 0x7fffffffu), ""},
+            {"binary data cut short", "binary-short.iv", points.substr(0, points.size() / 2), ""},
+        };
+    }();
+    return scenes;
+}
+
+} // namespace suitetest
