@@ -1,5 +1,6 @@
 #include "ziruru/app/CurveViews.h"
 
+#include "linemanip/EditorView.h"
 #include "linemanip/LineManip.h"
 #include "platform/SceneReader.h"
 #include "ziruru/GeneralizedCylinder.h"
@@ -7,8 +8,6 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/nodes/SoCoordinate3.h>
-#include <Inventor/nodes/SoLightModel.h>
-#include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -70,11 +69,6 @@ SoNode *readGrid(const char *fileName, const char *plane) {
     return grid;
 }
 
-void leaveWindowCB(Widget, XtPointer clientData, XEvent *, Boolean *continueDispatch) {
-    static_cast<LineManip2 *>(clientData)->removeHilights();
-    *continueDispatch = True;
-}
-
 SoSeparator *createLineGraphCommon(SoPerspectiveCamera *&camera, LineManip2 *&manip, Widget widget,
                                    const char *gridFile, const char *plane) {
     SoSeparator *root = new SoSeparator;
@@ -87,21 +81,13 @@ SoSeparator *createLineGraphCommon(SoPerspectiveCamera *&camera, LineManip2 *&ma
     root->addChild(camera);
     root->addChild(readGrid(gridFile, plane));
 
-    SoSeparator *editing = new SoSeparator;
-    SoLightModel *lightModel = new SoLightModel;
-    lightModel->model = SoLightModel::BASE_COLOR;
-    editing->addChild(lightModel);
-    SoMaterial *material = new SoMaterial;
-    material->diffuseColor.setValue(0, 0.8f, 0.8f);
-    editing->addChild(material);
     if (manip && widget)
-        XtRemoveEventHandler(widget, LeaveWindowMask, False, leaveWindowCB, manip);
+        stopHidingHilightsOnLeave(widget, manip);
     manip = new LineManip2;
     manip->setHilightSize(0.1f);
-    editing->addChild(manip);
-    root->addChild(editing);
+    root->addChild(makeEditorGroup(manip));
     if (widget)
-        XtAddEventHandler(widget, LeaveWindowMask, False, leaveWindowCB, manip);
+        hideHilightsOnLeave(widget, manip);
     root->unrefNoDelete();
     return root;
 }

@@ -28,17 +28,7 @@ namespace {
 
 using suitetest::Image;
 using suitetest::WindowBox;
-
-// Waits, polling, until the condition holds; false after the bound.
-bool waitFor(const std::function<bool()> &condition, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return true;
-}
+using suitetest::waitFor;
 
 template <class Node> Node *find(SoNode *root) {
     SoSearchAction search;

@@ -16,16 +16,8 @@ namespace {
 
 using suitetest::Image;
 using suitetest::WindowBox;
+using suitetest::waitFor;
 
-bool waitFor(const std::function<bool()> &condition, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return true;
-}
 
 class ZiruruWindowTest : public ::testing::Test {
   protected:
