@@ -45,25 +45,28 @@ void SoLODV2::write(SoWriteAction *action) {
 
         // A quarter of the box diagonal seen through a 45-degree view in a
         // 1024-pixel window: the area the version-2.0 LevelOfDetail compares.
-        float radius = 0;
+        // In double: the squares of a large box's extents overflow a float.
+        double radius = 0;
         if (!box.isEmpty()) {
             SbVec3f lo = box.getMin(), hi = box.getMax();
-            float hx = (hi[0] - lo[0]) * 0.5f;
-            float hy = (hi[1] - lo[1]) * 0.5f;
-            float hz = (hi[2] - lo[2]) * 0.5f;
-            radius = 0.5f * std::sqrt(hx * hx + hy * hy + hz * hz);
+            double hx = ((double)hi[0] - lo[0]) * 0.5;
+            double hy = ((double)hi[1] - lo[1]) * 0.5;
+            double hz = ((double)hi[2] - lo[2]) * 0.5;
+            radius = 0.5 * std::sqrt(hx * hx + hy * hy + hz * hz);
         }
         const double pi = 3.14159265358979323846;
+        const float largest = 3.4028235e38f;
         float t = (float)std::tan(0.39269908169872414);
         for (int i = 0; i < range.getNum(); i++) {
             float r = range[i];
             float area;
             if (r == 0) {
-                area = 3.4028235e38f;
+                area = largest;
             } else {
-                float k = (float)((512.0 * radius) / (double)(t * r));
-                float k2 = k * k;
-                area = (float)(pi * k2);
+                double k = (512.0 * radius) / (double)(t * r);
+                double whole = pi * k * k;
+                // A file cannot say "inf": an area beyond every screen is the largest.
+                area = std::isfinite(whole) && whole < largest ? (float)whole : largest;
             }
             detail->screenArea.set1Value(i, area);
         }

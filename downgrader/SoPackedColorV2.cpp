@@ -29,5 +29,11 @@ void SoPackedColorV2::write(SoWriteAction *action) {
         }
         orderedRGBA.setDefault(TRUE);
     }
+    // The ignore flag goes with the values: a flag left on the old field
+    // would be written with no value, which no reader takes.
+    if (orderedRGBA.isIgnored()) {
+        rgba.setIgnored(TRUE);
+        orderedRGBA.setIgnored(FALSE);
+    }
     SoNode::write(action);
 }

@@ -23,5 +23,9 @@ void SoText3V2::write(SoWriteAction *action) {
     enableNotify(FALSE);
     if (action->getOutput()->getStage() == SoOutput::WRITE && !string.isDefault())
         asciiStrings(string);
+    // Older readers take a Text3 without parts for all its parts; the
+    // front alone is what this one shows.
+    if (action->getOutput()->getStage() == SoOutput::COUNT_REFS && parts.isDefault())
+        parts = SoText3::FRONT;
     SoNode::write(action);
 }

@@ -1,5 +1,6 @@
 #include "downgradeToV1.h"
 
+#include "platform/Command.h"
 #include "platform/OutputFile.h"
 #include "PathMatrixCache.h"
 #include "SoAsciiTextV2.h"
@@ -13,6 +14,7 @@
 #include "SoText2V2.h"
 #include "SoText3V2.h"
 #include "SoTextureCoordinatePlaneV1.h"
+#include "SoUnreadFile.h"
 #include "SoVertexPropertyV2.h"
 #include "SoWWWAnchorV2.h"
 #include "SoWWWInlineV2.h"
@@ -24,6 +26,8 @@
 #include <Inventor/SoLists.h>
 #include <Inventor/SoOutput.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/errors/SoReadError.h>
@@ -39,7 +43,10 @@
 #include <Inventor/manips/SoTransformBoxManip.h>
 #include <Inventor/manips/SoTransformManip.h>
 #include <Inventor/misc/SoChildList.h>
+#include <Inventor/draggers/SoDragger.h>
 #include <Inventor/nodekits/SoBaseKit.h>
+#include <Inventor/nodekits/SoNodeKitListPart.h>
+#include <Inventor/nodekits/SoShapeKit.h>
 #include <Inventor/nodes/SoAnnotation.h>
 #include <Inventor/nodes/SoAntiSquish.h>
 #include <Inventor/nodes/SoBlinker.h>
@@ -53,6 +60,13 @@
 #include <Inventor/nodes/SoIndexedTriangleStripSet.h>
 #include <Inventor/nodes/SoLabel.h>
 #include <Inventor/nodes/SoLevelOfDetail.h>
+#include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoMaterialBinding.h>
+#include <Inventor/nodes/SoMatrixTransform.h>
+#include <Inventor/nodes/SoCoordinate3.h>
+#include <Inventor/nodes/SoNormal.h>
+#include <Inventor/nodes/SoNormalBinding.h>
+#include <Inventor/nodes/SoTextureCoordinate2.h>
 #include <Inventor/nodes/SoPendulum.h>
 #include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoPointLight.h>
@@ -66,17 +80,26 @@
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTexture2.h>
 #include <Inventor/nodes/SoTextureCoordinateDefault.h>
+#include <Inventor/nodes/SoTextureCoordinateFunction.h>
 #include <Inventor/nodes/SoTextureCoordinatePlane.h>
 #include <Inventor/nodes/SoTransformSeparator.h>
 #include <Inventor/nodes/SoVertexShape.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 // Holds in release builds too: a broken graph must not be written.
 #define DOWNGRADER_CHECK(condition)                                                              \
@@ -112,7 +135,6 @@ static unsigned long typeKey(SoType type) {
     return (unsigned long)type.getName().getString();
 }
 
-static unsigned long typeKey(const SoNode *node) { return typeKey(node->getTypeId()); }
 
 ////////////////////////////////////////////////////////////////////////
 // Command line
@@ -203,49 +225,165 @@ static void addDirectoryOf(const char *fileName) {
 ////////////////////////////////////////////////////////////////////////
 // File nodes
 
-void expandFileNodes(SoNode *&root) {
-    if (root->isOfType(SoFile::getClassTypeId())) {
-        SoNode *replacement = ((SoFile *)root)->copyChildren();
-        if (replacement == NULL)
-            replacement = new SoGroup;
-        replacement->ref();
-        root->unref();
-        root = replacement;
-    }
+// Why the File-node expansion stopped; nothing is written then.
+static std::string expansionError;
 
+static std::string folderOf(const std::string &fileName) {
+    size_t slash = fileName.rfind('/');
+    if (slash == std::string::npos)
+        return "";
+    return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+static std::string realName(const char *fileName) {
+    char *resolved = realpath(fileName, NULL);
+    if (resolved == NULL)
+        return fileName;
+    std::string name = resolved;
+    free(resolved);
+    return name;
+}
+
+// The files whose File nodes are being expanded, outermost first.
+static std::vector<std::string> fileChain;
+
+static std::string chainText(const std::string &last) {
+    std::string text;
+    for (const std::string &name : fileChain)
+        text += "\"" + name + "\" -> ";
+    return text + "\"" + last + "\"";
+}
+
+static void expandBelow(SoNode *&root);
+
+// The group of the nodes in the file a File node names, with its own File
+// nodes expanded; null with the reason in expansionError.
+static SoGroup *readIncludedFile(SoFile *file) {
+    std::string name = file->name.getValue().getString();
+    SoGroup *group = new SoGroup;
+    group->ref();
+    if (name.empty()) {
+        group->unrefNoDelete();
+        return group;
+    }
+    SoInput in;
+    if (!in.openFile(name.c_str(), TRUE)) {
+        expansionError = "cannot open \"" + name + "\", which a File node names";
+        group->unref();
+        return NULL;
+    }
+    std::string found = realName(in.getCurFileName());
+    for (const std::string &open : fileChain)
+        if (open == found) {
+            expansionError = "File node \"" + name + "\" includes a file that is being read already: " +
+                             chainText(found);
+            group->unref();
+            return NULL;
+        }
+    readErrorText.clear();
+    if (!in.isValidFile()) {
+        expansionError = "\"" + found + "\", which a File node names, is not an Inventor scene file";
+        group->unref();
+        return NULL;
+    }
+    for (;;) {
+        SoNode *node = NULL;
+        if (!SoDB::read(&in, node)) {
+            expansionError = "error reading \"" + found + "\", which a File node names" +
+                             (readErrorText.empty() ? "" : "\n" + readErrorText);
+            group->unref();
+            return NULL;
+        }
+        if (node == NULL)
+            break;
+        group->addChild(node);
+    }
+    in.closeFile();
+
+    // Names inside the file are looked for beside it first.
+    std::string folder = folderOf(found);
+    SoInput::addDirectoryFirst(folder.c_str());
+    fileChain.push_back(found);
+    SoNode *expanded = group;
+    expandBelow(expanded);
+    fileChain.pop_back();
+    SoInput::removeDirectory(folder.c_str());
+    if (!expansionError.empty()) {
+        group->unref();
+        return NULL;
+    }
+    group->unrefNoDelete();
+    return group;
+}
+
+static SoPath *firstFileNode(SoNode *root) {
     SoSearchAction search;
     search.setType(SoFile::getClassTypeId(), TRUE);
     search.setInterest(SoSearchAction::FIRST);
     search.setSearchingAll(TRUE);
     search.apply(root);
-    while (search.getPath() != NULL) {
-        SoPath *path = search.getPath();
+    SoPath *path = search.getPath();
+    if (path != NULL)
+        path->ref();
+    return path;
+}
+
+// Replaces the File nodes below the root, each by a group of what its file holds.
+static void expandBelow(SoNode *&root) {
+    while (expansionError.empty()) {
+        SoPath *path = firstFileNode(root);
+        if (path == NULL)
+            return;
         int length = path->getLength();
         SoGroup *parent = length >= 2 ? (SoGroup *)path->getNode(length - 2) : NULL;
         DOWNGRADER_CHECK(parent != NULL);
         DOWNGRADER_CHECK(parent->isOfType(SoGroup::getClassTypeId()));
-        SoFile *file = (SoFile *)path->getTail();
-        file->ref();
-        addDirectoryOf(file->name.getValue().getString());
         int fileIndex = path->getIndex(length - 1);
         DOWNGRADER_CHECK(fileIndex != -1);
-
-        SoNode *replacement = file->copyChildren();
-        if (replacement == NULL)
-            replacement = new SoGroup;
-        replacement->ref();
+        SoGroup *replacement = readIncludedFile((SoFile *)path->getTail());
+        if (replacement == NULL) {
+            path->unref();
+            return;
+        }
         parent->insertChild(replacement, fileIndex + 1);
         parent->removeChild(fileIndex);
-        replacement->unref();
-        file->unref();
-
-        search.reset();
-        search.setType(SoFile::getClassTypeId(), TRUE);
-        search.setInterest(SoSearchAction::FIRST);
-        search.setSearchingAll(TRUE);
-        search.apply(root);
+        path->unref();
     }
 }
+
+void expandFileNodes(SoNode *&root) {
+    if (root->isOfType(SoFile::getClassTypeId())) {
+        SoNode *replacement = readIncludedFile((SoFile *)root);
+        if (replacement == NULL)
+            return;
+        replacement->ref();
+        root->unref();
+        root = replacement;
+        return;
+    }
+    expandBelow(root);
+}
+
+////////////////////////////////////////////////////////////////////////
+// Notes and failures of the conversion
+
+// Says once per key what the conversion changed beyond the file's form.
+static std::set<std::string> notesGiven;
+
+static void noteOnce(const std::string &key, const std::string &text) {
+    if (notesGiven.insert(key).second)
+        fprintf(stderr, "%s: %s\n", programName, text.c_str());
+}
+
+// The first node that cannot be written for the target; nothing is written then.
+static std::string conversionError;
+
+static void failConversion(const std::string &text) {
+    if (conversionError.empty())
+        conversionError = text;
+}
+
+static std::string typeNameOf(const SoNode *node) { return node->getTypeId().getName().getString(); }
 
 ////////////////////////////////////////////////////////////////////////
 // Version-1 handlers
@@ -274,7 +412,17 @@ static SoNode *downgradeLight(SoNode *node) {
 }
 
 static SoNode *downgradeDrawStyle(SoNode *node) {
-    ((SoDrawStyle *)node)->pointSize.setDefault(TRUE);
+    SoDrawStyle *style = (SoDrawStyle *)node;
+    style->pointSize.setDefault(TRUE);
+    // Version 1.0 reads whole line widths only.
+    float width = style->lineWidth.getValue();
+    if (!style->lineWidth.isDefault() && width != std::floor(width)) {
+        float whole = std::isfinite(width) && width > 0 ? std::floor(width + 0.5f) : 0;
+        SbBool ignored = style->lineWidth.isIgnored();
+        style->lineWidth = whole;
+        style->lineWidth.setIgnored(ignored);
+        noteOnce("lineWidth", "version 1.0 takes whole line widths: fractional widths were rounded");
+    }
     return node;
 }
 
@@ -321,6 +469,86 @@ static SoNode *downgradeVertexProperty(SoNode *node) {
     return downgradeCopy(SoVertexPropertyV2::convert((SoVertexProperty *)node));
 }
 
+// A transform separator keeps what is inside it from the shapes after it.
+static SoNode *downgradeTransformSeparator(SoNode *node) {
+    noteOnce(typeNameOf(node), "TransformSeparator has no version-1.0 form: written as a Separator");
+    return new SoSeparator;
+}
+
+// Model matrices that nodes computing their own transform apply where the
+// scene shows them, found by one traversal of the scene being converted.
+static SoNode *conversionRoot = NULL;
+static bool computedMatricesFound = false;
+static std::unordered_map<SoNode *, SbMatrix> computedMatrices;
+static std::unordered_map<SoNode *, SbMatrix> matricesEntering;
+
+static SoCallbackAction::Response enterComputedTransform(void *, SoCallbackAction *action, const SoNode *node) {
+    matricesEntering[(SoNode *)node] = action->getModelMatrix();
+    return SoCallbackAction::CONTINUE;
+}
+
+static SoCallbackAction::Response leaveComputedTransform(void *, SoCallbackAction *action, const SoNode *node) {
+    SoNode *key = (SoNode *)node;
+    if (!computedMatrices.count(key)) {
+        // Inventor multiplies a node's matrix on the left of the one it meets.
+        SbMatrix after = action->getModelMatrix();
+        computedMatrices[key] = after * matricesEntering[key].inverse();
+    }
+    return SoCallbackAction::CONTINUE;
+}
+
+// Whether the input made any such node: the traversal that finds their
+// matrices is spared on scenes without them.
+static long computedTransformsRead = 0;
+
+static void *makeAntiSquish() {
+    computedTransformsRead++;
+    return new SoAntiSquish;
+}
+
+static void *makeSurroundScale() {
+    computedTransformsRead++;
+    return new SoSurroundScale;
+}
+
+static void countComputedTransforms() {
+    SoType::overrideType(SoAntiSquish::getClassTypeId(), makeAntiSquish);
+    SoType::overrideType(SoSurroundScale::getClassTypeId(), makeSurroundScale);
+}
+
+static SoCallbackAction::Response pruneBelow(void *, SoCallbackAction *, const SoNode *) {
+    return SoCallbackAction::PRUNE;
+}
+
+// Runs before the conversion changes anything: the nodes compute their
+// matrices from the scene around them.
+static void findComputedMatrices() {
+    if (computedMatricesFound || conversionRoot == NULL || computedTransformsRead == 0)
+        return;
+    computedMatricesFound = true;
+    SoCallbackAction action;
+    // Draggers and manipulators hold such nodes of their own, which the
+    // conversion drops with them.
+    for (SoType type : {SoDragger::getClassTypeId(), SoTransformManip::getClassTypeId()})
+        action.addPreCallback(type, pruneBelow, NULL);
+    for (SoType type : {SoAntiSquish::getClassTypeId(), SoSurroundScale::getClassTypeId()}) {
+        action.addPreCallback(type, enterComputedTransform, NULL);
+        action.addPostCallback(type, leaveComputedTransform, NULL);
+    }
+    action.apply(conversionRoot);
+}
+
+static SoNode *downgradeComputedTransform(SoNode *node) {
+    noteOnce(typeNameOf(node), typeNameOf(node) +
+                                   " has no version-1.0 form: written as a MatrixTransform with the matrix it "
+                                   "computes in this scene");
+    SoMatrixTransform *transform = new SoMatrixTransform;
+    auto found = computedMatrices.find(node);
+    if (found != computedMatrices.end())
+        transform->matrix = found->second;
+    return transform;
+}
+
 static void enterHandler(SoType type, DowngradeHandler handler) {
     needsDowngrading->enter(typeKey(type), (void *)handler);
 }
@@ -328,19 +556,19 @@ static void enterHandler(SoType type, DowngradeHandler handler) {
 static void buildTables() {
     if (version2Only != NULL)
         return;
+    // Types without a version-1.0 form: each is written as the nearest
+    // class it derives from that has one, or as a label naming it.
     version2Only = new SbDict(251);
     const SoType noVersion1Form[] = {
-        SoAnnotation::getClassTypeId(),          SoAntiSquish::getClassTypeId(),
-        SoBlinker::getClassTypeId(),             SoClipPlane::getClassTypeId(),
-        SoColorIndex::getClassTypeId(),          SoPendulum::getClassTypeId(),
-        SoRotor::getClassTypeId(),               SoShuttle::getClassTypeId(),
-        SoSurroundScale::getClassTypeId(),       SoTextureCoordinateDefault::getClassTypeId(),
-        SoTransformSeparator::getClassTypeId(),  SoCenterballManip::getClassTypeId(),
-        SoDirectionalLightManip::getClassTypeId(), SoHandleBoxManip::getClassTypeId(),
-        SoJackManip::getClassTypeId(),           SoPointLightManip::getClassTypeId(),
-        SoSpotLightManip::getClassTypeId(),      SoTabBoxManip::getClassTypeId(),
-        SoTrackballManip::getClassTypeId(),      SoTransformBoxManip::getClassTypeId(),
-        SoTransformManip::getClassTypeId(),
+        SoAnnotation::getClassTypeId(),          SoBlinker::getClassTypeId(),
+        SoClipPlane::getClassTypeId(),           SoColorIndex::getClassTypeId(),
+        SoPendulum::getClassTypeId(),            SoRotor::getClassTypeId(),
+        SoShuttle::getClassTypeId(),             SoTextureCoordinateDefault::getClassTypeId(),
+        SoCenterballManip::getClassTypeId(),     SoDirectionalLightManip::getClassTypeId(),
+        SoHandleBoxManip::getClassTypeId(),      SoJackManip::getClassTypeId(),
+        SoPointLightManip::getClassTypeId(),     SoSpotLightManip::getClassTypeId(),
+        SoTabBoxManip::getClassTypeId(),         SoTrackballManip::getClassTypeId(),
+        SoTransformBoxManip::getClassTypeId(),   SoTransformManip::getClassTypeId(),
     };
     for (SoType type : noVersion1Form)
         version2Only->enter(typeKey(type), NULL);
@@ -366,24 +594,85 @@ static void buildTables() {
     enterHandler(SoFontStyle::getClassTypeId(), downgradeFontStyle);
     enterHandler(SoAsciiText::getClassTypeId(), downgradeAsciiText);
     enterHandler(SoVertexProperty::getClassTypeId(), downgradeVertexProperty);
+    enterHandler(SoTransformSeparator::getClassTypeId(), downgradeTransformSeparator);
+    enterHandler(SoAntiSquish::getClassTypeId(), downgradeComputedTransform);
+    enterHandler(SoSurroundScale::getClassTypeId(), downgradeComputedTransform);
 }
 
-static bool hasNoVersion1Form(const SoNode *node) {
-    void *unused;
-    return version2Only->find(typeKey(node), unused);
-}
+// The rule for a node is that of its own class or, for a class the tables
+// do not name, of the nearest class it derives from that they do.
+struct Rule {
+    bool noVersion1Form = false;
+    DowngradeHandler handler = NULL;
+};
 
-static DowngradeHandler findHandler(const SoNode *node) {
-    void *handler;
-    if (!needsDowngrading->find(typeKey(node), handler))
-        return NULL;
-    return (DowngradeHandler)handler;
+static Rule findRule(SoType type) {
+    Rule rule;
+    for (; !type.isBad(); type = type.getParent()) {
+        void *value;
+        if (version2Only->find(typeKey(type), value)) {
+            rule.noVersion1Form = true;
+            return rule;
+        }
+        if (needsDowngrading->find(typeKey(type), value)) {
+            rule.handler = (DowngradeHandler)value;
+            return rule;
+        }
+    }
+    return rule;
 }
 
 static SoLabel *typeLabel(const SoNode *node) {
     SoLabel *label = new SoLabel;
     label->label = node->getTypeId().getName();
     return label;
+}
+
+// A new node of the given class with the values (and ignore flags) of the
+// same-named fields of the node; connections are not carried.
+static SoNode *copyAsClass(SoNode *node, SoType type) {
+    SoNode *copy = (SoNode *)type.createInstance();
+    SoFieldList fields;
+    copy->getFields(fields);
+    for (int i = 0; i < fields.getLength(); i++) {
+        SbName name;
+        copy->getFieldName(fields[i], name);
+        SoField *from = node->getField(name);
+        if (from == NULL)
+            continue;
+        if (!from->isDefault())
+            fields[i]->copyFrom(*from);
+        fields[i]->setIgnored(from->isIgnored());
+    }
+    return copy;
+}
+
+// A node without a version-1.0 form becomes the nearest class it derives
+// from that has one, with its current values: a manipulator its transform
+// or light, a rotor its rotation, a blinker a switch showing its child.
+static SoNode *downgradeAsBase(SoNode *node) {
+    SoType base = node->getTypeId().getParent();
+    while (!base.isBad() && findRule(base).noVersion1Form)
+        base = base.getParent();
+    std::string name = typeNameOf(node);
+    // The texture-function base has no effect of its own to keep.
+    if (base.isBad() || base == SoNode::getClassTypeId() || !base.canCreateInstance() ||
+        base == SoTextureCoordinateFunction::getClassTypeId()) {
+        noteOnce(name, name + " has no version-1.0 form: left out, a Label names it");
+        return typeLabel(node);
+    }
+    noteOnce(name, name + " has no version-1.0 form: written as " + base.getName().getString() +
+                       " with its current values");
+    SoNode *copy = copyAsClass(node, base);
+    Rule rule = findRule(base);
+    if (rule.handler == NULL)
+        return copy;
+    copy->ref();
+    SoNode *result = rule.handler(copy);
+    result->ref();
+    copy->unref();
+    result->unrefNoDelete();
+    return result;
 }
 
 ////////////////////////////////////////////////////////////////////////
@@ -401,17 +690,57 @@ static void convertChildren(SoGroup *group, SoNode *(*convert)(SoNode *)) {
 
 SoNode *downgradeToV1(SoNode *root) {
     buildTables();
-    return downgradeCopy(root);
+    conversionRoot = root;
+    computedMatricesFound = false;
+    computedMatrices.clear();
+    matricesEntering.clear();
+    findComputedMatrices();
+    SoNode *result = downgradeCopy(root);
+    conversionRoot = NULL;
+    return result;
 }
+
+// Nodes whose conversion has begun and not ended: meeting one again means
+// the scene refers to itself.
+static std::unordered_set<SoNode *> beingConverted;
+
+static SoNode *convertNode(SoNode *node);
+static SoNode *inPlaceOf(SoNode *node, SoNode *result);
 
 SoNode *downgradeCopy(SoNode *node) {
     if (finishedV1Wrappers.count(node))
         return node;
+    auto shape = convertedShapes.find(node);
+    if (shape != convertedShapes.end() && shape->second == NULL)
+        // The shape inside the wrapper that is being converted stays as it is.
+        return node;
+    if (!beingConverted.insert(node).second) {
+        failConversion("the scene holds itself (a " + typeNameOf(node) + " inside its own children)");
+        return typeLabel(node);
+    }
+    SoNode *result = convertNode(node);
+    beingConverted.erase(node);
+    return result;
+}
 
+// A node made in place of another keeps its name, so that the scene's
+// names still find its shapes.
+static SoNode *inPlaceOf(SoNode *node, SoNode *result) {
+    if (result != node && node->getName().getLength() > 0 && result->getName().getLength() == 0)
+        result->setName(node->getName());
+    return result;
+}
+
+static SoNode *convertNode(SoNode *node) {
     if (!node->getIsBuiltIn()) {
         SoField *field = node->getField("alternateRep");
         if (field != NULL && field->isOfType(SoSFNode::getClassTypeId())) {
             SoNode *alternate = ((SoSFNode *)field)->getValue();
+            if (alternate != NULL && beingConverted.count(alternate)) {
+                noteOnce("alternateRep cycle " + typeNameOf(node),
+                         typeNameOf(node) + " names itself as its own alternateRep: left out, a Label names it");
+                return inPlaceOf(node, typeLabel(node));
+            }
             if (alternate != NULL) {
                 SoNode *result = downgradeCopy(alternate);
                 result->setName("alternateRep");
@@ -421,13 +750,22 @@ SoNode *downgradeCopy(SoNode *node) {
         return typeLabel(node);
     }
 
+    // A node kit's list part is written as the group that holds its children.
+    if (node->isOfType(SoNodeKitListPart::getClassTypeId())) {
+        SoField *field = node->getField("containerNode");
+        SoNode *container = field != NULL ? ((SoSFNode *)field)->getValue() : NULL;
+        return container != NULL ? downgradeCopy(container) : new SoGroup;
+    }
+
+    Rule rule = findRule(node->getTypeId());
+
     if (node->isOfType(SoGroup::getClassTypeId())) {
         SoGroup *group = (SoGroup *)node;
         SoGroup *result;
-        if (hasNoVersion1Form(node)) {
-            result = new SoGroup;
-        } else if (DowngradeHandler handler = findHandler(node)) {
-            result = (SoGroup *)handler(node);
+        if (rule.noVersion1Form) {
+            result = (SoGroup *)inPlaceOf(node, downgradeAsBase(node));
+        } else if (rule.handler != NULL) {
+            result = (SoGroup *)inPlaceOf(node, rule.handler(node));
         } else {
             convertChildren(group, downgradeCopy);
             return group;
@@ -441,8 +779,8 @@ SoNode *downgradeCopy(SoNode *node) {
         return result;
     }
 
-    if (hasNoVersion1Form(node))
-        return typeLabel(node);
+    if (rule.noVersion1Form)
+        return inPlaceOf(node, downgradeAsBase(node));
 
     if (node->isOfType(SoBaseKit::getClassTypeId())) {
         SoGroup *result = new SoGroup;
@@ -454,15 +792,13 @@ SoNode *downgradeCopy(SoNode *node) {
         return result;
     }
 
-    if (DowngradeHandler handler = findHandler(node))
-        return handler(node);
+    if (rule.handler != NULL)
+        return inPlaceOf(node, rule.handler(node));
 
     if (node->isOfType(SoVertexShape::getClassTypeId())) {
         auto found = convertedShapes.find(node);
         if (found != convertedShapes.end())
-            // Null while its wrapper is being converted: the shape inside
-            // the wrapper stays as it is.
-            return found->second != NULL ? found->second : node;
+            return found->second;
         SoVertexShape *shape = (SoVertexShape *)node;
         SoNode *wrapper = downgradeVertexShape(shape);
         if (wrapper == node)
@@ -481,6 +817,12 @@ SoNode *downgradeCopy(SoNode *node) {
         return result;
     }
 
+    // Children that the writer would put where version 1.0 reads none.
+    if (node->getChildren() != NULL && !node->isOfType(SoFile::getClassTypeId())) {
+        failConversion(typeNameOf(node) + " holds children but is no group: it has no version-1.0 form");
+        return typeLabel(node);
+    }
+
     SoFieldList fields;
     node->getFields(fields);
     for (int i = 0; i < fields.getLength(); i++)
@@ -489,11 +831,22 @@ SoNode *downgradeCopy(SoNode *node) {
     return node;
 }
 
+// Version 2.0: shapes that are parts of node kits cannot be wrapped in a
+// separator; a shape kit takes their properties into its own parts, and
+// any other keeps them in its field, which the toolkit reads.
+static std::unordered_set<SoNode *> propertiesInKitParts;
+static std::unordered_set<SoNode *> propertiesKeptInPlace;
+
+static bool hasOwnProperties(SoVertexShape *shape) {
+    return shape->vertexProperty.getValue() != NULL &&
+           (!shape->vertexProperty.isDefault() || propertiesInKitParts.count(shape));
+}
+
 SoNode *downgradeVertexShape(SoVertexShape *shape) {
     auto found = shapeWrappers.find(shape);
     if (found != shapeWrappers.end())
         return found->second;
-    if (shape->vertexProperty.isDefault() || shape->vertexProperty.getValue() == NULL)
+    if (!hasOwnProperties(shape) || propertiesKeptInPlace.count(shape))
         return shape;
     SoSeparator *separator = new SoSeparator;
     separator->addChild(shape->vertexProperty.getValue());
@@ -504,7 +857,89 @@ SoNode *downgradeVertexShape(SoVertexShape *shape) {
     return separator;
 }
 
-SoNode *downgradeToV2(SoNode *node) {
+// The shape kit's parts take over what its shape's vertex property sets.
+static void movePropertiesIntoParts(SoShapeKit *kit, SoVertexShape *shape) {
+    SoVertexProperty *property = (SoVertexProperty *)shape->vertexProperty.getValue();
+    if (property->vertex.getNum() > 0) {
+        SoCoordinate3 *coords = new SoCoordinate3;
+        coords->point.copyFrom(property->vertex);
+        kit->setPart("coordinate3", coords);
+    }
+    if (property->normal.getNum() > 0) {
+        SoNormal *normals = new SoNormal;
+        normals->vector.copyFrom(property->normal);
+        kit->setPart("normal", normals);
+    }
+    if (property->texCoord.getNum() > 0) {
+        SoTextureCoordinate2 *texCoords = new SoTextureCoordinate2;
+        texCoords->point.copyFrom(property->texCoord);
+        kit->setPart("textureCoordinate2", texCoords);
+    }
+    if (!property->normalBinding.isDefault()) {
+        SoNormalBinding *binding = new SoNormalBinding;
+        binding->value.copyFrom(property->normalBinding);
+        kit->setPart("normalBinding", binding);
+    }
+    if (!property->materialBinding.isDefault()) {
+        SoMaterialBinding *binding = new SoMaterialBinding;
+        binding->value.copyFrom(property->materialBinding);
+        kit->setPart("materialBinding", binding);
+    }
+    int colours = property->orderedRGBA.getNum();
+    if (colours > 0) {
+        // Packed colours set the diffuse colours and transparencies; a
+        // material of the kit's own carries them without changing others.
+        SoNode *old = kit->getPart("appearance.material", FALSE);
+        SoMaterial *material = old != NULL ? (SoMaterial *)old->copy() : new SoMaterial;
+        for (int i = 0; i < colours; i++) {
+            uint32_t c = property->orderedRGBA[i];
+            material->diffuseColor.set1Value(i, ((c >> 24) & 0xff) / 255.0f, ((c >> 16) & 0xff) / 255.0f,
+                                             ((c >> 8) & 0xff) / 255.0f);
+            material->transparency.set1Value(i, 1.0f - (c & 0xff) / 255.0f);
+        }
+        kit->setPart("appearance.material", material);
+    }
+    propertiesInKitParts.insert(shape);
+    shape->vertexProperty.setDefault(TRUE);
+}
+
+static void findShapesInKits(SoNode *root) {
+    SoSearchAction kits;
+    kits.setType(SoBaseKit::getClassTypeId(), TRUE);
+    kits.setInterest(SoSearchAction::ALL);
+    kits.setSearchingAll(TRUE);
+    kits.apply(root);
+    if (kits.getPaths().getLength() == 0)
+        return;
+    SbBool searchedChildren = SoBaseKit::isSearchingChildren();
+    SoBaseKit::setSearchingChildren(TRUE);
+    for (int i = 0; i < kits.getPaths().getLength(); i++) {
+        SoBaseKit *kit = (SoBaseKit *)kits.getPaths()[i]->getTail();
+        if (kit->isOfType(SoShapeKit::getClassTypeId())) {
+            SoNode *shape = kit->getPart("shape", FALSE);
+            if (shape != NULL && shape->isOfType(SoVertexShape::getClassTypeId()) &&
+                ((SoVertexShape *)shape)->vertexProperty.getValue() != NULL &&
+                !((SoVertexShape *)shape)->vertexProperty.isDefault())
+                movePropertiesIntoParts((SoShapeKit *)kit, (SoVertexShape *)shape);
+        }
+        SoSearchAction shapes;
+        shapes.setType(SoVertexShape::getClassTypeId(), TRUE);
+        shapes.setInterest(SoSearchAction::ALL);
+        shapes.setSearchingAll(TRUE);
+        shapes.apply(kit);
+        for (int j = 0; j < shapes.getPaths().getLength(); j++) {
+            SoVertexShape *shape = (SoVertexShape *)((SoFullPath *)shapes.getPaths()[j])->getTail();
+            if (!propertiesInKitParts.count(shape) && hasOwnProperties(shape)) {
+                propertiesKeptInPlace.insert(shape);
+                noteOnce("kept vertexProperty", "a shape inside a node kit keeps its own vertexProperty, which "
+                                                "readers of version 2.0 itself do not take");
+            }
+        }
+    }
+    SoBaseKit::setSearchingChildren(searchedChildren);
+}
+
+static SoNode *convertForV2(SoNode *node) {
     if (node == NULL)
         return NULL;
     if (finishedV2Wrappers.count(node))
@@ -518,8 +953,15 @@ SoNode *downgradeToV2(SoNode *node) {
     if (!node->isOfType(SoGroup::getClassTypeId()))
         return node;
     SoGroup *group = (SoGroup *)node;
-    convertChildren(group, downgradeToV2);
+    convertChildren(group, convertForV2);
     return group;
+}
+
+SoNode *downgradeToV2(SoNode *node) {
+    if (node == NULL)
+        return NULL;
+    findShapesInKits(node);
+    return convertForV2(node);
 }
 
 ////////////////////////////////////////////////////////////////////////
@@ -558,6 +1000,7 @@ void registerReadSubstitutes(float target) {
     SoPackedColorV2::initClass();
     SoText3V2::initClass();
     SoText2V2::initClass();
+    countComputedTransforms();
 }
 
 void registerVersion1Classes() {
@@ -575,25 +1018,20 @@ static std::string inputDescription() {
     return inputFileName != NULL ? std::string("\"") + inputFileName + "\"" : "standard input";
 }
 
-// Opens the named input and checks its header; false with a message when
-// it cannot be read as a scene file.
+// Opens the named input and checks its header with the toolkit's own test;
+// false with a message when it cannot be read as a scene file. The file
+// stays open, so that the file read is the one this open found.
 static bool openNamedInput(SoInput *in) {
-    if (!in->openFile(inputFileName, FALSE)) {
+    if (!in->openFile(inputFileName, TRUE)) {
         fprintf(stderr, "%s: cannot open input file \"%s\"\n", programName, inputFileName);
         return false;
     }
-    char line[80];
-    bool haveLine = fgets(line, sizeof line, in->getCurFile()) != NULL;
-    in->closeFile();
-    if (!haveLine || !SoDB::isValidHeader(line)) {
+    if (!in->isValidFile()) {
         fprintf(stderr, "%s: \"%s\" is not an Inventor scene file\n", programName, inputFileName);
         return false;
     }
+    fileChain.assign(1, realName(in->getCurFileName()));
     addDirectoryOf(inputFileName);
-    if (!in->openFile(inputFileName, FALSE)) {
-        fprintf(stderr, "%s: cannot open input file \"%s\"\n", programName, inputFileName);
-        return false;
-    }
     return true;
 }
 
@@ -601,14 +1039,16 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
     if (root != NULL) {
         SoNode *result = targetVersion == 1.0f ? downgradeToV1(root) : downgradeToV2(root);
         result->ref();
-        // The group made while reading is never written: the input's
-        // top-level nodes stay at top level.
-        if (result->isOfType(SoGroup::getClassTypeId())) {
-            SoGroup *group = (SoGroup *)result;
-            for (int i = 0; i < group->getNumChildren(); i++)
-                writer->apply(group->getChild(i));
-        } else {
-            writer->apply(result);
+        if (conversionError.empty()) {
+            // The group made while reading is never written: the input's
+            // top-level nodes stay at top level.
+            if (result->isOfType(SoGroup::getClassTypeId())) {
+                SoGroup *group = (SoGroup *)result;
+                for (int i = 0; i < group->getNumChildren(); i++)
+                    writer->apply(group->getChild(i));
+            } else {
+                writer->apply(result);
+            }
         }
         result->unref();
         return;
@@ -626,17 +1066,16 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
         converted.append(recreatePath(indices, newHead));
         path->unref();
     }
-    writer->apply(converted, FALSE);
+    if (conversionError.empty())
+        writer->apply(converted, FALSE);
     converted.truncate(0);
 }
 
-int downgraderMain(int argc, char **argv) {
-    getargs(argc, argv);
-    SoInteraction::init();
+// Reads, expands, converts and writes into `out`; the exit status of the
+// conversion process. Runs in a process of its own, so that a scene that
+// brings the toolkit down takes nothing else with it.
+static int convertInto(FILE *out) {
     SoPathList *paths = new SoPathList;
-    SoReadError::setHandlerCallback(readErrorCB, NULL);
-    registerReadSubstitutes(targetVersion);
-
     SoInput *in = new SoInput;
     SoNode *root = NULL;
     bool opened = inputFileName == NULL || openNamedInput(in);
@@ -651,13 +1090,8 @@ int downgraderMain(int argc, char **argv) {
         fprintf(stderr, "%s: %s holds no nodes or paths; nothing written\n", programName,
                 inputDescription().c_str());
     }
-    if (!readOk || (root == NULL && paths->getLength() == 0)) {
-        if (root != NULL)
-            root->unref();
-        delete in;
-        delete paths;
+    if (!readOk || (root == NULL && paths->getLength() == 0))
         return -1;
-    }
 
     if (root != NULL) {
         root->ref();
@@ -670,26 +1104,14 @@ int downgraderMain(int argc, char **argv) {
                 expandFileNodes(head);
         }
     }
-
-    platform::OutputFile outputFile;
-    SoWriteAction *writer = new SoWriteAction;
-    if (outputFileName != NULL) {
-        std::string error;
-        if (!outputFile.open(outputFileName, error)) {
-            fprintf(stderr, "%s: cannot create output file \"%s\": %s\n", programName, outputFileName,
-                    error.c_str());
-            delete writer;
-            if (root != NULL) {
-                root->unref();
-                root->unref();
-            }
-            delete in;
-            delete paths;
-            return -1;
-        }
-        writer->getOutput()->setFilePointer(outputFile.file());
+    if (!expansionError.empty()) {
+        fprintf(stderr, "%s: %s: %s; nothing written\n", programName, inputDescription().c_str(),
+                expansionError.c_str());
+        return -1;
     }
 
+    SoWriteAction *writer = new SoWriteAction;
+    writer->getOutput()->setFilePointer(out);
     if (targetVersion == 1.0f) {
         // "+" is not allowed in version-1.0 names.
         SoBase::setInstancePrefix("_");
@@ -701,27 +1123,126 @@ int downgraderMain(int argc, char **argv) {
 
     writeScene(writer, *paths, root);
     PathMatrixCache::forWriting().clear();
+    if (!conversionError.empty()) {
+        fprintf(stderr, "%s: %s cannot be written for version %.1f: %s; nothing written\n", programName,
+                inputDescription().c_str(), targetVersion, conversionError.c_str());
+        return -1;
+    }
     writer->getOutput()->closeFile();
+    if (fflush(out) != 0 || ferror(out)) {
+        fprintf(stderr, "%s: cannot write the converted scene: %s\n", programName, strerror(errno));
+        return -1;
+    }
+    // The process ends here: the scene goes with it, unreleased.
+    return 0;
+}
+
+// Longest a conversion may take: far beyond what the toolkit's own reading
+// and writing of the input needs.
+static double conversionTimeLimit() {
+    struct stat info;
+    if (inputFileName == NULL || stat(inputFileName, &info) != 0)
+        return 3600;
+    return 300 + 10.0 * (double)info.st_size / (1024 * 1024);
+}
+
+static void limitConversionMemory() {
+#if !defined(__SANITIZE_ADDRESS__)
+    struct stat info;
+    rlim_t limit = (rlim_t)8 << 30;
+    if (inputFileName != NULL && stat(inputFileName, &info) == 0)
+        limit += (rlim_t)info.st_size * 64;
+    struct rlimit bound = {limit, limit};
+    setrlimit(RLIMIT_AS, &bound);
+#endif
+}
+
+// The conversion process's status after it has said why it failed; any
+// other failure is the reader's or the toolkit's breakdown.
+static const int conversionFailed = 3;
+
+static bool copyFile(FILE *from, FILE *to) {
+    rewind(from);
+    std::vector<char> buffer(1 << 16);
+    size_t count;
+    while ((count = fread(buffer.data(), 1, buffer.size(), from)) > 0)
+        if (fwrite(buffer.data(), 1, count, to) != count)
+            return false;
+    return !ferror(from) && fflush(to) == 0 && !ferror(to);
+}
+
+int downgraderMain(int argc, char **argv) {
+    getargs(argc, argv);
+    SoInteraction::init();
+    SoReadError::setHandlerCallback(readErrorCB, NULL);
+    registerReadSubstitutes(targetVersion);
+    SoUnreadFile::initClass();
+
+    // The output is checked before the work and replaced only after it.
+    platform::OutputFile outputFile;
+    if (outputFileName != NULL) {
+        std::string error;
+        if (!outputFile.open(outputFileName, error)) {
+            fprintf(stderr, "%s: cannot create output file \"%s\": %s\n", programName, outputFileName,
+                    error.c_str());
+            return -1;
+        }
+    }
+    FILE *converted = tmpfile();
+    if (converted == NULL) {
+        fprintf(stderr, "%s: cannot make a temporary file: %s\n", programName, strerror(errno));
+        return -1;
+    }
+
+    fflush(stderr);
+    pid_t child = fork();
+    if (child < 0) {
+        fprintf(stderr, "%s: cannot start the conversion: %s\n", programName, strerror(errno));
+        fclose(converted);
+        return -1;
+    }
+    if (child == 0) {
+        limitConversionMemory();
+        int status = convertInto(converted);
+        fflush(stderr);
+        _exit(status == 0 ? 0 : conversionFailed);
+    }
+
+    int waitStatus = 0;
+    double limit = conversionTimeLimit();
+    if (!platform::waitForExit(child, limit, waitStatus)) {
+        kill(child, SIGKILL);
+        waitpid(child, &waitStatus, 0);
+        fprintf(stderr, "%s: converting %s took longer than %.0f seconds and was stopped; nothing written\n",
+                programName, inputDescription().c_str(), limit);
+        fclose(converted);
+        return -1;
+    }
+    if (WIFSIGNALED(waitStatus) || (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) != 0 &&
+                                    WEXITSTATUS(waitStatus) != conversionFailed)) {
+        fprintf(stderr, "%s: converting %s failed: the toolkit stopped (%s); nothing written\n", programName,
+                inputDescription().c_str(),
+                WIFSIGNALED(waitStatus) ? strsignal(WTERMSIG(waitStatus)) : "unexpected exit status");
+        fclose(converted);
+        return -1;
+    }
+    if (WEXITSTATUS(waitStatus) != 0) {
+        fclose(converted);
+        return -1;
+    }
 
     int status = 0;
     if (outputFileName != NULL) {
         std::string error;
-        if (!outputFile.commit(error)) {
+        if (!copyFile(converted, outputFile.file()) || !outputFile.commit(error)) {
             fprintf(stderr, "%s: cannot write output file \"%s\": %s\n", programName, outputFileName,
-                    error.c_str());
+                    error.empty() ? strerror(errno) : error.c_str());
             status = -1;
         }
-    } else if (fflush(stdout) != 0 || ferror(stdout)) {
+    } else if (!copyFile(converted, stdout)) {
         fprintf(stderr, "%s: cannot write standard output\n", programName);
         status = -1;
     }
-
-    delete writer;
-    if (root != NULL) {
-        root->unref();
-        root->unref();
-    }
-    delete in;
-    delete paths;
+    fclose(converted);
     return status;
 }

@@ -117,6 +117,8 @@ void killGroup(pid_t pid, int &status) {
 
 } // namespace
 
+bool waitForExit(pid_t pid, double timeoutSeconds, int &status) { return waitUntil(pid, timeoutSeconds, status); }
+
 CommandResult runCommand(const std::vector<std::string> &argv, const CommandOptions &options) {
     CommandResult result;
     std::string outPath, errPath;

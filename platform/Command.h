@@ -33,6 +33,10 @@ struct CommandResult {
 // Runs argv and waits for it to end (or for the time-out).
 CommandResult runCommand(const std::vector<std::string> &argv, const CommandOptions &options = {});
 
+// Waits for a child process to end, at most timeoutSeconds (no limit when
+// <= 0); true with its wait status when it ended in time.
+bool waitForExit(pid_t pid, double timeoutSeconds, int &status);
+
 // A command running in the background; killed when the object goes away.
 class BackgroundCommand {
   public:

@@ -1,5 +1,7 @@
 #include "platform/MenuBar.h"
 
+#include "platform/MenuAccelerator.h"
+
 #include <Inventor/Xt/SoXt.h>
 #include <Xm/CascadeBG.h>
 #include <Xm/Form.h>
@@ -59,8 +61,10 @@ Widget buildMenuBar(Widget parent, const MenuDef *menus, int numMenus, int numId
             Arg args[3];
             int n = 0;
             XmString acceleratorText = nullptr;
+            std::string accelerator; // the widget keeps a copy
             if (item.accelerator) {
-                XtSetArg(args[n], XmNaccelerator, item.accelerator), n++;
+                accelerator = motifAccelerator(item.accelerator);
+                XtSetArg(args[n], XmNaccelerator, const_cast<char *>(accelerator.c_str())), n++;
                 if (item.acceleratorText) {
                     acceleratorText = XmStringCreateLocalized(const_cast<char *>(item.acceleratorText));
                     XtSetArg(args[n], XmNacceleratorText, acceleratorText), n++;

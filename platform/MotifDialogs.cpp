@@ -60,6 +60,9 @@ void showConfirmDialog(Widget parent, std::function<void()> onOk, const std::str
     XtSetArg(args[n], XmNmessageString, message), n++;
     Widget dialog = XmCreateErrorDialog(shell, const_cast<char *>("Error Dialog"), args, n);
     XmStringFree(message);
+    // Closed by the window manager, the dialog goes as Cancel does, and its
+    // continuation with it.
+    XtVaSetValues(XtParent(dialog), XmNdeleteResponse, XmDESTROY, NULL);
     XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
     Continuation *next = new Continuation{std::move(onOk)};
     XtAddCallback(dialog, XmNokCallback, destroyDialogCB, nullptr);

@@ -11,7 +11,9 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
   libasound2-dev
   libgtest-dev googletest
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick twm
+  valgrind
+  xdg-utils mupdf
 )
 
 missing=()

@@ -1,9 +1,13 @@
 #include "testing/WindowGrab.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 #include <unordered_map>
 
@@ -103,6 +107,38 @@ XWindowId waitForWindow(const std::string &name, double timeoutSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < end);
     return 0;
+}
+
+int windowProcess(XWindowId window) {
+    Display *d = display();
+    if (!d)
+        return 0;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    int pid = 0;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        if (type == XA_CARDINAL && format == 32 && count == 1)
+            pid = int(*reinterpret_cast<long *>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+bool processEnded(int pid) {
+    if (pid <= 0)
+        return true;
+    if (kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    // "pid (name) S ...": the state follows the name's closing parenthesis.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::string::size_type close = line.rfind(')');
+    return close == std::string::npos || (close + 2 < line.size() && line[close + 2] == 'Z');
 }
 
 bool windowOrigin(XWindowId window, int &x, int &y, int &width, int &height) {

@@ -29,6 +29,11 @@ struct Image {
 // contains `name`; 0 when none appears.
 XWindowId waitForWindow(const std::string &name, double timeoutSeconds);
 
+// The process a window names as its owner (_NET_WM_PID); 0 when it names none.
+int windowProcess(XWindowId window);
+// Whether that process has ended (a zombie nobody reaps counts as ended).
+bool processEnded(int pid);
+
 // Reads a window's contents (with its children) from the display.
 Image grabWindow(XWindowId window);
 // Reads a rectangle of the root window.

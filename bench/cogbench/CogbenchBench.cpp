@@ -160,7 +160,7 @@ class Chain {
     // One real-time tick as the main loop makes it: the real-time field
     // moves on, the motor turns, then every engine and sensor is brought
     // to rest.
-    void tick(RealTime &clock) {
+    __attribute__((noinline)) void tick(RealTime &clock) {
         clock.advance();
         settle();
     }

@@ -2,6 +2,7 @@
 
 #include "main/Startup.h"
 #include "platform/OutputFile.h"
+#include "platform/StartFolder.h"
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/SoOutput.h>
@@ -32,13 +33,18 @@ void FileCommands::fileOpen() {
 }
 
 void FileCommands::openFileSelected(const std::string &name) {
-    fileNames = {name};
-    const char *names[] = {fileNames[0].c_str()};
-    SoSeparator *scene = readSceneFiles(1, names);
-    if (scene)
-        world.setScene(scene);
-    else
-        dialogs.showError("File Error Dialog", {"Error reading file: " + name});
+    const std::string path = platform::fromStartFolder(name);
+    const char *names[] = {path.c_str()};
+    std::string reason;
+    SoSeparator *scene = readSceneFiles(1, names, &reason);
+    if (!scene) {
+        // The scene and the current name stay: a Save now must not replace
+        // the file that could not be read with what is on screen.
+        dialogs.showError("File Error Dialog", {"Error reading file: " + name, reason});
+        return;
+    }
+    fileNames = {path};
+    world.setScene(scene);
 }
 
 void FileCommands::fileSave() {
@@ -65,7 +71,7 @@ void FileCommands::fileSaveAs() {
 }
 
 void FileCommands::saveAsFileSelected(const std::string &name) {
-    fileNames = {name};
+    fileNames = {platform::fromStartFolder(name)};
     writeSceneFile();
 }
 
@@ -88,7 +94,7 @@ bool FileCommands::writeSceneFile() {
         written = file.commit(reason);
     }
     if (!written)
-        dialogs.showError("File Write Error Dialog", {"Error creating file: " + name});
+        dialogs.showError("File Write Error Dialog", {"Error creating file: " + name, reason});
     return written;
 }
 

@@ -1,6 +1,7 @@
 #include "main/Startup.h"
 
 #include "pieces/Arrow.h"
+#include "platform/StartFolder.h"
 #include "pieces/ArrowEngine.h"
 #include "pieces/Axle.h"
 #include "pieces/AxleFollowEngine.h"
@@ -56,8 +57,9 @@ CommandLine parseCommandLine(int argc, char **argv) {
         else
             line.usageRequested = true;
     }
+    // Names mean files where the user started, not in the data folder.
     for (int i = optind; i < argc; i++)
-        line.files.push_back(argv[i]);
+        line.files.push_back(platform::fromStartFolder(argv[i]));
     return line;
 }
 
@@ -133,7 +135,7 @@ SoSeparator *readResources() {
     return resourceRoot;
 }
 
-SoSeparator *readSceneFiles(int count, const char *const *names) {
+SoSeparator *readSceneFiles(int count, const char *const *names, std::string *why) {
     if (count <= 0)
         return nullptr;
     fprintf(stderr, "Reading file(s)...\n");
@@ -149,6 +151,8 @@ SoSeparator *readSceneFiles(int count, const char *const *names) {
         SoSeparator *read = platform::readSceneFile(
             names[i], reason, count == 1 ? platform::SceneTop::AsReadAll : platform::SceneTop::EveryNode, &couldNotOpen);
         if (read == nullptr) {
+            if (why)
+                *why = reason;
             if (couldNotOpen) {
                 fprintf(stderr, "Error opening file %s\n", names[i]);
             } else {

@@ -31,7 +31,8 @@ void registerClasses();
 SoSeparator *readResources();
 
 // Reads the scene files into one separator (unreferenced); null, with a
-// message, when there are none or any of them fails.
-SoSeparator *readSceneFiles(int count, const char *const *names);
+// message, when there are none or any of them fails; then `reason`, when
+// given, holds the one-line reason for the dialogs.
+SoSeparator *readSceneFiles(int count, const char *const *names, std::string *reason = nullptr);
 
 #endif

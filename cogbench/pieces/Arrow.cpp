@@ -72,12 +72,10 @@ SbBool Arrow::setUpConnections(SbBool onOff, SbBool doItAlways) {
         setHandleFromResources("arrow");
         connectFromEngine(&arrowEngine->endPointOffset, &dragger->translation);
         // A forced set-up over live connections must not double the callbacks.
-        dragger->removeStartCallback(sizingDraggerStartCB, this);
-        dragger->removeValueChangedCallback(sizingDraggerCB, this);
-        dragger->removeFinishCallback(sizingDraggerFinishCB, this);
-        dragger->addStartCallback(sizingDraggerStartCB, this);
-        dragger->addValueChangedCallback(sizingDraggerCB, this);
-        dragger->addFinishCallback(sizingDraggerFinishCB, this);
+        sizingCallbacks.removeAll();
+        sizingCallbacks.add(dragger, DraggerCallbacks::START, sizingDraggerStartCB, this);
+        sizingCallbacks.add(dragger, DraggerCallbacks::VALUE_CHANGED, sizingDraggerCB, this);
+        sizingCallbacks.add(dragger, DraggerCallbacks::FINISH, sizingDraggerFinishCB, this);
     }
     connectionsSetUp = TRUE;
     return FALSE;
@@ -90,12 +88,9 @@ SbBool Arrow::undoConnections(int) {
         disconnectField(tip->origin);
         disconnectField(tip->zRotation);
     }
-    if (SoTranslate1Dragger *dragger = sizingHandle()) {
-        dragger->removeStartCallback(sizingDraggerStartCB, this);
-        dragger->removeValueChangedCallback(sizingDraggerCB, this);
-        dragger->removeFinishCallback(sizingDraggerFinishCB, this);
+    sizingCallbacks.removeAll();
+    if (SoTranslate1Dragger *dragger = sizingHandle())
         disconnectField(dragger->translation);
-    }
     disconnectField(arrowEngine->origin);
     disconnectField(arrowEngine->dirPoint);
     disconnectField(arrowEngine->length);

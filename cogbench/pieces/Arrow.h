@@ -7,6 +7,7 @@
 // The tip axle is inert (never dragged, never locks onto anything), but
 // other pieces' axles can lock onto it and so ride on the tip.
 
+#include "pieces/DraggerCallbacks.h"
 #include "pieces/SimpleLink.h"
 
 #include <Inventor/fields/SoSFFloat.h>
@@ -54,6 +55,7 @@ class Arrow : public SimpleLink {
     ~Arrow() override;
 
   private:
+    DraggerCallbacks sizingCallbacks; // the sizing handle's
     ArrowEngine *arrowEngine;
     SoTranslate1Dragger *sizingHandle();
 };

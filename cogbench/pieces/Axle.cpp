@@ -33,13 +33,25 @@ T *nodeAs(SoNode *node) {
 
 // Calls visit on each leader above `from`, nearest first, until it returns
 // false. Leaders read from a file may form a loop: no axle is visited twice.
+// A short chain is checked against a small list; a long one against a set,
+// so the walk stays linear in the chain's length.
 template <class Visit>
 void walkLeaders(Axle *from, Visit visit) {
-    std::vector<Axle *> seen{from};
+    const size_t shortChain = 16;
+    Axle *recent[shortChain];
+    size_t count = 0;
+    recent[count++] = from;
+    std::unordered_set<Axle *> seen;
     for (Axle *a = from->getLeader(); a; a = a->getLeader()) {
-        if (std::find(seen.begin(), seen.end(), a) != seen.end())
+        if (count < shortChain) {
+            if (std::find(recent, recent + count, a) != recent + count)
+                return;
+            recent[count++] = a;
+            if (count == shortChain)
+                seen.insert(recent, recent + count);
+        } else if (!seen.insert(a).second) {
             return;
-        seen.push_back(a);
+        }
         if (!visit(a))
             return;
     }
@@ -133,15 +145,12 @@ SbBool Axle::setUpConnections(SbBool onOff, SbBool doItAlways) {
     MechPiece::setUpConnections(TRUE, FALSE);
 
     AxleShaft *theShaft = getShaft();
-    if (theShaft) {
-        connectFromField(&origin, &theShaft->translation);
+    if (theShaft)
         connectFromField(&zRotation, &theShaft->zRotation);
-    }
     AxleLeg *theLeg = getLeg();
-    if (theLeg) {
-        connectFromField(&origin, &theLeg->translation);
+    if (theLeg)
         connectFromField(&floorHeight, &theLeg->yMin);
-    }
+    connectHandles(!getLeader());
 
     SoRotationXYZ *rotation = static_cast<SoRotationXYZ *>(getAnyPart("pinZRotation", TRUE, FALSE, FALSE));
     if (rotation->axis.getValue() != SoRotationXYZ::Z)
@@ -213,50 +222,31 @@ SbBool Axle::undoConnections(int) {
 }
 
 void Axle::addDraggerCallbacks() {
-    // Removed first: a forced re-wiring must not register them twice.
+    // Removed first: a forced re-wiring must not register them twice, and
+    // parts replaced since the last wiring keep none.
     removeDraggerCallbacks();
-    changeDraggerCallbacks(true);
-}
-
-void Axle::removeDraggerCallbacks() { changeDraggerCallbacks(false); }
-
-void Axle::changeDraggerCallbacks(bool add) {
     SoDragger *theShaft = getShaft(), *theLeg = getLeg(), *thePin = getPin();
     const struct {
         SoDragger *dragger;
-        CallbackList list;
+        DraggerCallbacks::List list;
         SoDraggerCB *f;
     } callbacks[] = {
-        {theShaft, START_CALLBACKS, Axle::subDraggerStartCB},
-        {theLeg, START_CALLBACKS, Axle::subDraggerStartCB},
-        {thePin, START_CALLBACKS, Axle::subDraggerStartCB},
-        {thePin, START_CALLBACKS, Axle::pinStartCB},
-        {theShaft, VALUE_CHANGED_CALLBACKS, Axle::shaftMovedCB},
-        {theLeg, VALUE_CHANGED_CALLBACKS, Axle::legMovedCB},
-        {thePin, VALUE_CHANGED_CALLBACKS, Axle::pinMovedCB},
-        {theShaft, FINISH_CALLBACKS, Axle::shaftFinishCB},
-        {theLeg, FINISH_CALLBACKS, Axle::legFinishCB},
-        {thePin, FINISH_CALLBACKS, Axle::pinFinishCB},
+        {theShaft, DraggerCallbacks::START, Axle::subDraggerStartCB},
+        {theLeg, DraggerCallbacks::START, Axle::subDraggerStartCB},
+        {thePin, DraggerCallbacks::START, Axle::subDraggerStartCB},
+        {thePin, DraggerCallbacks::START, Axle::pinStartCB},
+        {theShaft, DraggerCallbacks::VALUE_CHANGED, Axle::shaftMovedCB},
+        {theLeg, DraggerCallbacks::VALUE_CHANGED, Axle::legMovedCB},
+        {thePin, DraggerCallbacks::VALUE_CHANGED, Axle::pinMovedCB},
+        {theShaft, DraggerCallbacks::FINISH, Axle::shaftFinishCB},
+        {theLeg, DraggerCallbacks::FINISH, Axle::legFinishCB},
+        {thePin, DraggerCallbacks::FINISH, Axle::pinFinishCB},
     };
     for (const auto &c : callbacks)
-        changeCallback(c.dragger, c.list, c.f, this, add);
+        draggerCallbacks.add(c.dragger, c.list, c.f, this);
 }
 
-void Axle::changeCallback(SoDragger *dragger, CallbackList list, SoDraggerCB *f, void *userData, bool add) {
-    if (!dragger)
-        return;
-    switch (list) {
-    case START_CALLBACKS:
-        add ? dragger->addStartCallback(f, userData) : dragger->removeStartCallback(f, userData);
-        break;
-    case VALUE_CHANGED_CALLBACKS:
-        add ? dragger->addValueChangedCallback(f, userData) : dragger->removeValueChangedCallback(f, userData);
-        break;
-    case FINISH_CALLBACKS:
-        add ? dragger->addFinishCallback(f, userData) : dragger->removeFinishCallback(f, userData);
-        break;
-    }
-}
+void Axle::removeDraggerCallbacks() { draggerCallbacks.removeAll(); }
 
 void Axle::setDefaultOnNonWritingFields() {
     shaftAssemblySwitch.setDefault(TRUE);
@@ -338,21 +328,7 @@ void Axle::setWithLegs(SbBool onOff) {
     setUpConnections(TRUE, FALSE);
 }
 
-void Axle::addShaftStartCallback(SoDraggerCB *f, void *userData) {
-    changeCallback(getShaft(), START_CALLBACKS, f, userData, true);
-}
-
-void Axle::removeShaftStartCallback(SoDraggerCB *f, void *userData) {
-    changeCallback(getShaft(), START_CALLBACKS, f, userData, false);
-}
-
-void Axle::addShaftFinishCallback(SoDraggerCB *f, void *userData) {
-    changeCallback(getShaft(), FINISH_CALLBACKS, f, userData, true);
-}
-
-void Axle::removeShaftFinishCallback(SoDraggerCB *f, void *userData) {
-    changeCallback(getShaft(), FINISH_CALLBACKS, f, userData, false);
-}
+SoDragger *Axle::getShaftDragger() const { return getShaft(); }
 
 SbPList *Axle::getAxlePtrs() {
     if (axlePtrs->getLength() == 1 && (*axlePtrs)[0] == this)
@@ -454,8 +430,27 @@ void Axle::follow(Axle *leader, SbBool force) {
         setSwitchValue(shaftAssemblySwitch.getValue(), SO_SWITCH_ALL);
         setSwitchValue(pinSwitch.getValue(), SO_SWITCH_NONE);
     }
+    connectHandles(!leader);
     tellLeaderToUpdateFollowers();
     adjustShaftZMinMax(TRUE, FALSE);
+}
+
+void Axle::connectHandles(bool onOff) {
+    // A following axle shows its pin; its shaft and leg, hidden, need not
+    // move with it on every step of the mechanism, and catch up when shown.
+    SoSFVec3f *handles[] = {nullptr, nullptr};
+    if (AxleShaft *theShaft = getShaft())
+        handles[0] = &theShaft->translation;
+    if (AxleLeg *theLeg = getLeg())
+        handles[1] = &theLeg->translation;
+    for (SoSFVec3f *t : handles) {
+        if (!t)
+            continue;
+        if (onOff)
+            connectFromField(&origin, t);
+        else
+            disconnectField(*t);
+    }
 }
 
 void Axle::setUpFollowConnections(SbBool onOff) {
@@ -604,17 +599,39 @@ void Axle::updateRecursiveFollowersList() {
     recursiveFollowers->truncate(0);
     if (!world)
         return;
+    // Whether an axle's chain of leaders passes through this one, found
+    // once for each axle: the walk up stops at an axle already decided.
+    enum : char { UNDECIDED, BELOW, NOT_BELOW };
+    std::unordered_map<Axle *, char> state;
+    state[this] = NOT_BELOW; // not its own follower
+    std::vector<Axle *> path;
     SbPList &axles = *world->axleList;
     for (int i = 0; i < axles.getLength(); i++) {
         Axle *a = nodeAs<Axle>(static_cast<SoNode *>(axles[i]));
-        if (!a)
+        if (!a || a == this)
             continue;
-        walkLeaders(a, [&](Axle *above) {
-            if (above != this)
-                return true;
+        path.clear();
+        char found = NOT_BELOW;
+        for (Axle *b = a; b;) {
+            auto known = state.find(b);
+            if (known != state.end()) {
+                // A loop comes back to an undecided axle: none of it is below.
+                found = known->second == UNDECIDED ? char(NOT_BELOW) : known->second;
+                break;
+            }
+            state[b] = UNDECIDED;
+            path.push_back(b);
+            Axle *up = b->getLeader();
+            if (up == this) {
+                found = BELOW;
+                break;
+            }
+            b = up;
+        }
+        for (Axle *b : path)
+            state[b] = found;
+        if (found == BELOW)
             recursiveFollowers->append(a);
-            return false;
-        });
     }
 }
 

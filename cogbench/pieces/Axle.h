@@ -10,6 +10,7 @@
 // which unlocks it when pulled out far enough. Leaders form chains; the top
 // axle of a chain lists all its followers so its shaft reaches through them.
 
+#include "pieces/DraggerCallbacks.h"
 #include "pieces/MechPiece.h"
 
 #include <Inventor/draggers/SoDragger.h>
@@ -76,10 +77,8 @@ class Axle : public MechPiece {
     SbBool isWithLegs();
     void setWithLegs(SbBool onOff);
 
-    void addShaftStartCallback(SoDraggerCB *f, void *userData = nullptr);
-    void removeShaftStartCallback(SoDraggerCB *f, void *userData = nullptr);
-    void addShaftFinishCallback(SoDraggerCB *f, void *userData = nullptr);
-    void removeShaftFinishCallback(SoDraggerCB *f, void *userData = nullptr);
+    // The shaft's dragger, for pieces that react to drags of this axle.
+    SoDragger *getShaftDragger() const;
 
     // The leader; NULL also when leadingAxle holds a node that is no axle.
     Axle *getLeader() const;
@@ -125,6 +124,8 @@ class Axle : public MechPiece {
     AxleLeg *getLeg() const;
     AxlePin *getPin() const;
     void setFeedback(int which);
+    // The shaft and leg follow the origin only while they are shown.
+    void connectHandles(bool onOff);
     // The top of this axle's chain of leaders; the walk stops at a repeat.
     Axle *topOfChain();
     // Drops a leader that is no axle, and cuts a loop of leaders through here.
@@ -133,9 +134,7 @@ class Axle : public MechPiece {
     SbBool adjustOwnShaftRange();
     void draggerMoved(SoDragger *dragger, SoSFVec3f &translation);
     void draggerFinished(SoSFVec3f &translation);
-    enum CallbackList { START_CALLBACKS, VALUE_CHANGED_CALLBACKS, FINISH_CALLBACKS };
-    static void changeCallback(SoDragger *dragger, CallbackList list, SoDraggerCB *f, void *userData, bool add);
-    void changeDraggerCallbacks(bool add);
+    DraggerCallbacks draggerCallbacks;
     void addDraggerCallbacks();
     void removeDraggerCallbacks();
 };

@@ -106,10 +106,9 @@ SbBool DoubleStrut::setUpConnections(SbBool onOff, SbBool doItAlways) {
     connectFromField(&endPoint, &moveMiddleEngine->endPoint);
 
     if (knee) {
-        knee->removeShaftStartCallback(DoubleStrut::sharedAxleStartCB, this);
-        knee->removeShaftFinishCallback(DoubleStrut::sharedAxleFinishCB, this);
-        knee->addShaftStartCallback(DoubleStrut::sharedAxleStartCB, this);
-        knee->addShaftFinishCallback(DoubleStrut::sharedAxleFinishCB, this);
+        kneeCallbacks.removeAll();
+        kneeCallbacks.add(knee->getShaftDragger(), DraggerCallbacks::START, DoubleStrut::sharedAxleStartCB, this);
+        kneeCallbacks.add(knee->getShaftDragger(), DraggerCallbacks::FINISH, DoubleStrut::sharedAxleFinishCB, this);
     }
     setConnectedEngine(TRUE);
     // Replaces strut2's own connection from its (hidden) start axle.
@@ -126,12 +125,10 @@ SbBool DoubleStrut::undoConnections(int) {
     disconnectField(endPoint);
     disconnectField(size1);
     disconnectField(size2);
+    kneeCallbacks.removeAll();
     Axle *knee = kneeAxle();
-    if (knee) {
+    if (knee)
         disconnectField(knee->origin);
-        knee->removeShaftStartCallback(DoubleStrut::sharedAxleStartCB, this);
-        knee->removeShaftFinishCallback(DoubleStrut::sharedAxleFinishCB, this);
-    }
     disconnectField(moveEndEngine->origin);
     disconnectField(moveEndEngine->sharedPoint);
     disconnectField(moveEndEngine->endPoint);

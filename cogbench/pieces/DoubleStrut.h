@@ -7,6 +7,7 @@
 // move-end engine places the knee (raising isError when the ends cannot be
 // joined); while the knee is dragged, the bar lengths follow it.
 
+#include "pieces/DraggerCallbacks.h"
 #include "pieces/LinkBase.h"
 
 #include <Inventor/fields/SoSFFloat.h>
@@ -51,6 +52,7 @@ class DoubleStrut : public LinkBase {
     ~DoubleStrut() override;
 
   private:
+    DraggerCallbacks kneeCallbacks; // the knee shaft's start and finish
     Axle *kneeAxle();
     Strut *bar(const char *name);
 

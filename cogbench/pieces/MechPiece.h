@@ -39,6 +39,9 @@ class MechPiece : public SoInteractionKit {
     WorldInfo *getWorld() const { return world; }
 
     virtual SbBool setUpConnections(SbBool onOff, SbBool doItAlways = FALSE);
+    // Puts node in as the part, public or not (the world's unsharing of
+    // parts a file gave to two pieces).
+    SbBool replacePart(const SbName &partName, SoNode *node) { return setAnyPart(partName, node, TRUE); }
     virtual void setDefaultOnNonWritingFields();
     virtual void write(SoWriteAction *action);
 

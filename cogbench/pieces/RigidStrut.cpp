@@ -63,10 +63,9 @@ SbBool RigidStrut::setUpConnections(SbBool onOff, SbBool doItAlways) {
         // engine connection comes after.
         end->setWithLegs(FALSE);
         end->pinActivationDist = -1;
-        end->removeShaftStartCallback(RigidStrut::endAxleStartCB, this);
-        end->removeShaftFinishCallback(RigidStrut::endAxleFinishCB, this);
-        end->addShaftStartCallback(RigidStrut::endAxleStartCB, this);
-        end->addShaftFinishCallback(RigidStrut::endAxleFinishCB, this);
+        endAxleCallbacks.removeAll();
+        endAxleCallbacks.add(end->getShaftDragger(), DraggerCallbacks::START, RigidStrut::endAxleStartCB, this);
+        endAxleCallbacks.add(end->getShaftDragger(), DraggerCallbacks::FINISH, RigidStrut::endAxleFinishCB, this);
         // The offset is never stored: the axle positions are the shape.
         engine->offset = end->origin.getValue() - origin.getValue();
         connectFromEngine(&engine->outEndPoint, &end->origin);
@@ -78,12 +77,10 @@ SbBool RigidStrut::setUpConnections(SbBool onOff, SbBool doItAlways) {
 SbBool RigidStrut::undoConnections(int) {
     disconnectField(origin);
     disconnectField(rigidStrutEngine->origin);
+    endAxleCallbacks.removeAll();
     Axle *end = endAxle();
-    if (end) {
-        end->removeShaftStartCallback(RigidStrut::endAxleStartCB, this);
-        end->removeShaftFinishCallback(RigidStrut::endAxleFinishCB, this);
+    if (end)
         disconnectField(end->origin);
-    }
     disconnectBarParts();
     SimpleLink::undoConnections(0);
     connectionsSetUp = FALSE;

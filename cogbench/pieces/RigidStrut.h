@@ -7,6 +7,7 @@
 // reshapes the bar; where it is let go becomes the new offset. The end axle
 // has no leg and never locks onto another axle, though others lock onto it.
 
+#include "pieces/DraggerCallbacks.h"
 #include "pieces/SimpleLink.h"
 
 class Axle;
@@ -37,6 +38,7 @@ class RigidStrut : public SimpleLink {
     ~RigidStrut() override;
 
   private:
+    DraggerCallbacks endAxleCallbacks; // the end axle shaft's start and finish
     Axle *endAxle();
     RigidStrutEngine *rigidStrutEngine;
 };

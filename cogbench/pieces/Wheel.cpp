@@ -117,8 +117,8 @@ SbBool Wheel::setUpConnections(SbBool onOff, SbBool doItAlways) {
         sizer->setPartAsDefault("scaler", "wheelScaler", TRUE);
         sizer->setPartAsDefault("scalerActive", "wheelScalerActive", TRUE);
         // Set up again without an undo in between: keep one callback.
-        sizer->removeValueChangedCallback(Wheel::sizingRingCB, this);
-        sizer->addValueChangedCallback(Wheel::sizingRingCB, this);
+        sizerCallbacks.removeAll();
+        sizerCallbacks.add(sizer, DraggerCallbacks::VALUE_CHANGED, Wheel::sizingRingCB, this);
     }
     connectionsSetUp = TRUE;
     return FALSE;
@@ -141,9 +141,7 @@ SbBool Wheel::undoConnections(int) {
     SoScale *ringScaler = static_cast<SoScale *>(getAnyPart("rotatorRingScaler", FALSE, FALSE, FALSE));
     if (ringScaler)
         disconnectField(ringScaler->scaleFactor);
-    SoDragger *sizer = static_cast<SoDragger *>(getAnyPart("sizingRing", FALSE, FALSE, FALSE));
-    if (sizer)
-        sizer->removeValueChangedCallback(Wheel::sizingRingCB, this);
+    sizerCallbacks.removeAll();
     disconnectField(wheelEngine->radius);
     disconnectField(wheelEngine->origin);
     disconnectField(wheelEngine->angle);

@@ -6,6 +6,7 @@
 // round the centre without turning the centre axle; the sizing ring sets the
 // radius, never below minRadius. The rim axle only follows the wheel.
 
+#include "pieces/DraggerCallbacks.h"
 #include "pieces/SimpleLink.h"
 
 #include <Inventor/fields/SoSFFloat.h>
@@ -48,6 +49,7 @@ class Wheel : public SimpleLink {
     ~Wheel() override;
 
   private:
+    DraggerCallbacks sizerCallbacks; // the sizing ring's
     WheelEngine *wheelEngine;
     ZAngleFromRotationEngine *zAngleEngine;
 };

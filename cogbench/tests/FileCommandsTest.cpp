@@ -21,8 +21,14 @@ class RecordingDialogs : public CommandDialogs {
     std::function<void()> pendingOk;
     std::function<void(const std::string &)> pendingChoice;
     bool quitCalled = false;
+    struct Error {
+        std::string title;
+        std::vector<std::string> lines;
+    };
+    std::vector<Error> errors;
 
     void showError(const std::string &title, const std::vector<std::string> &lines) override {
+        errors.push_back({title, lines});
         std::string s = title + ":";
         for (const std::string &l : lines)
             s += " " + l + " |";
@@ -136,7 +142,7 @@ TEST_F(FileCommandsTest, SaveDependsOnTheFileNames) {
     EXPECT_NE(suitetest::readFile(dir.file("chosen.iv")).find("ProbeLink"), std::string::npos);
 }
 
-TEST_F(FileCommandsTest, FailedWriteKeepsTheOldFileAndSaysSo) {
+TEST_F(FileCommandsTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
     fillScene();
     struct Case {
         std::string target;
@@ -145,9 +151,13 @@ TEST_F(FileCommandsTest, FailedWriteKeepsTheOldFileAndSaysSo) {
         {dir.path()}, // a folder cannot be replaced
     };
     for (const Case &c : cases) {
-        dialogs.shown.clear();
+        dialogs.errors.clear();
         commands->saveAsFileSelected(c.target);
-        EXPECT_EQ(dialogs.shown, std::vector<std::string>{"File Write Error Dialog: Error creating file: " + c.target + " |"});
+        ASSERT_EQ(dialogs.errors.size(), 1u) << c.target;
+        EXPECT_EQ(dialogs.errors[0].title, "File Write Error Dialog");
+        ASSERT_EQ(dialogs.errors[0].lines.size(), 2u) << "the reason goes under the name";
+        EXPECT_EQ(dialogs.errors[0].lines[0], "Error creating file: " + c.target);
+        EXPECT_FALSE(dialogs.errors[0].lines[1].empty());
     }
 }
 
@@ -169,7 +179,8 @@ TEST_F(FileCommandsTest, WriteErrorPartWayLeavesTheOldFileWhole) {
     signal(SIGXFSZ, SIG_DFL);
 
     EXPECT_FALSE(written);
-    EXPECT_EQ(dialogs.shown, std::vector<std::string>{"File Write Error Dialog: Error creating file: " + target + " |"});
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].lines.at(0), "Error creating file: " + target);
     EXPECT_EQ(suitetest::readFile(target), "precious\n");
     // And no temporary file is left behind.
     int entries = 0;
@@ -178,22 +189,83 @@ TEST_F(FileCommandsTest, WriteErrorPartWayLeavesTheOldFileWhole) {
     EXPECT_EQ(entries, 1);
 }
 
-TEST_F(FileCommandsTest, OpenReplacesTheSceneOrReportsTheFile) {
+// A failed Open must leave the scene and the current name alone: a Save
+// right after it would otherwise replace the file that failed to read.
+TEST_F(FileCommandsTest, FailedOpenKeepsSceneAndNameAndSaysWhy) {
+    const std::string mechanism = "#Inventor V2.1 ascii\nSeparator { RigidStrut { origin 0 2 0 } }\n";
+    struct Case {
+        const char *what;
+        std::string name;
+        std::string contents; // what the file holds before and after
+    } cases[] = {
+        {"missing", dir.file("missing.iv"), ""},
+        {"half-cut mechanism", dir.write("half.iv", mechanism.substr(0, mechanism.size() / 2)),
+         mechanism.substr(0, mechanism.size() / 2)},
+        {"not a scene", dir.write("text.iv", "just some words\n"), "just some words\n"},
+    };
+    const std::string current = dir.file("current.iv");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        world->setScene(new SoSeparator);
+        fillScene();
+        SoNode *piece = world->scene->getChild(0);
+        commands->fileNames = {current};
+        dialogs.errors.clear();
+
+        testing::internal::CaptureStderr();
+        commands->openFileSelected(c.name);
+        testing::internal::GetCapturedStderr();
+
+        ASSERT_EQ(dialogs.errors.size(), 1u);
+        EXPECT_EQ(dialogs.errors[0].title, "File Error Dialog");
+        ASSERT_EQ(dialogs.errors[0].lines.size(), 2u);
+        EXPECT_EQ(dialogs.errors[0].lines[0], "Error reading file: " + c.name);
+        EXPECT_NE(dialogs.errors[0].lines[1].find(c.name), std::string::npos) << dialogs.errors[0].lines[1];
+        ASSERT_EQ(world->scene->getNumChildren(), 1);
+        EXPECT_EQ(world->scene->getChild(0), piece) << "the scene stays";
+        EXPECT_EQ(commands->fileNames, std::vector<std::string>{current}) << "the name stays";
+
+        // Save goes to the name the scene came with, not to the failed file.
+        commands->fileSave();
+        EXPECT_NE(suitetest::readFile(current).find("ProbeLink"), std::string::npos);
+        if (!c.contents.empty()) {
+            EXPECT_EQ(suitetest::readFile(c.name), c.contents);
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, OpenReplacesTheSceneAndTakesTheName) {
     fillScene();
     std::string good = dir.write("good.iv", "#Inventor V2.0 ascii\nCube {} Cube {}\n");
-    testing::internal::CaptureStderr();
-    commands->openFileSelected(dir.file("missing.iv"));
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "Reading file(s)...\nError opening file " + dir.file("missing.iv") + "\n");
-    EXPECT_EQ(dialogs.shown.back(), "File Error Dialog: Error reading file: " + dir.file("missing.iv") + " |");
-    EXPECT_EQ(world->scene->getNumChildren(), 1) << "the scene stays";
-    EXPECT_EQ(commands->fileNames, std::vector<std::string>{dir.file("missing.iv")});
-
-    testing::internal::CaptureStderr();
     commands->openFileSelected(good);
-    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(world->scene->getNumChildren(), 2);
     EXPECT_TRUE(world->scene->getChild(0)->isOfType(SoCube::getClassTypeId()));
+    EXPECT_EQ(commands->fileNames, std::vector<std::string>{good});
+}
+
+// The program runs in its data folder; a name the user gives means a file
+// in the folder the user started from.
+TEST_F(FileCommandsTest, NamesAreTakenFromTheStartFolder) {
+    dir.write("here.iv", "#Inventor V2.0 ascii\nCube {}\n");
+    const char *old = getenv("INVENTOR_SUITE_START_DIR");
+    const std::string saved = old ? old : "";
+    setenv("INVENTOR_SUITE_START_DIR", dir.path().c_str(), 1);
+
+    commands->openFileSelected("here.iv");
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(world->scene->getNumChildren(), 1);
+    EXPECT_EQ(commands->fileNames, std::vector<std::string>{dir.file("here.iv")});
+
+    fillScene();
+    commands->saveAsFileSelected("there.iv");
+    EXPECT_EQ(commands->fileNames, std::vector<std::string>{dir.file("there.iv")});
+    EXPECT_NE(suitetest::readFile(dir.file("there.iv")).find("ProbeLink"), std::string::npos);
+
+    if (old)
+        setenv("INVENTOR_SUITE_START_DIR", saved.c_str(), 1);
+    else
+        unsetenv("INVENTOR_SUITE_START_DIR");
 }
 
 TEST_F(FileCommandsTest, OpenRefusesHostileFilesAndKeepsTheScene) {

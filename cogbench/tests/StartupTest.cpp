@@ -29,7 +29,11 @@ CommandLine parse(std::vector<std::string> words) {
 
 } // namespace
 
+// File names are taken in the folder the user started from (here /tmp).
 TEST(CommandLineTest, OptionsAndFiles) {
+    const char *old = getenv("INVENTOR_SUITE_START_DIR");
+    const std::string saved = old ? old : "";
+    setenv("INVENTOR_SUITE_START_DIR", "/tmp", 1);
     struct Case {
         std::vector<std::string> args;
         int sound;
@@ -38,11 +42,12 @@ TEST(CommandLineTest, OptionsAndFiles) {
     } cases[] = {
         {{"cogbench"}, 1, false, {}},
         {{"cogbench", "-q"}, 0, false, {}},
-        {{"cogbench", "-q", "a.iv", "b.iv"}, 0, false, {"a.iv", "b.iv"}},
+        {{"cogbench", "-q", "a.iv", "sub/b.iv"}, 0, false, {"/tmp/a.iv", "/tmp/sub/b.iv"}},
+        {{"cogbench", "/abs/c.iv"}, 1, false, {"/abs/c.iv"}},
         {{"cogbench", "-h"}, 1, true, {}},
-        {{"cogbench", "-x", "a.iv"}, 1, true, {"a.iv"}},
+        {{"cogbench", "-x", "a.iv"}, 1, true, {"/tmp/a.iv"}},
         {{"cogbench", "-qh"}, 0, true, {}},
-        {{"cogbench", "a.iv", "-q"}, 1, false, {"a.iv", "-q"}}, // options come first
+        {{"cogbench", "a.iv", "-q"}, 1, false, {"/tmp/a.iv", "/tmp/-q"}}, // options come first
     };
     for (const Case &c : cases) {
         CommandLine line = parse(c.args);
@@ -51,6 +56,10 @@ TEST(CommandLineTest, OptionsAndFiles) {
         EXPECT_EQ(line.usageRequested, c.usage);
         EXPECT_EQ(line.files, c.files);
     }
+    if (old)
+        setenv("INVENTOR_SUITE_START_DIR", saved.c_str(), 1);
+    else
+        unsetenv("INVENTOR_SUITE_START_DIR");
 }
 
 class SceneFilesTest : public CogbenchTest {

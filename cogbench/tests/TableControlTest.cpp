@@ -14,8 +14,11 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +33,13 @@ class TableControlTest : public CogbenchTest {
         return suitetest::readScene(text);
     }
     std::unique_ptr<WorldInfo> world;
+};
+
+// Ends the test program when a test hangs, rather than waiting for the
+// runner's time-out.
+struct Watchdog {
+    Watchdog() { alarm(60); }
+    ~Watchdog() { alarm(0); }
 };
 
 struct Sides {
@@ -102,6 +112,81 @@ TEST_F(TableControlTest, NewSceneBecomesTheShadowsStuffAndSizesTheTable) {
     expectSides(table(), {-2, 2, 0, 4, -2, 7}, "table off");
     world->setTableOn(TRUE);
     expectSides(table(), {-2, 10, 0, 4, -2, 2}, "table on again");
+}
+
+// Bounds that are not finite would feed the table values it can never
+// settle on: they are ignored for sizing, with one message, and the table
+// keeps the size it had.
+TEST_F(TableControlTest, SceneWithBoundsThatAreNotFiniteLeavesTheTable) {
+    Watchdog watchdog; // the fault is a table that never settles
+    // The toolkit reads no "nan" or "inf"; these reach them through overflow.
+    const char *scenes[] = {
+        "Separator { Cube { width 1e39 } }", // infinite
+        "Translation { translation 0 -1e39 0 } Cube { }",
+        "Translation { translation 1e39 0 0 } Translation { translation -1e39 0 0 } Cube { }", // NaN
+        "Scale { scaleFactor 0 0 0 } Cube { width 1e39 }", // NaN
+    };
+    for (const char *text : scenes) {
+        SCOPED_TRACE(text);
+        world = std::make_unique<WorldInfo>();
+        world->setShadowOn(FALSE);
+        world->setScene(cubeAt(4, 3, 0));
+        const Sides before = {-2, 5, 0, 4, -2, 2};
+        expectSides(table(), before, "fitted");
+
+        testing::internal::CaptureStderr();
+        world->setScene(suitetest::readScene(text));
+        world->setShadowOn(TRUE);
+        world->setShadowOn(FALSE);
+        world->setTableOn(TRUE);
+        world->expandTableTopToFitScene(FALSE);
+        const std::string err = testing::internal::GetCapturedStderr();
+        expectSides(table(), before, "after the scene");
+        const std::string message = "the table keeps its size";
+        const size_t first = err.find(message);
+        EXPECT_NE(first, std::string::npos) << err;
+        EXPECT_EQ(err.find(message, first + 1), std::string::npos) << "one message: " << err;
+    }
+}
+
+// A table refuses a field value that is not a finite number, from a file or
+// from the program, and keeps the value it had.
+TEST_F(TableControlTest, TableFieldsThatAreNotFiniteKeepTheirValues) {
+    Watchdog watchdog;
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        const char *text;
+        std::function<void(TableTop *)> change;
+    } cases[] = {
+        {"TableTop { left 1e39 }", nullptr},
+        {"TableTop { top 1e39 bottom -1e39 }", nullptr},
+        {"TableTop { smallestBoxMax 2 1e39 2 }", nullptr},
+        {"TableTop { }", [=](TableTop *t) { t->left = nan; }},
+        {"TableTop { }", [=](TableTop *t) { t->activePlane = nan; }},
+        {"TableTop { }", [=](TableTop *t) { t->near = -inf; }},
+        {"TableTop { }", [=](TableTop *t) { t->smallestBoxMin.setValue(nan, 0, -2); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        testing::internal::CaptureStderr();
+        SoSeparator *scene = suitetest::readScene(c.text);
+        ASSERT_NE(scene, nullptr);
+        scene->ref();
+        TableTop *read = static_cast<TableTop *>(scene->getChild(0));
+        if (c.change)
+            c.change(read);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read->left.getValue(), -5);
+        EXPECT_EQ(read->right.getValue(), 5);
+        EXPECT_EQ(read->near.getValue(), 5);
+        EXPECT_EQ(read->bottom.getValue(), 0);
+        EXPECT_EQ(read->top.getValue(), 10);
+        EXPECT_EQ(read->activePlane.getValue(), 0);
+        EXPECT_EQ(read->smallestBoxMin.getValue(), SbVec3f(-2, 0, -2));
+        EXPECT_EQ(read->smallestBoxMax.getValue(), SbVec3f(2, 4, 2));
+        EXPECT_NE(err.find("is not a finite number"), std::string::npos) << err;
+        scene->unref();
+    }
 }
 
 TEST_F(TableControlTest, FittingPullsTheActivePlaneIntoTheScene) {

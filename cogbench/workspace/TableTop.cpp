@@ -11,6 +11,9 @@
 #include <Inventor/nodes/SoTranslation.h>
 #include <Inventor/sensors/SoFieldSensor.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 SO_KIT_SOURCE(TableTop);
@@ -135,6 +138,7 @@ TableTop::TableTop() {
         fieldSensors[i] = new SoFieldSensor(TableTop::fieldSensorCB, this);
         fieldSensors[i]->setPriority(0);
     }
+    keepFinite();
 
     TableTop::setUpConnections(TRUE, TRUE);
 }
@@ -217,8 +221,39 @@ void TableTop::constrainToLimits() {
         top = yMax;
 }
 
+// A NaN compares unequal to itself, so a table holding one would place its
+// handles, hear them move and place them again for ever; an infinity would
+// rule infinitely many lines. Neither is let in.
+void TableTop::keepFinite() {
+    for (int i = 0; i < NUM_SENSED; i++) {
+        SoField *field = sensedFields[i];
+        const bool isVector = field->isOfType(SoSFVec3f::getClassTypeId());
+        float value[3] = {0, 0, 0};
+        if (isVector) {
+            const SbVec3f v = static_cast<SoSFVec3f *>(field)->getValue();
+            for (int k = 0; k < 3; k++)
+                value[k] = v[k];
+        } else {
+            value[0] = static_cast<SoSFFloat *>(field)->getValue();
+        }
+        if (std::isfinite(value[0]) && std::isfinite(value[1]) && std::isfinite(value[2])) {
+            std::copy(value, value + 3, lastFinite[i]);
+            continue;
+        }
+        SbName name;
+        getFieldName(field, name);
+        fprintf(stderr, "TableTop: %s is not a finite number; the table keeps its size\n", name.getString());
+        // Fires this field's sensor at once, with the finite value.
+        if (isVector)
+            static_cast<SoSFVec3f *>(field)->setValue(lastFinite[i]);
+        else
+            static_cast<SoSFFloat *>(field)->setValue(lastFinite[i][0]);
+    }
+}
+
 void TableTop::fieldSensorCB(void *data, SoSensor *) {
     TableTop *table = static_cast<TableTop *>(data);
+    table->keepFinite();
     table->constrainToLimits();
     table->placeParts();
 }

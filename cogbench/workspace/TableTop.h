@@ -85,6 +85,13 @@ class TableTop : public SoBaseKit {
     enum { NUM_SENSED = 9 };
     SoFieldSensor *fieldSensors[NUM_SENSED];
     SoField *sensedFields[NUM_SENSED];
+    // The sensed fields' last finite values (three per field; one used by
+    // the number fields), put back in place of a value that is not finite.
+    float lastFinite[NUM_SENSED][3];
+
+    // Puts the last finite value back into every sensed field that holds
+    // another, with a message; records the others.
+    void keepFinite();
 
     void placeParts();
 };

@@ -20,6 +20,86 @@
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoSwitch.h>
 
+#include <Inventor/fields/SoSFNode.h>
+#include <Inventor/nodekits/SoNodekitCatalog.h>
+
+#include <cmath>
+#include <cstdio>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The pieces (axles, bars) that are parts of a kit, at any depth.
+template <class Visit>
+void forEachPiecePart(MechPiece *kit, Visit visit) {
+    const SoNodekitCatalog *catalog = kit->getNodekitCatalog();
+    for (int i = 1; i < catalog->getNumEntries(); i++) {
+        SoField *field = kit->getField(catalog->getName(i));
+        if (!field || !field->isOfType(SoSFNode::getClassTypeId()))
+            continue;
+        SoNode *part = static_cast<SoSFNode *>(field)->getValue();
+        if (part && part->isOfType(MechPiece::getClassTypeId()))
+            visit(catalog->getName(i), static_cast<MechPiece *>(part));
+    }
+}
+
+// A new part of the shared one's kind holding its values; the parts inside
+// it are the new one's own.
+MechPiece *ownCopyOf(MechPiece *shared) {
+    MechPiece *fresh = static_cast<MechPiece *>(shared->getTypeId().createInstance());
+    const SoNodekitCatalog *catalog = shared->getNodekitCatalog();
+    SoFieldList fields;
+    shared->getFields(fields);
+    for (int i = 0; i < fields.getLength(); i++) {
+        SbName name;
+        shared->getFieldName(fields[i], name);
+        SoField *mine = catalog->getPartNumber(name) < 0 ? fresh->getField(name) : nullptr;
+        if (mine)
+            mine->copyFrom(*fields[i]);
+    }
+    return fresh;
+}
+
+// Gives every kit inside `kit` that holds a part already taken by another
+// piece a copy of its own, re-wiring that kit around the change.
+void unshareParts(MechPiece *kit, const std::unordered_set<SoNode *> &taken, const char *pieceName) {
+    std::vector<std::pair<SbName, MechPiece *>> shared;
+    forEachPiecePart(kit, [&](const SbName &name, MechPiece *part) {
+        if (taken.count(part))
+            shared.push_back({name, part});
+        else
+            unshareParts(part, taken, pieceName);
+    });
+    if (shared.empty())
+        return;
+    kit->setUpConnections(FALSE, FALSE);
+    for (const auto &entry : shared) {
+        fprintf(stderr, "cogbench: a %s shares its part %s with another piece; it gets a copy of its own\n",
+                pieceName, entry.first.getString());
+        kit->replacePart(entry.first, ownCopyOf(entry.second));
+    }
+    kit->setUpConnections(TRUE, FALSE);
+}
+
+bool sharesAPart(MechPiece *kit, const std::unordered_set<SoNode *> &taken) {
+    bool found = false;
+    forEachPiecePart(kit, [&](const SbName &, MechPiece *part) {
+        found = found || taken.count(part) || sharesAPart(part, taken);
+    });
+    return found;
+}
+
+void takeParts(MechPiece *kit, std::unordered_set<SoNode *> &taken) {
+    forEachPiecePart(kit, [&](const SbName &, MechPiece *part) {
+        taken.insert(part);
+        takeParts(part, taken);
+    });
+}
+
+} // namespace
+
 WorldInfo::WorldInfo() {
     defaultBounds.setBounds(-2, 0, -2, 2, 4, 2);
     sceneBounds = defaultBounds;
@@ -99,6 +179,7 @@ void WorldInfo::setScene(SoSeparator *newScene) {
     if (shadowKit)
         shadowKit->setPart("stuff", scene);
 
+    badBoundsReported = false;
     calculateAxleList();
     if (isTableOn())
         sizeTableTop(isShadowOn());
@@ -119,6 +200,19 @@ SbBox3f *WorldInfo::getSceneBounds(SbBool withShadow) {
         sceneBounds = defaultBounds;
     }
     return &sceneBounds;
+}
+
+SbBool WorldInfo::getFiniteSceneBounds(SbBool withShadow, SbBox3f &bounds) {
+    bounds = *getSceneBounds(withShadow);
+    const SbVec3f lo = bounds.getMin(), hi = bounds.getMax();
+    bool finite = true;
+    for (int i = 0; i < 3; i++)
+        finite = finite && std::isfinite(lo[i]) && std::isfinite(hi[i]);
+    if (!finite && !badBoundsReported) {
+        fprintf(stderr, "cogbench: the scene's bounds are not finite numbers; the table keeps its size\n");
+        badBoundsReported = true;
+    }
+    return finite;
 }
 
 void WorldInfo::addPiece(SoNode *node) {
@@ -241,8 +335,17 @@ void WorldInfo::calculateAxleList() {
     search.setInterest(SoSearchAction::ALL);
     search.apply(scene);
     SoPathList &paths = search.getPaths();
+    // A file may give two pieces one part (DEF and USE): each piece drives
+    // its parts and registers callbacks on them, so each gets its own.
+    std::unordered_set<SoNode *> taken;
     for (int i = 0; i < paths.getLength(); i++) {
         MechPiece *piece = static_cast<MechPiece *>(paths[i]->getTail());
+        if (sharesAPart(piece, taken)) {
+            piece->setUpConnections(FALSE, FALSE);
+            unshareParts(piece, taken, piece->getTypeId().getName().getString());
+            piece->setUpConnections(TRUE, FALSE);
+        }
+        takeParts(piece, taken);
         piece->setWorld(this);
         addAxlesToList(piece);
     }
@@ -300,9 +403,9 @@ void WorldInfo::setTableTop(TableTop *t) {
 }
 
 void WorldInfo::sizeTableTop(SbBool withShadow) {
-    if (!tableTop)
+    SbBox3f bounds;
+    if (!tableTop || !getFiniteSceneBounds(withShadow, bounds))
         return;
-    SbBox3f bounds = *getSceneBounds(withShadow);
     SbVec3f lo = bounds.getMin(), hi = bounds.getMax();
 
     // The active plane is brought into the scene's depth first, so that it
@@ -332,19 +435,21 @@ void WorldInfo::setSmallestBox(const SbBox3f &box) {
 }
 
 void WorldInfo::expandTableTopToFitScene(SbBool withShadow) {
-    if (!tableTop)
+    SbBox3f bounds;
+    if (!tableTop || !getFiniteSceneBounds(withShadow, bounds))
         return;
     SbBox3f box(tableTop->smallestBoxMin.getValue(), tableTop->smallestBoxMax.getValue());
-    box.extendBy(*getSceneBounds(withShadow));
+    box.extendBy(bounds);
     setSmallestBox(box);
     sizeTableTop(withShadow);
 }
 
 void WorldInfo::constrainTableTopToFitScene(SbBool withShadow) {
-    if (!tableTop)
+    SbBox3f bounds;
+    if (!tableTop || !getFiniteSceneBounds(withShadow, bounds))
         return;
     SbBox3f box = defaultBounds;
-    box.extendBy(*getSceneBounds(withShadow));
+    box.extendBy(bounds);
     setSmallestBox(box);
     sizeTableTop(withShadow);
 }

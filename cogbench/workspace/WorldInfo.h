@@ -113,6 +113,11 @@ class WorldInfo {
 
   private:
     int chainHolds = 0;
+    bool badBoundsReported = false;
+
+    // The scene's bounds when they are finite; otherwise FALSE, saying so
+    // once for each scene: the table is then left as it is.
+    SbBool getFiniteSceneBounds(SbBool withShadow, SbBox3f &bounds);
 
     // A new or undeleted piece, referenced by the caller, joins the world:
     // its world, the active plane, the scene, and it becomes current; the

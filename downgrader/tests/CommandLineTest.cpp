@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace downgradertest;
 using suitetest::ProgramResult;
@@ -183,6 +184,43 @@ const BadInput badInputs[] = {
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputFile, ::testing::ValuesIn(badInputs),
                          [](const ::testing::TestParamInfo<BadInput> &info) { return std::string(info.param.name); });
 
+TEST(CommandLine, ReadsTheFileItsNameFindsFromTheStartFolder) {
+    // A file of the same name one folder further down must not be taken.
+    TempDir dir;
+    mkdir(dir.file("a").c_str(), 0755);
+    mkdir(dir.file("a/a").c_str(), 0755);
+    dir.write("a/b.iv", sceneFile("Cube { }"));
+    dir.write("a/a/b.iv", sceneFile("Sphere { }"));
+    ProgramResult result = runDowngrader({"-v", "1", "a/b.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))), "Cube { }");
+}
+
+TEST(CommandLine, LongFirstLineIsJudgedByTheToolkitsHeaderTest) {
+    TempDir dir;
+    dir.write("in.iv", "#Inventor V2.1 ascii" + std::string(100, ' ') + "\nCube { }\n");
+    ProgramResult result = runDowngrader({"in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))), "Cube { }");
+}
+
+TEST(CommandLine, ReaderBreakdownIsAReadErrorAndKeepsTheOldFile) {
+    // Nesting this deep takes the toolkit's reader past the end of its stack.
+    TempDir dir;
+    std::string deep = "#Inventor V2.1 ascii\n";
+    for (int i = 0; i < 300000; i++)
+        deep += "Group {";
+    deep += std::string(300000, '}') + "\n";
+    dir.write("in.iv", deep);
+    dir.write("out.iv", "old contents\n");
+    ProgramResult result = runDowngrader({"in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find("converting \"in.iv\" failed: the toolkit stopped"), std::string::npos) << result.err;
+    EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+    ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
+    EXPECT_EQ(listing.out, "in.iv\nout.iv\n");
+}
+
 TEST(CommandLine, ReadErrorOnStandardInputWritesNothing) {
     TempDir dir;
     std::string input = dir.write("in.iv", "#Inventor V2.1 ascii\nCube { }\nSphere { radius }\n");
@@ -233,6 +271,52 @@ TEST(CommandLine, FailedWriteToStandardOutputFails) {
     ProgramResult result = suitetest::runProgram("/bin/sh", shellArgs, dir.path());
     EXPECT_EQ(result.exitStatus, 255);
     EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
+}
+
+TEST(OutputTargets, StandardOutputByName) {
+    TempDir dir;
+    dir.write("in.iv", cubeScene);
+    ProgramResult result = runDowngrader({"-v", "1", "in.iv", "/dev/stdout"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, "#Inventor V1.0 ascii\n\nSeparator {\n    Cube {\n    }\n}\n");
+}
+
+TEST(OutputTargets, LinkStaysALinkToTheConvertedFile) {
+    TempDir dir;
+    dir.write("in.iv", cubeScene);
+    dir.write("real.iv", "old contents\n");
+    ASSERT_EQ(symlink("real.iv", dir.file("link.iv").c_str()), 0);
+    ProgramResult result = runDowngrader({"in.iv", "link.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    struct stat info;
+    ASSERT_EQ(lstat(dir.file("link.iv").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(normalized(suitetest::readFile(dir.file("real.iv"))), "Separator { Cube { } }");
+}
+
+TEST(OutputTargets, ReadOnlyFileIsRefusedAndKeptWhole) {
+    // Root may write anything: the run then drops to an ordinary user.
+    TempDir dir;
+    dir.write("in.iv", cubeScene);
+    std::string target = dir.write("out.iv", "old contents\n");
+    chmod(target.c_str(), 0444);
+    std::vector<std::string> args{"in.iv", "out.iv"};
+    ProgramResult result;
+    if (geteuid() == 0) {
+        const uid_t nobody = 65534;
+        ASSERT_EQ(chown(target.c_str(), nobody, nobody), 0);
+        chmod(dir.path().c_str(), 0777);
+        std::vector<std::string> asNobody{"--reuid=65534", "--regid=65534", "--clear-groups", DOWNGRADER_BINARY};
+        asNobody.insert(asNobody.end(), args.begin(), args.end());
+        result = suitetest::runProgram("/usr/bin/setpriv", asNobody, dir.path());
+    } else {
+        result = runDowngrader(args, dir.path());
+    }
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find("cannot create output file \"out.iv\""), std::string::npos) << result.err;
+    EXPECT_EQ(suitetest::readFile(target), "old contents\n");
+    ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
+    EXPECT_EQ(listing.out, "in.iv\nout.iv\n");
 }
 
 TEST(CommandLine, OutputReplacesOldFileAndLeavesNoTemporary) {

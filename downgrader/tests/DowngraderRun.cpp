@@ -22,12 +22,15 @@ suitetest::ProgramResult runChecker(const std::vector<std::string> &args, const 
 
 std::string sceneFile(const std::string &body) { return "#Inventor V2.1 ascii\n" + body + "\n"; }
 
-std::string convert(const std::string &body, const std::string &version) {
+std::string convert(const std::string &body, const std::string &version, std::string *notes) {
     suitetest::TempDir dir;
     dir.write("in.iv", sceneFile(body));
     suitetest::ProgramResult result = runDowngrader({"-v", version, "in.iv", "out.iv"}, dir.path());
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    if (notes != nullptr)
+        *notes = result.err;
+    else
+        EXPECT_EQ(result.err, "");
     return suitetest::readFile(dir.file("out.iv"));
 }
 
@@ -41,7 +44,12 @@ std::string normalized(const std::string &sceneText) {
 }
 
 void expectGolden(const GoldenCase &c) {
-    std::string output = convert(c.input, c.version);
+    std::string notes;
+    std::string output = convert(c.input, c.version, &notes);
+    if (c.note == nullptr)
+        EXPECT_EQ(notes, "");
+    else
+        EXPECT_NE(notes.find(c.note), std::string::npos) << notes;
     std::string header = std::string("#Inventor V") + c.version + ".0 ascii\n";
     EXPECT_EQ(output.substr(0, header.size()), header);
     EXPECT_EQ(normalized(output), c.expected) << "input: " << c.input;

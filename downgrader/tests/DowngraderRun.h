@@ -23,8 +23,9 @@ suitetest::ProgramResult runChecker(const std::vector<std::string> &args, const 
 std::string sceneFile(const std::string &body);
 
 // Converts a scene body for the version ("1" or "2") through files and
-// returns the output; the run must succeed.
-std::string convert(const std::string &body, const std::string &version);
+// returns the output; the run must succeed. Its notes on standard error
+// go to `notes` when asked for, and must be empty otherwise.
+std::string convert(const std::string &body, const std::string &version, std::string *notes = nullptr);
 
 // Whitespace runs become one space and the header line is dropped, so that
 // expected texts can be written on one line.
@@ -36,6 +37,7 @@ struct GoldenCase {
     const char *version;
     const char *input;
     const char *expected; // normalized, without the header
+    const char *note = nullptr; // what standard error must hold; none: nothing
 };
 
 void expectGolden(const GoldenCase &c);

@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+#include <vector>
+
 using namespace downgradertest;
 using suitetest::ProgramResult;
 using suitetest::TempDir;
@@ -80,6 +83,57 @@ TEST_F(FileNodes, PathHeadFileStays) {
     dir.write("part.iv", sceneFile("Cube { }"));
     dir.write("main.iv", sceneFile("Path { File { name \"part.iv\" } 0 }"));
     EXPECT_EQ(convertFile("main.iv", "2"), "Path { File { name \"part.iv\" } 0 }");
+}
+
+struct FileCycle {
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> files; // name, body
+    const char *chain;                                      // in the message, after the folder
+};
+
+void PrintTo(const FileCycle &c, std::ostream *os) { *os << c.name; }
+
+class FileNodeCycles : public FileNodes, public ::testing::WithParamInterface<FileCycle> {};
+
+TEST_P(FileNodeCycles, RefusedNamingTheFilesAndNothingWritten) {
+    makeDir("parts");
+    for (const auto &file : GetParam().files)
+        dir.write(file.first, sceneFile(file.second));
+    dir.write("out.iv", "old contents\n");
+    ProgramResult result = runDowngrader({"main.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    std::string chain = GetParam().chain;
+    for (std::string::size_type at; (at = chain.find("DIR/")) != std::string::npos;)
+        chain.replace(at, 4, dir.path() + "/");
+    EXPECT_NE(result.err.find("includes a file that is being read already: " + chain), std::string::npos)
+        << result.err;
+    EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+}
+
+const FileCycle fileCycles[] = {
+    {"ItsOwnFile", {{"main.iv", "Separator { File { name \"main.iv\" } }"}},
+     "\"DIR/main.iv\" -> \"DIR/main.iv\""},
+    {"ThroughAnotherFolder",
+     {{"main.iv", "Separator { Cube { } File { name \"parts/a.iv\" } }"},
+      {"parts/a.iv", "Group { File { name \"b.iv\" } }"},
+      {"parts/b.iv", "Group { File { name \"../main.iv\" } }"}},
+     "\"DIR/main.iv\" -> \"DIR/parts/a.iv\" -> \"DIR/parts/b.iv\" -> \"DIR/main.iv\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, FileNodeCycles, ::testing::ValuesIn(fileCycles),
+                         [](const ::testing::TestParamInfo<FileCycle> &info) { return std::string(info.param.name); });
+
+TEST_F(FileNodes, SameFileTwiceSideBySideIsNoCycle) {
+    dir.write("part.iv", sceneFile("Cube { }"));
+    dir.write("main.iv", sceneFile("Separator { File { name \"part.iv\" } File { name \"part.iv\" } }"));
+    EXPECT_EQ(convertFile("main.iv", "2"), "Separator { Group { Cube { } } Group { Cube { } } }");
+}
+
+TEST_F(FileNodes, MissingIncludedFileFailsNamingIt) {
+    dir.write("main.iv", sceneFile("Separator { File { name \"gone.iv\" } }"));
+    ProgramResult result = runDowngrader({"main.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find("cannot open \"gone.iv\", which a File node names"), std::string::npos) << result.err;
 }
 
 } // namespace

@@ -58,17 +58,58 @@ Separator {
 }
 )";
 
+// Kits, manipulators and nodes that compute or animate their effect, each
+// followed by named shapes that show where the effect reaches.
+const char *const movingScene = R"(
+Separator {
+  ShapeKit {
+    transform Transform { translation 0 4 0 }
+    shape DEF kitFace FaceSet { numVertices 3 vertexProperty VertexProperty {
+      vertex [ 0 0 0, 2 0 0, 0 2 0 ] orderedRGBA 0xff000080 materialBinding OVERALL } }
+  }
+  Translation { translation 5 0 0 }
+  USE kitFace
+  SeparatorKit { childList NodeKitListPart { containerNode Group {
+    ShapeKit { shape DEF inList Cone { } } ShapeKit { transform Transform { translation 0 0 -3 } shape DEF inList2 Cube { } } } } }
+  SceneKit { cameraList NodeKitListPart { containerNode Switch { whichChild 0 CameraKit { } } } }
+  Separator { HandleBoxManip { translation 1 0 0 scaleFactor 2 1 1 } DEF afterHandleBox Sphere { } }
+  # Two transform manipulators under one group bring the toolkit's own
+  # bounding-box action down, so each has a separator of its own.
+  Separator { TrackballManip { rotation 0 0 1 0.5 } DEF afterTrackball Cube { width 3 } }
+  PointLightManip { location 1 2 3 }
+  TransformSeparator { Translation { translation 9 0 0 } DEF insideTransformSeparator Cone { } }
+  DEF afterTransformSeparator Sphere { radius 2 }
+  Rotor { rotation 0 1 0 0.5 on FALSE }
+  DEF afterRotor Cube { width 4 }
+  Blinker { on FALSE DEF blinkerShown Sphere { } DEF blinkerHidden Cube { } }
+  Separator { Scale { scaleFactor 3 1 1 } AntiSquish { } DEF antiSquished Cube { } }
+  DEF last Cylinder { }
+}
+)";
+
+// Converts the scene for the version and gives the checker's verdict in
+// the mode asked for.
+ProgramResult convertAndCheck(const char *scene, const std::string &version, const std::string &mode) {
+    TempDir dir;
+    dir.write("in.iv", sceneFile(scene));
+    ProgramResult run = runDowngrader({"-v", version, "in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    ProgramResult check = runChecker({mode, "in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(check.exitStatus, 0) << check.out << check.err;
+    return check;
+}
+
 class RoundTrip : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(RoundTrip, CheckerFindsSameGeometry) {
-    TempDir dir;
-    dir.write("in.iv", sceneFile(realScene));
-    ProgramResult run = runDowngrader({"-v", GetParam(), "in.iv", "out.iv"}, dir.path());
-    ASSERT_EQ(run.exitStatus, 0) << run.err;
-    ProgramResult check = runChecker({"compare", "in.iv", "out.iv"}, dir.path());
-    EXPECT_EQ(check.exitStatus, 0) << check.out << check.err;
+    ProgramResult check = convertAndCheck(realScene, GetParam(), "compare");
     EXPECT_NE(check.out.find(" 0 differences"), std::string::npos) << check.out;
     EXPECT_EQ(check.out.find(" 0 primitives"), std::string::npos) << check.out;
+}
+
+TEST_P(RoundTrip, MovingShapesStayWhereTheyWere) {
+    ProgramResult check = convertAndCheck(movingScene, GetParam(), "shapes");
+    EXPECT_NE(check.out.find("11 named shapes, 0 differences"), std::string::npos) << check.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, RoundTrip, ::testing::Values("1", "2"),

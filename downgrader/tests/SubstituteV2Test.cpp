@@ -49,12 +49,18 @@ const GoldenCase version2Cases[] = {
      "Group { Separator { Scale { scaleFactor 9 9 9 } } Switch { whichChild -3 Scale { scaleFactor 3 1 1 } "
      "Scale { scaleFactor 1 3 1 } } } LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 "
      "alternateRep LevelOfDetail { screenArea 228000 Cube { width 1 height 1 depth 1 } } } }"},
+    {"LODAreaOfAHugeBoxStaysAFileNumber", "2", "LOD { range [ 1e30, 10 ] Cube { width 1e20 height 1e20 depth 1e20 } }",
+     "LOD { fields [ MFFloat range, SFNode alternateRep ] range [ 1e+30, 10 ] "
+     "alternateRep LevelOfDetail { screenArea [ 9e-15, 3.40282e+38 ] Cube { width 1e+20 height 1e+20 depth 1e+20 } } }"},
+    {"PackedColorIgnoredKeepsItsValues", "2", "PackedColor { orderedRGBA 0xff000080 ~ }", "PackedColor { rgba 0x800000ff ~ }"},
+    {"PackedColorIgnoredVersion1", "1", "PackedColor { orderedRGBA [ 0xff000080, 0x11223344 ] ~ }",
+     "PackedColor { rgba [ 0x800000ff, 0x44332211 ] ~ }"},
     {"PackedColorWritesRgba", "2", "PackedColor { orderedRGBA [ 0xff000080, 0x11223344 ] }",
      "PackedColor { rgba [ 0x800000ff, 0x44332211 ] }"},
     {"PackedColorDefaultWritesNoFields", "2", "PackedColor { }", "PackedColor { }"},
     {"PackedColorVersion1", "1", "PackedColor { orderedRGBA 0xff000080 }", "PackedColor { rgba 0x800000ff }"},
     {"Text2BecomesAscii", "2", "Text2 { string [ \"caf\xc3\xa9\", \"\" ] }", "Text2 { string [ \"caf__\", \"\" ] }"},
-    {"Text3BecomesAscii", "2", "Text3 { string \"\xc3\xa9t\xc3\xa9\" }", "Text3 { string \"__t__\" }"},
+    {"Text3BecomesAscii", "2", "Text3 { string \"\xc3\xa9t\xc3\xa9\" }", "Text3 { string \"__t__\" parts FRONT }"},
     {"Text3AsciiVersion1", "1", "Text3 { string \"\xc3\xa9\" parts SIDES }", "Text3 { string \"__\" parts SIDES }"},
     {"AsciiTextAlternateIsText3", "2", "AsciiText { string \"x\" justification RIGHT width 3 }",
      "AsciiText { fields [ MFString string, MFFloat width, SFNode alternateRep ] string \"x\" width 3 "

@@ -4,6 +4,8 @@
 //   downgrader_check print FILE        writes the scene as the toolkit reads it
 //   downgrader_check compare IN OUT    compares bounding box and primitives
 //   downgrader_check binary IN OUT     rewrites a scene in the binary form
+//   downgrader_check shapes IN OUT     compares the world bounding box of
+//                                      every named shape, use by use
 //
 // Status: 0 alike (or printed), 1 different, 2 unreadable or bad usage.
 
@@ -17,12 +19,16 @@
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/draggers/SoDragger.h>
+#include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShape.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -151,6 +157,103 @@ int compare(const char *inName, const char *outName) {
     return differences == 0 ? 0 : 1;
 }
 
+// The world box of each use of each named shape, in the order the scene
+// shows them.
+struct NamedBoxes {
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<SbBox3f>> boxes;
+};
+
+SoCallbackAction::Response collectShape(void *data, SoCallbackAction *action, const SoNode *node) {
+    if (node->getName().getLength() == 0)
+        return SoCallbackAction::CONTINUE;
+    // A dragger's handles are no part of the scene's geometry.
+    const SoFullPath *current = (const SoFullPath *)action->getCurPath();
+    for (int i = 0; i < current->getLength(); i++)
+        if (current->getNode(i)->isOfType(SoDragger::getClassTypeId()))
+            return SoCallbackAction::CONTINUE;
+    // Full paths: the shapes inside node kits and File nodes are their tails.
+    std::vector<SoPath *> &paths = *static_cast<std::vector<SoPath *> *>(data);
+    SoPath *path = action->getCurPath()->copy();
+    path->ref();
+    paths.push_back(path);
+    return SoCallbackAction::CONTINUE;
+}
+
+// A version-1.0 writer tells the uses of a shared node apart by "_N".
+std::string writtenName(std::string name) {
+    std::string::size_type end = name.find_last_not_of("0123456789");
+    if (end != std::string::npos && end + 1 < name.size() && name[end] == '_')
+        name.erase(end);
+    return name;
+}
+
+NamedBoxes namedBoxes(SoNode *root) {
+    std::vector<SoPath *> paths;
+    SoCallbackAction callbacks;
+    callbacks.addPreCallback(SoShape::getClassTypeId(), collectShape, &paths);
+    callbacks.apply(root);
+    NamedBoxes result;
+    for (SoPath *path : paths) {
+        SoGetBoundingBoxAction box(SbViewportRegion(100, 100));
+        box.setResetPath(path, TRUE, SoGetBoundingBoxAction::BBOX);
+        box.apply(path);
+        std::string name = writtenName(((SoFullPath *)path)->getTail()->getName().getString());
+        if (!result.boxes.count(name))
+            result.order.push_back(name);
+        result.boxes[name].push_back(box.getBoundingBox());
+        path->unref();
+    }
+    return result;
+}
+
+std::string boxText(const SbBox3f &box) {
+    return box.isEmpty() ? "empty" : text(box.getMin()) + "-" + text(box.getMax());
+}
+
+bool sameBox(const SbBox3f &a, const SbBox3f &b) {
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() == b.isEmpty();
+    return close(a.getMin(), b.getMin()) && close(a.getMax(), b.getMax());
+}
+
+// One line per named shape whose uses differ: "NAME: what changed".
+int compareShapes(const char *inName, const char *outName) {
+    SoSeparator *in = readFile(inName);
+    SoSeparator *out = readFile(outName);
+    if (in == NULL || out == NULL) {
+        fprintf(stderr, "cannot read %s\n", in == NULL ? inName : outName);
+        return 2;
+    }
+    NamedBoxes a = namedBoxes(in), b = namedBoxes(out);
+    int differences = 0;
+    for (const std::string &name : a.order) {
+        const std::vector<SbBox3f> &was = a.boxes[name];
+        const std::vector<SbBox3f> &now = b.boxes[name];
+        if (was.size() != now.size()) {
+            printf("%s: %zu uses became %zu\n", name.c_str(), was.size(), now.size());
+            differences++;
+            continue;
+        }
+        for (size_t i = 0; i < was.size(); i++)
+            if (!sameBox(was[i], now[i])) {
+                printf("%s: use %zu %s became %s\n", name.c_str(), i, boxText(was[i]).c_str(),
+                       boxText(now[i]).c_str());
+                differences++;
+                break;
+            }
+    }
+    for (const std::string &name : b.order)
+        if (!a.boxes.count(name)) {
+            printf("%s: shown only after the conversion\n", name.c_str());
+            differences++;
+        }
+    printf("%zu named shapes, %d differences\n", a.order.size(), differences);
+    in->unref();
+    out->unref();
+    return differences == 0 ? 0 : 1;
+}
+
 int print(const char *name) {
     SoSeparator *root = readFile(name);
     if (root == NULL) {
@@ -188,8 +291,10 @@ int main(int argc, char **argv) {
         return print(argv[2]);
     if (argc == 4 && strcmp(argv[1], "compare") == 0)
         return compare(argv[2], argv[3]);
+    if (argc == 4 && strcmp(argv[1], "shapes") == 0)
+        return compareShapes(argv[2], argv[3]);
     if (argc == 4 && strcmp(argv[1], "binary") == 0)
         return binary(argv[2], argv[3]);
-    fprintf(stderr, "Usage: %s print FILE | compare IN OUT | binary IN OUT\n", argv[0]);
+    fprintf(stderr, "Usage: %s print FILE | compare IN OUT | shapes IN OUT | binary IN OUT\n", argv[0]);
     return 2;
 }

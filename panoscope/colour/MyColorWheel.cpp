@@ -43,10 +43,8 @@ void MyColorWheel::constructorCommon(SbBool buildNow) {
         setBaseWidget(buildWidget(getParentWidget()));
 }
 
+// The event handler goes with the GL widgets, which the base class destroys.
 MyColorWheel::~MyColorWheel() {
-    Widget input = getOverlayWidget() != NULL ? getOverlayWidget() : getNormalWidget();
-    if (input != NULL)
-        mouse.disable(input, (XtEventHandler)SoXtGLWidget::eventHandler, (XtPointer)this);
     delete[] defaultColors;
     delete[] WYSIWYGcolors;
     delete startCallbacks;

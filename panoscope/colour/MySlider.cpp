@@ -42,9 +42,8 @@ void MySlider::constructorCommon(SbBool buildNow) {
         setBaseWidget(buildWidget(getParentWidget()));
 }
 
+// The event handler goes with the GL widget, which the base class destroys.
 MySlider::~MySlider() {
-    if (glWidget != NULL)
-        mouse.disable(glWidget, (XtEventHandler)SoXtGLWidget::eventHandler, (XtPointer)this);
     delete startCallbacks;
     delete changedCallbacks;
     delete finishCallbacks;

@@ -1,0 +1,123 @@
+// Parts that outlive their piece: a part that a file gives to two pieces,
+// and a dragger that stays when the piece that listened to it goes. No
+// callback into a piece that is gone may remain.
+
+#include "tests/LinkPieces.h"
+#include "tests/MouseDriver.h"
+
+#include "pieces/Arrow.h"
+#include "pieces/DoubleStrut.h"
+#include "pieces/RigidStrut.h"
+#include "pieces/RigidStrutEngine.h"
+#include "pieces/Wheel.h"
+#include "workspace/WorldInfo.h"
+
+#include <Inventor/draggers/SoDragger.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A press and a release at the middle of a view of `node` alone: on an
+// axle, its shaft starts and finishes a drag.
+void pressAndRelease(SoNode *node, const std::function<void()> &whilePressed = nullptr) {
+    Held<SoSeparator> root;
+    SoOrthographicCamera *camera = new SoOrthographicCamera;
+    root->addChild(camera);
+    root->addChild(node);
+    SbViewportRegion region(200, 200);
+    camera->viewAll(root.get(), region);
+    MouseDriver mouse(root.get(), region);
+    mouse.press(100, 100);
+    if (whilePressed)
+        whilePressed();
+    mouse.release(100, 100);
+}
+
+class SharedPartsTest : public CogbenchTest {
+  protected:
+    void SetUp() override { world = std::make_unique<WorldInfo>(); }
+    std::unique_ptr<WorldInfo> world;
+};
+
+const char twoStrutsOneEnd[] = "RigidStrut { endPointAxle DEF E Axle { origin 1 2 0 } }\n"
+                               "RigidStrut { origin 0 4 0 originAxle Axle { origin 0 4 0 } endPointAxle USE E }\n";
+
+// Read, each piece gets a part of its own; the pieces are where the file
+// put them.
+TEST_F(SharedPartsTest, PartSharedInAFileIsCopiedOnReading) {
+    testing::internal::CaptureStderr();
+    world->setScene(suitetest::readScene(twoStrutsOneEnd));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("a RigidStrut shares its part endPointAxle with another piece"), std::string::npos) << err;
+
+    RigidStrut *first = childOf<RigidStrut>(world->scene, 0), *second = childOf<RigidStrut>(world->scene, 1);
+    ASSERT_TRUE(first && second);
+    Axle *firstEnd = axleAt(first, "endPointAxle"), *secondEnd = axleAt(second, "endPointAxle");
+    ASSERT_TRUE(firstEnd && secondEnd);
+    EXPECT_NE(firstEnd, secondEnd);
+    EXPECT_EQ(positionOf(firstEnd), SbVec3f(1, 2, 0));
+    EXPECT_EQ(positionOf(secondEnd), SbVec3f(1, 2, 0));
+    EXPECT_EQ(world->axleList->getLength(), 4);
+
+    // Each end now moves with its own strut only.
+    axleAt(second, "originAxle")->origin.setValue(0, 5, 0);
+    EXPECT_EQ(positionOf(firstEnd), SbVec3f(1, 2, 0));
+    EXPECT_TRUE(closeTo(positionOf(secondEnd), SbVec3f(1, 3, 0))) << positionOf(secondEnd);
+}
+
+// The way it was found: delete the second strut, New, Undelete, press on
+// the end axle the two shared.
+TEST_F(SharedPartsTest, UndeletedPieceOfASharingFileDragsSafely) {
+    testing::internal::CaptureStderr();
+    world->setScene(suitetest::readScene(twoStrutsOneEnd));
+    testing::internal::GetCapturedStderr();
+    RigidStrut *second = childOf<RigidStrut>(world->scene, 1);
+    ASSERT_NE(second, nullptr);
+    world->setCurrentPiece(second);
+    world->deleteCurrentPiece();
+    world->setScene(nullptr);
+    world->undeletePiece();
+    ASSERT_EQ(world->scene->getNumChildren(), 1);
+
+    bool dragging = false;
+    pressAndRelease(axleAt(second, "endPointAxle"),
+                    [&] { dragging = !second->getEngine()->isOffsetMode.getValue(); });
+    EXPECT_TRUE(dragging) << "the press reached the strut";
+    EXPECT_TRUE(second->getEngine()->isOffsetMode.getValue());
+}
+
+// Each piece that listens to a dragger it does not own alone takes its
+// callbacks away when it goes, and when a part is replaced under it.
+TEST_F(SharedPartsTest, PieceLeavesNoCallbackOnPartsThatOutliveIt) {
+    struct Case {
+        const char *what;
+        std::function<SoBaseKit *()> make;
+        std::function<SoNode *(SoBaseKit *)> part; // what stays, pressed after the piece has gone
+    } cases[] = {
+        {"rigid strut end", [] { return new RigidStrut; }, [](SoBaseKit *k) { return k->getPart("endPointAxle", 0); }},
+        {"double strut knee", [] { return new DoubleStrut; },
+         [](SoBaseKit *k) { return k->getPart("strut1.endPointAxle", 0); }},
+        {"arrow sizer", [] { return new Arrow; }, [](SoBaseKit *k) { return k->getPart("sizingDragger", 0); }},
+        {"wheel sizer", [] { return new Wheel; }, [](SoBaseKit *k) { return k->getPart("sizingRing", 0); }},
+        {"axle shaft", [] { return new Axle; },
+         [](SoBaseKit *k) -> SoNode * { return static_cast<Axle *>(k)->getShaftDragger(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SoBaseKit *piece = c.make();
+        piece->ref();
+        SoNode *part = c.part(piece);
+        ASSERT_NE(part, nullptr);
+        part->ref();
+        piece->unref(); // gone; its part stays
+        // A callback left behind would run on the freed piece (the
+        // sanitizer and memory checker builds catch it).
+        pressAndRelease(part);
+        part->unref();
+    }
+}
+
+} // namespace
