@@ -6,10 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include <functional>
 
 // Xt's widget handle, declared here so that tests need not include the X
@@ -29,18 +25,6 @@ void processEvents(double seconds);
 // Runs the Xt event loop (and the toolkit's sensors) until `done` holds or
 // the time is up; returns whether it held.
 bool processEventsUntil(const std::function<bool()> &done, double timeoutSeconds);
-
-// Polls a condition (a window mapped, a picture changed) until it holds;
-// false once the bound has passed.
-inline bool waitFor(const std::function<bool()> &condition, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return true;
-}
 
 class WindowTest : public ::testing::Test {
   protected:

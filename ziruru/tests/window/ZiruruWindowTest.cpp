@@ -3,6 +3,7 @@
 
 #include "testing/ProgramRun.h"
 #include "testing/WindowGrab.h"
+#include "testing/Waiting.h"
 #include "testing/WindowTest.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace {
 
 using suitetest::Image;
 using suitetest::WindowBox;
-using suitetest::waitFor;
+using suitetest::waitUntil;
 
 
 class ZiruruWindowTest : public ::testing::Test {
@@ -27,8 +28,8 @@ class ZiruruWindowTest : public ::testing::Test {
         ASSERT_TRUE(suitetest::startProgram(ziruru, ZIRURU_BINARY, {}, ZIRURU_DATA_DIR));
         window = suitetest::waitForWindow("ziruru", 20);
         ASSERT_NE(window, 0u) << ziruru.stop().err;
-        ASSERT_TRUE(waitFor([&] { return findViews(); }, 20)) << "the five views are not all there";
-        ASSERT_TRUE(waitFor([&] { return suitetest::showsMoreThanBackground(grab(main), 0.05); }, 20))
+        ASSERT_TRUE(waitUntil([&] { return findViews(); }, 20)) << "the five views are not all there";
+        ASSERT_TRUE(waitUntil([&] { return suitetest::showsMoreThanBackground(grab(main), 0.05); }, 20))
             << "no surface in the 3D view";
     }
     void TearDown() override {
@@ -64,7 +65,7 @@ class ZiruruWindowTest : public ::testing::Test {
         suitetest::xdotool({"mousemove", std::to_string(view.x + int(view.width * fx)),
                             std::to_string(view.y + int(view.height * fy))});
         suitetest::xdotool({"click", "1"});
-        if (waitFor([&] { return grab(main).pixels != before.pixels; }, 10))
+        if (waitUntil([&] { return grab(main).pixels != before.pixels; }, 10))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the 3D view did not change";
     }
