@@ -216,7 +216,7 @@ int measure(int n, const std::string &dir) {
     if (!readResources())
         return 1;
     // Under a profiler reading takes many times as long as the reader allows.
-    platform::setSceneReadPolicy({false, 3600, 0});
+    platform::setSceneReadPolicy({false, 3600, size_t(1) << 36});
 
     const std::string scenePath = dir + "/chain.iv", savePath = dir + "/saved.iv";
     if (!writeText(scenePath, chainScene(n))) {
