@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./test.sh: installs what is missing, builds the suite and runs every test,
-# the window tests under a private Xvfb server; then builds and runs the
-# tests again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# the window tests under a private Xvfb server with a window manager; runs
+# the headless tests again under Valgrind; then builds and runs the tests
+# again with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/install-deps.sh"
@@ -17,13 +18,38 @@ for n in $(seq 90 140); do
   fi
 done
 [ -n "$display" ] || { echo "test.sh: no free X display number" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/tmp/test-xvfb-$display.log 2>&1 &
+xvfb_log=$(mktemp /tmp/test-xvfb-XXXXXX.log)
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$xvfb_log" 2>&1 &
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
+wm_pid=
+trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
+# Up when it answers a client, not merely when its socket appears.
+up=
+for _ in $(seq 100); do
+  kill -0 $xvfb_pid 2>/dev/null || break
+  if xdpyinfo -display ":$display" >/dev/null 2>&1; then up=1; break; fi
   sleep 0.1
 done
+if [ -z "$up" ]; then
+  echo "test.sh: the X server for the window tests (Xvfb :$display) did not start:" >&2
+  cat "$xvfb_log" >&2
+  exit 1
+fi
+# A window manager, so that windows get the keyboard focus (menu accelerators need it).
+LC_ALL=C twm -display ":$display" -f "$top/testing/twmrc" >"$xvfb_log.twm" 2>&1 &
+wm_pid=$!
+up=
+for _ in $(seq 100); do
+  kill -0 $wm_pid 2>/dev/null || break
+  # twm's own windows on the root window say it is managing the screen.
+  if [ "$(xwininfo -display ":$display" -root -children 2>/dev/null | grep -c '^ *0x')" -gt 0 ]; then up=1; break; fi
+  sleep 0.1
+done
+if [ -z "$up" ]; then
+  echo "test.sh: the window manager (twm) did not start on :$display:" >&2
+  cat "$xvfb_log.twm" >&2
+  exit 1
+fi
 export DISPLAY=":$display"
 export LIBGL_ALWAYS_SOFTWARE=1
 # The toolkit keeps caches for the whole run, so leak reports would only be noise.
@@ -31,8 +57,11 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
 
 status=0
-"$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=Release
-(cd "$top/build" && ctest --output-on-failure -j "$jobs") || status=1
+"$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=Release -DSUITE_VALGRIND=ON
+(cd "$top/build" && ctest --output-on-failure -j "$jobs" -LE valgrind) || status=1
+# The headless tests again under Valgrind's memcheck (testing/valgrind.supp
+# says what of the toolkit it lets pass).
+(cd "$top/build" && ctest --output-on-failure -j "$jobs" -L valgrind) || status=1
 
 "$top/scripts/build.sh" "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=ON
 (cd "$top/build-asan" && ctest --output-on-failure -j "$jobs") || status=1

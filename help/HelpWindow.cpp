@@ -7,6 +7,9 @@
 #include <Xm/Text.h>
 #include <Xm/Xm.h>
 
+#include <X11/Xatom.h>
+#include <unistd.h>
+
 namespace {
 
 bool done = false;
@@ -78,8 +81,19 @@ void addMessage(HelpWindow &window, const std::string &message, const char *butt
                   XmATTACH_POSITION, XmNleftPosition, 35, NULL);
 }
 
-int runHelpWindow(HelpWindow &window) {
+void showHelpWindow(HelpWindow &window) {
     XtRealizeWidget(window.shell);
+    // The process behind the window, for window managers that end a
+    // client which no longer answers, and for the tests.
+    Display *display = XtDisplay(window.shell);
+    long pid = long(getpid());
+    XChangeProperty(display, XtWindow(window.shell), XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char *>(&pid), 1);
+    XFlush(display);
+}
+
+int runHelpWindow(HelpWindow &window) {
+    showHelpWindow(window);
     while (!done)
         XtAppProcessEvent(window.app, XtIMAll);
     return 0;

@@ -20,6 +20,9 @@ void addDocument(HelpWindow &window, const std::string &text, const char *button
 // A message with a button under it.
 void addMessage(HelpWindow &window, const std::string &message, const char *button);
 
+// Shows the window, naming this process as its owner (_NET_WM_PID).
+void showHelpWindow(HelpWindow &window);
+
 // Shows the window and runs until its button is pressed or the window
 // manager closes it; returns the exit status.
 int runHelpWindow(HelpWindow &window);

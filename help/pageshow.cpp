@@ -66,7 +66,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     addDocument(window, text.str(), "Close");
-    XtRealizeWidget(window.shell);
+    showHelpWindow(window);
     if (write(ready[1], "", 1) != 1)
         return 1;
     close(ready[1]);

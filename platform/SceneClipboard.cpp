@@ -44,8 +44,9 @@ SceneClipboard::SceneClipboard(Widget w) : widget(w) {}
 SceneClipboard::~SceneClipboard() {
     auto found = owners().find(widget);
     if (found != owners().end() && found->second == this) {
-        XtDisownSelection(widget, atom(widget, "CLIPBOARD"), CurrentTime);
+        // Out of the table first: disowning calls lose, which erases too.
         owners().erase(found);
+        XtDisownSelection(widget, atom(widget, "CLIPBOARD"), CurrentTime);
     }
 }
 

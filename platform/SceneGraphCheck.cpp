@@ -6,7 +6,6 @@
 #include <Inventor/fields/SoMFNode.h>
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/misc/SoChildList.h>
-#include <Inventor/nodes/SoFile.h>
 #include <Inventor/nodes/SoNode.h>
 
 #include <unordered_map>
@@ -67,7 +66,7 @@ std::string describe(SoNode *node) {
 
 } // namespace
 
-bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(SoFile *)> &onFile) {
+bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(SoNode *)> &visit) {
     if (root == nullptr)
         return true;
     // Every parent holds a reference, and the root is in no cycle, so a
@@ -86,8 +85,8 @@ bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(
     auto enter = [&](SoNode *node) {
         if (node->getRefCount() > 1)
             shared[node] = OnPath;
-        if (onFile && node->isOfType(SoFile::getClassTypeId()))
-            onFile(static_cast<SoFile *>(node));
+        if (visit)
+            visit(node);
         if (depth == path.size())
             path.emplace_back();
         Frame &frame = path[depth++];

@@ -10,16 +10,15 @@
 #include <string>
 
 class SoNode;
-class SoFile;
 
 namespace platform {
 
 // Walks every node reachable from `root` through children and node-valued
-// fields, depth first, each shared node once. `onFile`, when given, sees each
-// File node before its children are walked, in an order that depends only on
-// the graph. False, with `error` saying what is wrong, on a cycle or a graph
-// deeper than maxNesting.
-bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(SoFile *)> &onFile = {});
+// fields, depth first, each shared node once. `visit`, when given, sees each
+// node before what it leads to is walked (so it may add children), in an
+// order that depends only on the graph. False, with `error` saying what is
+// wrong, on a cycle or a graph deeper than maxNesting.
+bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(SoNode *)> &visit = {});
 
 } // namespace platform
 

@@ -15,7 +15,9 @@
 #include <Inventor/misc/SoChildList.h>
 #include <Inventor/nodes/SoFile.h>
 #include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoInfo.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTexture2.h>
 
 #include <cerrno>
 #include <cmath>
@@ -236,12 +238,20 @@ void limitChild(size_t size) {
     }
     all->ref();
     std::vector<SoFile *> files;
-    if (!checkSceneGraph(all, reason, [&files](SoFile *file) { files.push_back(file); })) {
+    std::vector<SoTexture2 *> textures;
+    if (!checkSceneGraph(all, reason, [&](SoNode *node) {
+            if (node->isOfType(SoFile::getClassTypeId()))
+                files.push_back(static_cast<SoFile *>(node));
+            else if (node->isOfType(SoTexture2::getClassTypeId()))
+                textures.push_back(static_cast<SoTexture2 *>(node));
+        })) {
         tellParent(messageFd, 'E', reason);
         _exit(1);
     }
-    // The contents of File nodes are not written with them: they go along,
-    // in the order the parent's walk will meet the File nodes.
+    // What nodes read from other files does not go out with them: the
+    // contents of File nodes, and the images of textures (sent inline, so
+    // that no image file is decoded outside the child), go along in the
+    // order the parent's walk will meet their nodes.
     SoGroup *result = new SoGroup;
     result->ref();
     result->addChild(all);
@@ -253,6 +263,19 @@ void limitChild(size_t size) {
         for (int i = 0; i < children->getLength(); i++)
             holder->addChild((*children)[i]);
         contents->addChild(holder);
+    }
+    SoGroup *imageFiles = new SoGroup;
+    result->addChild(imageFiles);
+    for (SoTexture2 *texture : textures) {
+        SoInfo *name = new SoInfo;
+        name->string = texture->filename.getValue();
+        imageFiles->addChild(name);
+        if (texture->filename.getValue().getLength() == 0)
+            continue;
+        SbBool notify = texture->filename.enableNotify(FALSE);
+        texture->filename.setValue("");
+        texture->filename.enableNotify(notify);
+        texture->image.setDefault(FALSE);
     }
     FILE *out = fdopen(dataFd, "w");
     if (out == nullptr)
@@ -292,22 +315,36 @@ SoSeparator *readBack(std::string &data, std::string &error) {
     }
     result->ref();
     SoChildList *parts = result->getChildren();
-    if (!result->isOfType(SoGroup::getClassTypeId()) || parts->getLength() != 2 ||
-        !(*parts)[0]->isOfType(SoSeparator::getClassTypeId()) || !(*parts)[1]->isOfType(SoGroup::getClassTypeId())) {
+    if (!result->isOfType(SoGroup::getClassTypeId()) || parts->getLength() != 3 ||
+        !(*parts)[0]->isOfType(SoSeparator::getClassTypeId()) || !(*parts)[1]->isOfType(SoGroup::getClassTypeId()) ||
+        !(*parts)[2]->isOfType(SoGroup::getClassTypeId())) {
         result->unref();
         error = "the reading process handed back nothing readable";
         return nullptr;
     }
     SoSeparator *all = static_cast<SoSeparator *>((*parts)[0]);
     SoGroup *contents = static_cast<SoGroup *>((*parts)[1]);
+    SoGroup *imageFiles = static_cast<SoGroup *>((*parts)[2]);
     all->ref();
-    int next = 0;
-    bool checked = checkSceneGraph(all, error, [contents, &next](SoFile *file) {
-        if (next >= contents->getNumChildren())
-            return;
-        SoGroup *holder = static_cast<SoGroup *>(contents->getChild(next++));
-        for (int i = 0; i < holder->getNumChildren(); i++)
-            file->getChildren()->append(holder->getChild(i));
+    int nextFile = 0, nextImage = 0;
+    bool checked = checkSceneGraph(all, error, [&](SoNode *node) {
+        if (node->isOfType(SoFile::getClassTypeId()) && nextFile < contents->getNumChildren()) {
+            SoGroup *holder = static_cast<SoGroup *>(contents->getChild(nextFile++));
+            SoChildList *children = node->getChildren();
+            for (int i = 0; i < holder->getNumChildren(); i++)
+                children->append(holder->getChild(i));
+        } else if (node->isOfType(SoTexture2::getClassTypeId()) && nextImage < imageFiles->getNumChildren()) {
+            // The image came inline; the texture names its file again, as
+            // read from disk, without reading it here.
+            const SbString &name = static_cast<SoInfo *>(imageFiles->getChild(nextImage++))->string.getValue();
+            if (name.getLength() == 0)
+                return;
+            SoTexture2 *texture = static_cast<SoTexture2 *>(node);
+            SbBool notify = texture->filename.enableNotify(FALSE);
+            texture->filename = name;
+            texture->filename.enableNotify(notify);
+            texture->image.setDefault(TRUE);
+        }
     });
     result->unref();
     if (!checked) {

@@ -24,8 +24,10 @@ struct Classes {
     Classes() {
         for (int c = 0; c < 256; c++) {
             of[c] = Word;
+            // Bytes above 127 too: the toolkit classifies characters as
+            // signed chars, and takes some of those for digits.
             number[c] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == 'x' ||
-                        c == 'X' || c == '.' || c == '+' || c == '-';
+                        c == 'X' || c == '.' || c == '+' || c == '-' || c >= 0x80;
         }
         for (unsigned char c : std::string_view(" \t\n\r\f\v"))
             of[c] = Space;

@@ -10,8 +10,12 @@ packages=(
   libaudiofile-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
   libasound2-dev
+  libassimp-dev
+  f3d
   libgtest-dev googletest
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick twm
+  valgrind
+  xdg-utils mupdf
 )
 
 missing=()

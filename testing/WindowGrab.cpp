@@ -1,9 +1,13 @@
 #include "testing/WindowGrab.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 #include <unordered_map>
 
@@ -103,6 +107,76 @@ XWindowId waitForWindow(const std::string &name, double timeoutSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < end);
     return 0;
+}
+
+bool closeAsWindowManager(XWindowId window) {
+    Display *d = display();
+    if (!d)
+        return false;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, window, False, NoEventMask, &event) != 0;
+    XFlush(d);
+    return sent;
+}
+
+namespace {
+bool xErrorSeen = false;
+int noteXError(Display *, XErrorEvent *) {
+    xErrorSeen = true;
+    return 0;
+}
+} // namespace
+
+bool windowExists(XWindowId window) {
+    Display *d = display();
+    if (!d)
+        return false;
+    XSync(d, False);
+    xErrorSeen = false;
+    XErrorHandler old = XSetErrorHandler(noteXError);
+    XWindowAttributes attributes;
+    const bool got = XGetWindowAttributes(d, window, &attributes) != 0;
+    XSync(d, False);
+    XSetErrorHandler(old);
+    return got && !xErrorSeen;
+}
+
+int windowProcess(XWindowId window) {
+    Display *d = display();
+    if (!d)
+        return 0;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    int pid = 0;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        if (type == XA_CARDINAL && format == 32 && count == 1)
+            pid = int(*reinterpret_cast<long *>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+bool processEnded(int pid) {
+    if (pid <= 0)
+        return true;
+    if (kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    // "pid (name) S ...": the state follows the name's closing parenthesis.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::string::size_type close = line.rfind(')');
+    return close == std::string::npos || (close + 2 < line.size() && line[close + 2] == 'Z');
 }
 
 bool windowOrigin(XWindowId window, int &x, int &y, int &width, int &height) {

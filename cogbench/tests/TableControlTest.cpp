@@ -11,6 +11,8 @@
 #include "workspace/TableTop.h"
 #include "workspace/WorldInfo.h"
 
+#include <Inventor/SoDB.h>
+#include <Inventor/fields/SoSFTime.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 
@@ -276,6 +278,41 @@ TEST_F(TableControlTest, TableTopCanBeReplacedOrRemoved) {
     world->deleteCurrentPiece();
     world->undeletePiece();
     EXPECT_EQ(world->currentPiece, piece);
+}
+
+} // namespace
+
+namespace {
+
+// Shadows on and off again give back the table that was there: the legs
+// of axles stretched to a floor that the shadow lowered must not keep it
+// down.
+TEST_F(TableControlTest, ShadowsOffGiveBackTheTable) {
+    SoSFTime *realTime = static_cast<SoSFTime *>(SoDB::getGlobalField("realTime"));
+    double now = SbTime::getTimeOfDay().getValue();
+    realTime->setValue(SbTime(now));
+    world->setShadowOn(FALSE);
+    world->setScene(suitetest::readScene(
+        "RotorMotor { on TRUE axle DEF motor Axle { origin 0 1.5 0 } }\n"
+        "Wheel { radius 1 originAxle Axle { origin 0 1.5 0 leadingAxle USE motor } inertAxle DEF rim Axle { origin 1 1.5 0 } }\n"
+        "RigidStrut { origin 1 1.5 0 originAxle Axle { origin 1 1.5 0 leadingAxle USE rim }\n"
+        "  endPointAxle Axle { origin 1 0.3 0 } }\n"));
+    auto sides = [&] {
+        return Sides{table()->left.getValue(), table()->right.getValue(), table()->bottom.getValue(),
+                     table()->top.getValue(),  table()->far.getValue(),   table()->near.getValue()};
+    };
+    // The motor turns the rim round, the strut hanging from it low and high.
+    for (int round = 0; round < 8; round++) {
+        SCOPED_TRACE(round);
+        now += 0.4;
+        realTime->setValue(SbTime(now));
+        world->sizeTableTop(FALSE);
+        const Sides before = sides();
+        world->setShadowOn(TRUE);
+        EXPECT_GE(table()->bottom.getValue(), before.bottom - 1e-3f) << "the shadow lies above the floor";
+        world->setShadowOn(FALSE);
+        expectSides(table(), before, "shadows off again");
+    }
 }
 
 } // namespace

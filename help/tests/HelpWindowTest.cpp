@@ -1,11 +1,11 @@
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
+#include "testing/Waiting.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
 
-#include <chrono>
+#include <csignal>
 #include <string>
-#include <thread>
 
 class HelpWindowTest : public ::testing::Test {
   protected:
@@ -13,7 +13,22 @@ class HelpWindowTest : public ::testing::Test {
         if (!suitetest::haveDisplay())
             GTEST_SKIP() << "no X display";
     }
+    // The viewer goes on in a process of its own; whatever a test leaves
+    // running is ended here.
+    void TearDown() override {
+        for (int pid : started)
+            if (!suitetest::processEnded(pid))
+                kill(pid, SIGKILL);
+    }
+    // Presses the window's button: centred at the bottom, or at the bottom right.
+    void pressButton(suitetest::XWindowId window, bool centred) {
+        int x, y, w, h;
+        ASSERT_TRUE(suitetest::windowOrigin(window, x, y, w, h));
+        const int bx = centred ? x + w / 2 : x + w - 8 - 45;
+        suitetest::xdotool({"mousemove", std::to_string(bx), std::to_string(y + h - 20), "click", "1"});
+    }
     suitetest::TempDir dir;
+    std::vector<int> started;
 };
 
 TEST_F(HelpWindowTest, NoticeWaitsForOk) {
@@ -21,30 +36,30 @@ TEST_F(HelpWindowTest, NoticeWaitsForOk) {
     ASSERT_TRUE(suitetest::startProgram(box, XOKBOX_BINARY, {"-t", "Sorry, could not find x.help"}, dir.path()));
     suitetest::XWindowId window = suitetest::waitForWindow("Notice", 20);
     ASSERT_NE(window, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(suitetest::showsMoreThanBackground(suitetest::grabWindow(window)));
+    EXPECT_FALSE(suitetest::waitForSettledPicture(window).empty()) << "the notice shows nothing";
     EXPECT_TRUE(box.running()) << "the notice must stay until OK";
+    EXPECT_EQ(suitetest::windowProcess(window), box.pid());
 
-    // OK sits centred at the bottom.
-    int x, y, w, h;
-    ASSERT_TRUE(suitetest::windowOrigin(window, x, y, w, h));
-    suitetest::xdotool({"mousemove", std::to_string(x + w / 2), std::to_string(y + h - 20)});
-    suitetest::xdotool({"click", "1"});
+    pressButton(window, true);
     auto r = box.finish(10);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitStatus, 0);
 }
 
-TEST_F(HelpWindowTest, ViewerReturnsOnceTheDocumentIsShown) {
+TEST_F(HelpWindowTest, ViewerReturnsOnceTheDocumentIsShownAndCloses) {
     std::string doc = dir.write("cogbench.help", "How to build a mechanism\n\nPress a button.\n");
     auto r = suitetest::runProgram(PAGESHOW_BINARY, {"-v", doc}, dir.path(), 20);
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     suitetest::XWindowId window = suitetest::waitForWindow("pageshow: " + doc, 20);
     ASSERT_NE(window, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(suitetest::showsMoreThanBackground(suitetest::grabWindow(window)));
-    suitetest::xdotool({"windowclose", std::to_string(window)});
-    suitetest::xdotool({"windowkill", std::to_string(window)});
+    const int viewer = suitetest::windowProcess(window);
+    ASSERT_GT(viewer, 0) << "the window names no process";
+    started.push_back(viewer);
+    EXPECT_FALSE(suitetest::waitForSettledPicture(window).empty()) << "the viewer shows nothing";
+    EXPECT_FALSE(suitetest::processEnded(viewer)) << "the viewer must stay after its caller returned";
+
+    pressButton(window, false);
+    EXPECT_TRUE(suitetest::waitUntil([&] { return suitetest::processEnded(viewer); })) << "Close leaves it running";
 }
 
 TEST_F(HelpWindowTest, ViewerFailsOnAMissingDocumentOrDisplay) {

@@ -2,7 +2,6 @@
 
 #include <Inventor/SoLists.h>
 #include <Inventor/Xt/SoXt.h>
-#include <Inventor/Xt/SoXtClipboard.h>
 #include <Inventor/Xt/SoXtResource.h>
 #include <Inventor/nodes/SoBaseColor.h>
 #include <Xm/CascadeBG.h>
@@ -15,8 +14,9 @@
 #include "colour/MyColorPatch.h"
 #include "colour/MyColorSlider.h"
 #include "colour/MyColorWheel.h"
-#include "colour/ScenePaste.h"
 #include "platform/Help.h"
+#include "platform/SceneClipboard.h"
+#include "platform/ScenePaste.h"
 
 #include <cstring>
 
@@ -115,7 +115,7 @@ MyColorEditor::~MyColorEditor() {
         unregisterWidget(editorForm);
     removeVisibilityChangeCallback(visibilityChangeCB, this);
     detach();
-    cancelScenePaste(&pendingPaste);
+    platform::cancelScenePaste(&pendingPaste);
     delete clipboard;
     delete wheel;
     delete current;
@@ -483,8 +483,10 @@ void MyColorEditor::visibilityChangeCB(void *userData, SbBool visible) {
 void MyColorEditor::copy(Time time) {
     if (editorForm == NULL)
         return;
+    // The suite's own clipboard copy: the toolkit's crashes this program
+    // when another one pastes on a 64-bit system.
     if (clipboard == NULL)
-        clipboard = new SoXtClipboard(editorForm);
+        clipboard = new platform::SceneClipboard(editorForm);
     SoBaseColor *baseColor = new SoBaseColor;
     baseColor->rgb.setValue(getColor());
     baseColor->ref();
@@ -495,10 +497,9 @@ void MyColorEditor::copy(Time time) {
 void MyColorEditor::paste(Time time) {
     if (editorForm == NULL)
         return;
-    // Another client's data is read through the suite's scene reader; the
-    // toolkit's clipboard serves the copies this editor makes.
-    cancelScenePaste(&pendingPaste);
-    pasteScene(editorForm, time, pasteDoneCB, this, &pendingPaste);
+    // Another client's data is read through the suite's scene reader.
+    platform::cancelScenePaste(&pendingPaste);
+    platform::pasteScene(editorForm, time, pasteDoneCB, this, &pendingPaste);
 }
 
 void MyColorEditor::pasteDoneCB(void *userData, SoPathList *pathList) {

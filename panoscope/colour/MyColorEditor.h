@@ -16,8 +16,10 @@ class MyColorEditor;
 class MyColorPatch;
 class MyColorSlider;
 class MyColorWheel;
-class SoXtClipboard;
+namespace platform {
+class SceneClipboard;
 struct ScenePasteRequest;
+} // namespace platform
 
 struct _ColorEditorCBData {
     short id;
@@ -87,8 +89,8 @@ class MyColorEditor : public SoXtComponent, public ColorEditorCore {
     MyColorPatch *current, *previous;
     _ColorEditorCBData *dataList;
     SbPList toggleList;
-    SoXtClipboard *clipboard;
-    ScenePasteRequest *pendingPaste;
+    platform::SceneClipboard *clipboard;
+    platform::ScenePasteRequest *pendingPaste;
     Widget acceptButton;
     Widget menuBar, slidersForm, buttonsForm, wheelWidget;
 };

@@ -28,10 +28,13 @@ work=$(mktemp -d /tmp/scene-reader-fuzz-XXXXXX)
 mkdir -p "$work/corpus" "$work/artifacts"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
+# The reader's children inherit the fuzzer's allocation hook, which would
+# report their expected failures as the fuzzer's own: only the parent's
+# resident size is limited.
 # The reader runs in a scratch folder, so File nodes the fuzzer makes up
 # find nothing of ours.
 (cd "$work" && "$build/bin/scene_reader_fuzz" -fork="$workers" -ignore_crashes=1 \
-  -max_total_time=$((minutes * 60)) -timeout=20 -rss_limit_mb=4096 -max_len=4096 \
+  -max_total_time=$((minutes * 60)) -timeout=20 -rss_limit_mb=4096 -malloc_limit_mb=1000000 -max_len=4096 \
   -close_fd_mask=3 -artifact_prefix="$work/artifacts/" \
   "$work/corpus" "$corpus/seeds" "$corpus/found") || true
 

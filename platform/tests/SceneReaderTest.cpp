@@ -12,6 +12,7 @@
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoFile.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTexture2.h>
 
 #include <chrono>
 #include <cstring>
@@ -218,6 +219,51 @@ TEST_F(SceneReaderTest, StandardInputAndBuffersAreGuardedAlike) {
     }
     dup2(saved, 0);
     close(saved);
+}
+
+} // namespace
+
+namespace {
+
+// A 2 by 2 image in the format the toolkit's texture reads: red, green,
+// blue and black.
+std::string smallImage() {
+    std::string image(512, '\0');
+    const unsigned char header[] = {0x01, 0xda, 0, 1, 0, 3, 0, 2, 0, 2, 0, 3, 0, 0, 0, 0, 0, 0, 0, 255};
+    image.replace(0, sizeof header, reinterpret_cast<const char *>(header), sizeof header);
+    const unsigned char channels[] = {255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0};
+    return image + std::string(reinterpret_cast<const char *>(channels), sizeof channels);
+}
+
+TEST_F(SceneReaderTest, ImageFilesAreDecodedInTheChildAndStillNamed) {
+    // Textures send the read to a child, which decodes the image files and
+    // hands the images back; the parent never opens them, yet the scene is
+    // as the toolkit would read it and writes back as it was. (The parent
+    // has no scene folder on its search path: had it read the file, it
+    // would have found no image.)
+    dir.write("images/tex.rgb", smallImage());
+    std::string text = header + "Separator { Texture2 { filename \"images/tex.rgb\" } Cube { }\n"
+                                "  Texture2 { image 1 1 1 0x80 } }\n";
+    std::string path = dir.write("textured.iv", text);
+    SoSeparator *scene = read(path);
+    ASSERT_NE(scene, nullptr) << error;
+    scene->ref();
+    SoTexture2 *fromFile = static_cast<SoTexture2 *>(scene->getChild(0));
+    SoTexture2 *inline1 = static_cast<SoTexture2 *>(scene->getChild(2));
+    SbVec2s size;
+    int components = 0;
+    const unsigned char *pixels = fromFile->image.getValue(size, components);
+    EXPECT_EQ(size, SbVec2s(2, 2));
+    ASSERT_EQ(components, 3);
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(fromFile->filename.getValue(), "images/tex.rgb");
+    inline1->image.getValue(size, components);
+    EXPECT_EQ(size, SbVec2s(1, 1));
+    EXPECT_EQ(inline1->filename.getValue(), "");
+    SoInput::addDirectoryFirst(dir.path().c_str());
+    EXPECT_EQ(suitetest::writeScene(scene), plainRead(text));
+    SoInput::removeDirectory(dir.path().c_str());
+    scene->unref();
 }
 
 } // namespace

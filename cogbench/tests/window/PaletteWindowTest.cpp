@@ -86,7 +86,7 @@ TEST_F(PaletteWindowTest, EveryIconAddsItsPieceAndTheSceneComesBackWhole) {
         clickAt(x, stripRow);
     pause(500);
     const suitetest::Image filled = grab();
-    saveThroughFileMenu();
+    ASSERT_TRUE(saveWithAltS(scene)) << "Alt+s saved nothing";
     const std::string saved = suitetest::readFile(scene);
     const std::string err = program.stop().err;
 
@@ -108,7 +108,7 @@ TEST_F(PaletteWindowTest, EveryIconAddsItsPieceAndTheSceneComesBackWhole) {
     platform::BackgroundCommand again;
     ASSERT_TRUE(start(again, {"-q", scene}, COGBENCH_DATA_DIR));
     pause(1500);
-    saveThroughFileMenu();
+    ASSERT_TRUE(saveThroughFileMenu(scene)) << "File > Save saved nothing";
     const std::string resaved = suitetest::readFile(scene);
     again.stop();
     EXPECT_EQ(classesIn(resaved), classes);

@@ -7,6 +7,7 @@
 // file), looked for in the 3D view only.
 
 #include "testing/ProgramRun.h"
+#include "testing/Waiting.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
 
@@ -71,8 +72,7 @@ class ProgramWindowTest : public ::testing::Test {
         if (!suitetest::startProgram(program, COGBENCH_BINARY, args, dir))
             return ::testing::AssertionFailure() << "cogbench does not start";
         window = suitetest::waitForWindow("cogbench", 20);
-        int width = 0, height = 0;
-        if (window == 0 || !suitetest::windowOrigin(window, originX, originY, width, height))
+        if (window == 0 || !suitetest::windowOrigin(window, originX, originY, windowWidth, windowHeight))
             return ::testing::AssertionFailure() << "no window\n" << program.stop().err;
         return ::testing::AssertionSuccess();
     }
@@ -87,18 +87,29 @@ class ProgramWindowTest : public ::testing::Test {
         suitetest::xdotool({"mouseup", "1"});
         pause(300);
     }
-    // File > Save through the menu bar with the pointer (the Alt+s
-    // accelerator needs keyboard focus, which no window manager hands out
-    // under the test's X server).
-    void saveThroughFileMenu() {
-        clickAt(22, 15);
-        pause(300);
-        clickAt(22, 81);
-        pause(700);
+    // File > Save through its accelerator, with the pointer over the menu
+    // bar so that the window has the keyboard focus; true once the file
+    // was written.
+    bool saveWithAltS(const std::string &path) {
+        const std::string before = suitetest::fileStamp(path);
+        moveTo(120, 15);
+        suitetest::xdotool({"key", "alt+s"});
+        return suitetest::waitForFileChange(path, before);
+    }
+    // File > Save through the menu bar with the pointer; true once the file was written.
+    bool saveThroughFileMenu(const std::string &path) {
+        const std::string before = suitetest::fileStamp(path);
+        // The pulldown is a window of its own, over the top of the view.
+        const suitetest::Image closed = suitetest::grabScreen(originX, originY + 35, 100, 70);
+        suitetest::xdotool({"mousemove", std::to_string(originX + 22), std::to_string(originY + 15), "click", "1"});
+        if (!suitetest::waitUntil([&] { return suitetest::grabScreen(originX, originY + 35, 100, 70).pixels != closed.pixels; }))
+            return false;
+        suitetest::xdotool({"mousemove", std::to_string(originX + 22), std::to_string(originY + 81), "click", "1"});
+        return suitetest::waitForFileChange(path, before);
     }
 
     suitetest::XWindowId window = 0;
-    int originX = 0, originY = 0;
+    int originX = 0, originY = 0, windowWidth = 0, windowHeight = 0;
 };
 
 #endif

@@ -62,24 +62,6 @@ inline std::vector<Point> patchesOf(const suitetest::Image &image, uint32_t colo
 // The centre of all pixels of one colour in the 3D view.
 inline Point centreOf(const Blob &blob) { return blob.count ? Point{blob.sumX / blob.count, blob.sumY / blob.count} : Point{}; }
 
-inline long modificationTime(const std::string &path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? long(info.st_mtim.tv_sec) * 1000000000L + info.st_mtim.tv_nsec : 0;
-}
-
-// Saves through the File menu of the window at (wx, wy) and reads the
-// saved scene back; null when it could not be read.
-inline SoSeparator *saveAndRead(int wx, int wy, const std::string &scenePath) {
-    const long before = modificationTime(scenePath);
-    suitetest::xdotool({"mousemove", std::to_string(wx + 22), std::to_string(wy + 15), "click", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    suitetest::xdotool({"mousemove", std::to_string(wx + 22), std::to_string(wy + 81), "click", "1"});
-    for (int attempt = 0; attempt < 20 && modificationTime(scenePath) == before; attempt++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_NE(modificationTime(scenePath), before) << "the scene was not saved";
-    return suitetest::readScene(suitetest::readFile(scenePath));
-}
-
 // Lines of a resource file that hide what every flat-coloured scene test
 // hides: inert shafts, legs, pins and the table's handles.
 inline std::string hiddenLooks() {
@@ -124,7 +106,11 @@ class SceneWindowTest : public ProgramWindowTest {
         suitetest::xdotool({"key", "Escape"});
         pause(300);
     }
-    SoSeparator *saveAndRead() { return windowscene::saveAndRead(originX, originY, scenePath); }
+    // Saves (Alt+s) and reads the saved scene back; null when it could not be read.
+    SoSeparator *saveAndRead() {
+        EXPECT_TRUE(saveWithAltS(scenePath)) << "the scene was not saved";
+        return suitetest::readScene(suitetest::readFile(scenePath));
+    }
 
     suitetest::TempDir dir;
     std::string scenePath;

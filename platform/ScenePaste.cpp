@@ -1,4 +1,4 @@
-#include "colour/ScenePaste.h"
+#include "platform/ScenePaste.h"
 
 #include <Inventor/SoLists.h>
 #include <Inventor/SoPath.h>
@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <string>
+
+namespace platform {
 
 struct ScenePasteRequest {
     Time time;
@@ -53,7 +55,7 @@ void selectionCB(Widget widget, XtPointer clientData, Atom *, Atom *type, XtPoin
     }
     size_t bytes = size_t(*length) * size_t(*format / 8);
     std::string error;
-    SoSeparator *root = platform::readSceneBuffer(value, bytes, "the pasted data", error);
+    SoSeparator *root = readSceneBuffer(value, bytes, "the pasted data", error);
     XtFree(static_cast<char *>(value));
     SoPathList *paths = new SoPathList;
     if (root != NULL)
@@ -86,3 +88,5 @@ void cancelScenePaste(ScenePasteRequest **pending) {
     (*pending)->pending = NULL;
     *pending = NULL;
 }
+
+} // namespace platform

@@ -1,13 +1,16 @@
-#ifndef PANOSCOPE_SCENE_PASTE_H
-#define PANOSCOPE_SCENE_PASTE_H
+#ifndef PLATFORM_SCENE_PASTE_H
+#define PLATFORM_SCENE_PASTE_H
 
-// Pasting Inventor data from the X clipboard. The bytes another client
-// hands over are read through the suite's scene reader, like any other
-// scene data from outside, never parsed here.
+// Pasting Inventor data from the X clipboard, the other side of
+// SceneClipboard. The bytes another client hands over are read through the
+// suite's scene reader, like any other scene data from outside, never by
+// the toolkit's clipboard.
 
 #include <X11/Intrinsic.h>
 
 class SoPathList;
+
+namespace platform {
 
 // Receives a list holding one path to the pasted scene, or an empty list
 // when the clipboard held nothing readable; the receiver deletes it.
@@ -23,5 +26,7 @@ void pasteScene(Widget widget, Time eventTime, ScenePasteCB *done, void *userDat
 
 // For a receiver that goes away first: its `done` will not be called.
 void cancelScenePaste(ScenePasteRequest **pending);
+
+} // namespace platform
 
 #endif
