@@ -2,6 +2,8 @@
 
 #include "platform/Command.h"
 #include "platform/OutputFile.h"
+#include "platform/RegularFile.h"
+#include "platform/SceneScan.h"
 #include "OwnPropertyWriter.h"
 #include "PathMatrixCache.h"
 #include "SoAsciiTextV2.h"
@@ -1126,6 +1128,24 @@ static void limitConversionMemory() {
 #endif
 }
 
+// Why the toolkit's reader may have broken down on the named input, as the
+// suite's scene scan sees it; empty when it sees nothing.
+static std::string whatBreaksTheReader() {
+    if (inputFileName == NULL)
+        return "";
+    std::string reason, bytes;
+    int fd = platform::openRegularFile(inputFileName, reason);
+    if (fd < 0)
+        return "";
+    char buffer[1 << 16];
+    ssize_t count;
+    while ((count = read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, count);
+    close(fd);
+    platform::SceneScan scan = platform::scanScene(bytes.data(), bytes.size());
+    return scan.verdict == platform::SceneScan::Refuse ? ": " + scan.reason : "";
+}
+
 // The conversion process's status after it has said why it failed; any
 // other failure is the reader's or the toolkit's breakdown.
 static const int conversionFailed = 3;
@@ -1189,9 +1209,10 @@ int downgraderMain(int argc, char **argv) {
     }
     if (WIFSIGNALED(waitStatus) || (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) != 0 &&
                                     WEXITSTATUS(waitStatus) != conversionFailed)) {
-        fprintf(stderr, "%s: converting %s failed: the toolkit stopped (%s); nothing written\n", programName,
+        fprintf(stderr, "%s: converting %s failed: the toolkit stopped (%s%s); nothing written\n", programName,
                 inputDescription().c_str(),
-                WIFSIGNALED(waitStatus) ? strsignal(WTERMSIG(waitStatus)) : "unexpected exit status");
+                WIFSIGNALED(waitStatus) ? strsignal(WTERMSIG(waitStatus)) : "unexpected exit status",
+                whatBreaksTheReader().c_str());
         fclose(converted);
         return -1;
     }

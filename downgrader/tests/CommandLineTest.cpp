@@ -227,6 +227,8 @@ TEST(CommandLine, ReaderBreakdownIsAReadErrorAndKeepsTheOldFile) {
     ProgramResult result = runDowngrader({"in.iv", "out.iv"}, dir.path());
     EXPECT_EQ(result.exitStatus, 255);
     EXPECT_NE(result.err.find("converting \"in.iv\" failed: the toolkit stopped"), std::string::npos) << result.err;
+    // The suite's scene scan says what in the file does it.
+    EXPECT_NE(result.err.find("it nests deeper than"), std::string::npos) << result.err;
     EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
     ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
     EXPECT_EQ(listing.out, "in.iv\nout.iv\n");
