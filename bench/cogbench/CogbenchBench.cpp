@@ -13,6 +13,7 @@
 
 #include "main/FileCommands.h"
 #include "main/Startup.h"
+#include "platform/SceneReader.h"
 #include "pieces/Axle.h"
 #include "workspace/WorldInfo.h"
 
@@ -214,6 +215,8 @@ int measure(int n, const std::string &dir) {
     registerClasses();
     if (!readResources())
         return 1;
+    // Under a profiler reading takes many times as long as the reader allows.
+    platform::setSceneReadPolicy({false, 3600, size_t(1) << 36});
 
     const std::string scenePath = dir + "/chain.iv", savePath = dir + "/saved.iv";
     if (!writeText(scenePath, chainScene(n))) {
