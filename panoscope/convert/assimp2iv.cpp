@@ -10,6 +10,8 @@
 // output cannot be written, 3 for a usage error. Hostile files meet a
 // memory and processor-time limit of the converter's own.
 
+#include "panoscope/convert/ImportFlags.h"
+
 #include <assimp/cimport.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -54,11 +56,6 @@ namespace {
 const rlim_t memoryLimitBytes = rlim_t(6) << 30;
 const unsigned defaultSeconds = 120;
 
-// The same flags for every file: triangles for the face sets, shared
-// vertices for indexed output, one primitive kind per mesh, and the
-// library's own checks of what it built.
-const unsigned importFlags =
-    aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType | aiProcess_ValidateDataStructure;
 
 void outOfTime(int) {
     static const char message[] = "assimp2iv: the file took too long to convert\n";
@@ -306,7 +303,7 @@ int main(int argc, char **argv) {
     limitResources();
 
     try {
-        const aiScene *scene = aiImportFile(fileName, importFlags);
+        const aiScene *scene = aiImportFile(fileName, assimp2ivImportFlags);
         if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
             fprintf(stderr, "%s: %s: %s\n", argv[0], fileName, scene ? "incomplete scene" : aiGetErrorString());
             aiReleaseImport(scene);
