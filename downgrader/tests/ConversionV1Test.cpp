@@ -103,8 +103,8 @@ const GoldenCase conversionCases[] = {
     {"SharedShapeKeepsPropertiesAtEveryUse", "1",
      "Group { DEF f FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } "
      "Translation { translation 2 0 0 } USE f }",
-     "Group { DEF _0 Separator { Group { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } DEF f FaceSet { numVertices 3 } } "
-     "Translation { translation 2 0 0 } USE _0 }"},
+     "Group { Separator { DEF _0 Group { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } DEF f_1 FaceSet { numVertices 3 } } "
+     "Translation { translation 2 0 0 } Separator { USE _0 USE f_1 } }"},
     // A shared group is visited twice; its converted children stay as they are.
     {"SharedGroupConvertedOnce", "1",
      "Separator { DEF g Group { Environment { fogType FOG fogVisibility 20 } PickStyle { style UNPICKABLE } "

@@ -85,12 +85,12 @@ const GoldenCase version2Cases[] = {
      "FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } }",
      "Separator { VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
      "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } FaceSet { numVertices 3 } }"},
-    {"SharedShapeUsesOneWrapper", "2",
+    {"SharedShapeGetsASeparatorAtEveryUse", "2",
      "Group { DEF f FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } "
      "Translation { translation 2 0 0 } USE f }",
-     "Group { DEF +0 Separator { VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
-     "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } DEF f FaceSet { numVertices 3 } } "
-     "Translation { translation 2 0 0 } USE +0 }"},
+     "Group { Separator { DEF +0 VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
+     "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } DEF f+1 FaceSet { numVertices 3 } } "
+     "Translation { translation 2 0 0 } Separator { USE +0 USE f+1 } }"},
     {"SharedGroupWithShapeVisitedTwice", "2",
      "Separator { DEF g Group { FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } } "
      "USE g }",
