@@ -37,6 +37,9 @@ WorldInfo::WorldInfo()
 }
 
 WorldInfo::~WorldInfo() {
+    // Selected paths hold the selection node itself: let them go first, or
+    // the selection and the scene under it would outlive the document.
+    selection->deselectAll();
     root->unref();
     deletedZirurus.truncate(0);
 }

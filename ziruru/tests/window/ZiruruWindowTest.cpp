@@ -1,5 +1,6 @@
-// ziruru under X, driven with the real pointer: a point added in each of
-// the four curve views changes the surface in the 3D view.
+// ziruru under X, driven with the real pointer and keyboard: a point added
+// in each of the four curve views changes the surface in the 3D view, and
+// so does a crease angle typed into the Surface Gizmo.
 
 #include "testing/ProgramRun.h"
 #include "testing/WindowGrab.h"
@@ -83,6 +84,45 @@ TEST_F(ZiruruWindowTest, aPointAddedInEachCurveViewChangesTheSurface) {
     const double at[4][2] = {{0.45, 0.15}, {0.5, 0.2}, {0.65, 0.2}, {0.7, 0.2}};
     for (int i = 0; i < 4; i++)
         EXPECT_TRUE(clickChangesTheSurface(curves[i], at[i][0], at[i][1])) << names[i];
+    EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
+}
+
+TEST_F(ZiruruWindowTest, creaseAngleTypedIntoTheSurfaceGizmoReshadesTheSurface) {
+    // Gizmos > Surface Gizmo, through the menu bar with the pointer.
+    int x, y, width, height;
+    ASSERT_TRUE(suitetest::windowOrigin(window, x, y, width, height));
+    // The menu is drawn once its items' place changes and then holds still;
+    // a slow build may miss the first press, so the choice is tried again.
+    suitetest::XWindowId gizmo = 0;
+    for (int attempt = 0; attempt < 3 && !gizmo; attempt++) {
+        const Image underMenu = suitetest::grabScreen(x + 250, y + 40, 120, 60);
+        suitetest::xdotool({"mousemove", std::to_string(x + 270), std::to_string(y + 15), "click", "1"});
+        Image last = underMenu;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                Image now = suitetest::grabScreen(x + 250, y + 40, 120, 60);
+                const bool drawn = now.pixels != underMenu.pixels && now.pixels == last.pixels;
+                last = std::move(now);
+                return drawn;
+            },
+            10))
+            << "the Gizmos menu did not open";
+        suitetest::xdotool({"mousemove", std::to_string(x + 290), std::to_string(y + 70), "click", "1"});
+        gizmo = suitetest::waitForWindow("Surface Gizmo", 5);
+    }
+    ASSERT_NE(gizmo, 0u) << "no Surface Gizmo";
+    // Its first text field is the crease slider's value.
+    std::vector<WindowBox> fields;
+    ASSERT_TRUE(waitUntil([&] { return (fields = suitetest::leafWindows(gizmo)).size() >= 3; }, 10));
+    std::sort(fields.begin(), fields.end(), [](const WindowBox &a, const WindowBox &b) { return a.y < b.y; });
+    const Image before = grab(main);
+    suitetest::xdotool({"mousemove", std::to_string(fields[0].centreX()), std::to_string(fields[0].centreY()),
+                        "click", "1"});
+    // Past the slider's maximum of 90 degrees: the range widens, and the
+    // square tube's corners are shaded round.
+    suitetest::xdotool({"key", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "1", "2", "0",
+                        "Return"});
+    EXPECT_TRUE(waitUntil([&] { return grab(main).pixels != before.pixels; }, 10)) << "the surface did not change";
     EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
 }
 
