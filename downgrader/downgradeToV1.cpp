@@ -95,6 +95,7 @@
 #include <string>
 #include <cerrno>
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -508,7 +509,17 @@ static void *makeSurroundScale() {
     return new SoSurroundScale;
 }
 
+// Blinkers read, so that those standing still can be stopped before anything
+// asks them for their child.
+static long blinkersRead = 0;
+
+static void *makeBlinker() {
+    blinkersRead++;
+    return new SoBlinker;
+}
+
 static void countComputedTransforms() {
+    SoType::overrideType(SoBlinker::getClassTypeId(), makeBlinker);
     SoType::overrideType(SoAntiSquish::getClassTypeId(), makeAntiSquish);
     SoType::overrideType(SoSurroundScale::getClassTypeId(), makeSurroundScale);
 }
@@ -637,8 +648,9 @@ static SoNode *copyAsClass(SoNode *node, SoType type) {
         SoField *from = node->getField(name);
         if (from == NULL)
             continue;
-        if (!from->isDefault())
+        if (!from->isDefault()) {
             fields[i]->copyFrom(*from);
+        }
         fields[i]->setIgnored(from->isIgnored());
     }
     return copy;
@@ -935,6 +947,35 @@ static void registerWriteMethods() {
 }
 
 ////////////////////////////////////////////////////////////////////////
+// Blinkers standing still
+
+// The toolkit's time counter behind a blinker loops for ever when a blinker
+// at speed 0 is asked for its child, as writing it does. Such a blinker is
+// switched off on its first child instead: what it shows stays the same.
+static void stopStandingBlinkers(SoNode *root) {
+    if (blinkersRead == 0)
+        return;
+    SoSearchAction search;
+    search.setType(SoBlinker::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.setSearchingAll(TRUE);
+    search.apply(root);
+    for (int i = 0; i < search.getPaths().getLength(); i++) {
+        SoBlinker *blinker = (SoBlinker *)((SoFullPath *)search.getPaths()[i])->getTail();
+        float speed = blinker->speed.getValue();
+        if (speed != 0 && std::isfinite(speed))
+            continue;
+        // Running, the counter takes the blinker's speed; switching off asks it
+        // for the child once, which ends only at a speed other than 0.
+        blinker->speed = 1;
+        blinker->on = FALSE;
+        blinker->whichChild = 0;
+        blinker->speed = 0;
+        noteOnce("standing blinker", "a Blinker of speed 0 is written switched off, on its first child");
+    }
+}
+
+////////////////////////////////////////////////////////////////////////
 // Paths
 
 SoPath *recreatePath(SbPList &indices, SoNode *head) {
@@ -1007,6 +1048,7 @@ static bool openNamedInput(SoInput *in) {
 
 static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
     if (root != NULL) {
+        stopStandingBlinkers(root);
         SoNode *result = targetVersion == 1.0f ? downgradeToV1(root) : downgradeToV2(root);
         result->ref();
         if (conversionError.empty()) {
@@ -1032,6 +1074,7 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
         for (int j = 0; j < path->getLength(); j++)
             indices.append((void *)(long)path->getIndex(j));
         SoNode *head = path->getHead();
+        stopStandingBlinkers(head);
         SoNode *newHead = targetVersion == 1.0f ? downgradeToV1(head) : downgradeToV2(head);
         converted.append(recreatePath(indices, newHead));
         path->unref();
@@ -1191,6 +1234,10 @@ int downgraderMain(int argc, char **argv) {
         return -1;
     }
     if (child == 0) {
+        // A conversion nobody waits for any more stops with its parent.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == 1)
+            _exit(conversionFailed);
         limitConversionMemory();
         int status = convertInto(converted);
         fflush(stderr);

@@ -6,11 +6,19 @@
 // and the operations behind every command.
 
 #include "panoscope/SceneCameras.h"
+#include "platform/MenuBar.h"
 
 #include <Inventor/SbString.h>
 #include <Inventor/Xt/SoXtComponent.h>
 
 #include <X11/Intrinsic.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+class CommandDialogs;
+}
 
 class SoBoxHighlightRenderAction;
 class SoCamera;
@@ -24,12 +32,8 @@ class SoSeparator;
 class SoXtClipboard;
 class SoXtFullViewer;
 
-// One menu item's callback record.
-struct SoPanoscopeData {
-    int id = 0;
-    SoPanoscope *classPt = nullptr;
-    Widget widget = nullptr;
-};
+// One menu item's callback record: its identifier, this component, its widget.
+typedef platform::MenuItemRecord SoPanoscopeData;
 
 enum PsEViewer { PS_EXAMINER = 0, PS_FLY = 1, PS_WALK = 2, PS_PLANE = 3 };
 
@@ -40,6 +44,24 @@ class SoPanoscope : public SoXtComponent {
     ~SoPanoscope();
 
     static const int numMenuItems = 59;
+
+    // The dialogs the file commands open (error, file selection); tests
+    // put a recorder in place of the Motif ones.
+    void setDialogs(platform::CommandDialogs *dialogs);
+    // Runs a menu command as its item would.
+    void runCommand(int id, Time eventTime = CurrentTime);
+    // Sets a menu's items as when it is mapped.
+    void updateMenu(int menuId);
+    // The item widget of a menu identifier (null before the menus exist).
+    Widget menuWidget(int id) const;
+    const char *getFileName() const { return fileName; }
+    int getFileMode() const { return fileMode; }
+    void setFileMode(int mode) { fileMode = mode; }
+    // The pending file operation on a chosen name.
+    SbBool doFileIO(const char *name);
+    SbBool writeFile(const char *name);
+    void save();
+    void updateCommandAvailability();
 
     SoSelection *getSelection() const { return selection; }
     SoSeparator *getSceneRoot() const { return sceneRoot; }
@@ -75,7 +97,7 @@ class SoPanoscope : public SoXtComponent {
     Widget form = nullptr;
     Widget menuBar = nullptr;
     SbBool showMenuFlag = TRUE;
-    SoPanoscopeData *menuItems = nullptr;
+    std::vector<SoPanoscopeData> menuItems;
     int fileMode = 0;
     char *fileName = nullptr;
     SceneKitCameraNumbers *sceneKitCameraNumbers = nullptr;
@@ -85,12 +107,24 @@ class SoPanoscope : public SoXtComponent {
     SoXtFullViewer *currentViewer = nullptr;
     SbBool fogOn = FALSE;
     SbBool antialiasingOn = FALSE;
+    int manipMode = 0;
+    SbBool replaceFlag = TRUE;
+    platform::CommandDialogs *dialogs = nullptr;
+    platform::CommandDialogs *ownDialogs = nullptr;
 
     void constructorCommon(SoSelection *selection, const char *envFileName, SbBool buildNow);
     void createLightsCameraEnvironment();
     void buildAndLayoutViewer(SoXtFullViewer *viewer);
-    void showErrorDialog(const char *text);
+    void showErrorDialog(const std::vector<std::string> &lines);
     void addToScene(SoNode *node);
+    void buildAndLayoutMenu(Widget parent);
+    void showFileDialog();
+    void chooseManip(int mode);
+    void setSensitive(int id, bool sensitive);
+    void setToggle(int id, bool on);
+
+    static void processTopbarEvent(Widget w, XtPointer itemRecord, XtPointer callData);
+    static void menuDisplay(Widget w, XtPointer menuRecord, XtPointer callData);
 
     static int iconDropCB(void *userData, const char *fileName);
     static int objDropCB(void *userData, Atom target, void *data, unsigned long numBytes);

@@ -55,6 +55,10 @@ const GoldenCase version2Cases[] = {
     {"PackedColorIgnoredKeepsItsValues", "2", "PackedColor { orderedRGBA 0xff000080 ~ }", "PackedColor { rgba 0x800000ff ~ }"},
     {"PackedColorIgnoredVersion1", "1", "PackedColor { orderedRGBA [ 0xff000080, 0x11223344 ] ~ }",
      "PackedColor { rgba [ 0x800000ff, 0x44332211 ] ~ }"},
+    // The toolkit loops for ever asking a blinker of speed 0 for its child.
+    {"StandingBlinkerIsSwitchedOff", "2", "Blinker { speed 0 Cube {} Sphere {} }",
+     "DEF +0 Blinker { whichChild 0 speed 0 on FALSE Cube { } Sphere { } }",
+     "a Blinker of speed 0 is written switched off, on its first child"},
     {"PackedColorWritesRgba", "2", "PackedColor { orderedRGBA [ 0xff000080, 0x11223344 ] }",
      "PackedColor { rgba [ 0x800000ff, 0x44332211 ] }"},
     {"PackedColorDefaultWritesNoFields", "2", "PackedColor { }", "PackedColor { }"},

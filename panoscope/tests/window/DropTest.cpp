@@ -5,31 +5,18 @@
 #include "testing/ProgramRun.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
+#include "panoscope/tests/window/ScreenChecks.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
+using pstest::redFraction;
+using pstest::waitFor;
+
 namespace {
 
 const std::string bin = PANOSCOPE_BIN_DIR;
-
-double redFraction(const suitetest::Image &image) {
-    size_t n = 0;
-    for (uint32_t p : image.pixels)
-        n += ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 60 && (p & 0xff) < 60;
-    return image.pixels.empty() ? 0 : double(n) / image.pixels.size();
-}
-
-template <class Condition> bool waitFor(Condition condition, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
-}
 
 const char *const redCube = "#Inventor V2.1 ascii\n"
                             "Separator { LightModel { model BASE_COLOR } BaseColor { rgb 1 0 0 } Cube {} }\n";

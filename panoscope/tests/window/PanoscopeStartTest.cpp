@@ -5,6 +5,7 @@
 #include "testing/ProgramRun.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
+#include "panoscope/tests/window/ScreenChecks.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -14,15 +15,6 @@
 namespace {
 
 const std::string bin = PANOSCOPE_BIN_DIR;
-
-bool reddish(uint32_t p) { return ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 60 && (p & 0xff) < 60; }
-
-double fractionWhere(const suitetest::Image &image, const std::function<bool(uint32_t)> &test) {
-    size_t n = 0;
-    for (uint32_t p : image.pixels)
-        n += test(p);
-    return image.pixels.empty() ? 0 : double(n) / image.pixels.size();
-}
 
 } // namespace
 
@@ -73,7 +65,7 @@ const char *const cubeBehindItsCamera = "#Inventor V2.1 ascii\n"
 
 TEST_F(PanoscopeStartTest, ShowsASceneFileWithoutItsCameras) {
     dir.write("cube.iv", cubeBehindItsCamera);
-    auto redShown = [](const suitetest::Image &im) { return fractionWhere(im, reddish) > 0.1; };
+    auto redShown = [](const suitetest::Image &im) { return pstest::redFraction(im) > 0.1; };
     suitetest::Image image = run({"cube.iv"}, redShown); // relative to where the user started
     EXPECT_TRUE(redShown(image)) << "the cube is not in view";
     EXPECT_GE(image.width, 500);
@@ -82,7 +74,7 @@ TEST_F(PanoscopeStartTest, ShowsASceneFileWithoutItsCameras) {
 
 TEST_F(PanoscopeStartTest, ReadsTheSceneFromStandardInput) {
     std::string scene = dir.write("cube.iv", cubeBehindItsCamera);
-    auto redShown = [](const suitetest::Image &im) { return fractionWhere(im, reddish) > 0.1; };
+    auto redShown = [](const suitetest::Image &im) { return pstest::redFraction(im) > 0.1; };
     EXPECT_TRUE(redShown(run({}, redShown, scene)));
     EXPECT_EQ(result.err.rfind("Reading input file...done.\n", 0), 0u) << result.err;
 }
