@@ -221,6 +221,9 @@ std::vector<Turn> pathToFinish() {
 }
 
 TEST_F(MazeWindowTest, SteeredRunRollsTheBallFromTheStartToTheFinish) {
+#ifdef MAZE_SANITIZED
+    GTEST_SKIP() << "steering needs the program's full frame rate; the release build runs it";
+#endif
     loadBuiltInMaze(1);
     const std::vector<Turn> path = pathToFinish();
     ASSERT_FALSE(path.empty()) << "maze 1 has a way to the finish";
