@@ -107,6 +107,20 @@ SceneScan scanScene(const char *data, size_t size) {
     size_t wordStart = 0, wordLength = 0, numberRun = 0;
     std::string_view lastWord; // the word just before, if nothing but space came after it
     bool useNeedsName = false;
+    // The toolkit's integer reader copies everything up to white space, a
+    // comma or a closing bracket or brace into a small buffer, strings and
+    // comments included. A longer run, harmless where no integer is read
+    // (a long name or file name), is left to a child.
+    size_t rawRun = 0;
+    auto endsRaw = [](unsigned char c) { return classes.of[c] == Space || c == ',' || c == ']' || c == '}'; };
+    auto countRaw = [&](unsigned char c) {
+        if (endsRaw(c)) {
+            rawRun = 0;
+        } else if (++rawRun > maxNumberLength && scan.verdict == SceneScan::Plain) {
+            scan.verdict = SceneScan::Isolate;
+            scan.reason = "a token of more than " + std::to_string(maxNumberLength) + " characters";
+        }
+    };
     size_t i = 0;
     auto endWord = [&]() {
         if (wordLength == 0)
@@ -118,6 +132,8 @@ SceneScan scanScene(const char *data, size_t size) {
     };
     while (i < size) {
         unsigned char c = static_cast<unsigned char>(data[i]);
+        if (classes.of[c] != Comment)
+            countRaw(c);
         switch (classes.of[c]) {
         case Word:
             if (wordLength == 0) {
@@ -141,6 +157,10 @@ SceneScan scanScene(const char *data, size_t size) {
             continue;
         case Comment: {
             endWord();
+            // Within a token the toolkit does not see a comment begin.
+            for (size_t j = i; rawRun > 0 && j < size && data[j] != '\n'; j++)
+                countRaw(static_cast<unsigned char>(data[j]));
+            rawRun = 0;
             const char *end = static_cast<const char *>(memchr(data + i, '\n', size - i));
             i = end ? size_t(end - data) : size;
             continue;
@@ -151,11 +171,14 @@ SceneScan scanScene(const char *data, size_t size) {
                 return refuse(atLine("a USE names no node", line));
             lastWord = {};
             for (i++; i < size && data[i] != '"'; i++) {
+                countRaw(static_cast<unsigned char>(data[i]));
                 if (data[i] == '\\' && i + 1 < size)
-                    i++;
+                    countRaw(static_cast<unsigned char>(data[++i]));
                 if (data[i] == '\n')
                     line++;
             }
+            if (i < size)
+                countRaw('"');
             i++;
             continue;
         case Open:
