@@ -3,10 +3,9 @@
 #include <Inventor/SbString.h>
 #include <Inventor/SoType.h>
 #include <Inventor/engines/SoEngine.h>
-#include <Inventor/fields/SoFieldData.h>
-#include <Inventor/fields/SoSFImage.h>
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodes/SoNode.h>
+#include <Inventor/nodes/SoTexture2.h>
 
 #include <cstring>
 #include <string_view>
@@ -42,16 +41,6 @@ struct Classes {
 
 const Classes classes;
 
-bool hasImageField(SoNode *node) {
-    const SoFieldData *fields = node->getFieldData();
-    if (fields == nullptr)
-        return false;
-    for (int i = 0; i < fields->getNumFields(); i++)
-        if (fields->getField(node, i)->isOfType(SoSFImage::getClassTypeId()))
-            return true;
-    return false;
-}
-
 // What the class named before an opening brace asks of the reader: node kits
 // (their contents are read part by part, with faults the toolkit does not
 // report), paths, images and classes the program does not know go to a child.
@@ -67,11 +56,11 @@ const char *isolationNeededFor(std::string_view name) {
         return "a node kit";
     if (!type.canCreateInstance())
         return "an abstract class";
-    SoNode *node = static_cast<SoNode *>(type.createInstance());
-    node->ref();
-    bool image = hasImageField(node);
-    node->unref();
-    return image ? "an image" : nullptr;
+    // The one class with an image field (a class from a file that declares
+    // one is unknown, and so goes to a child anyway).
+    if (type.isDerivedFrom(SoTexture2::getClassTypeId()))
+        return "an image";
+    return nullptr;
 }
 
 std::string atLine(const std::string &what, long line) { return what + " (line " + std::to_string(line) + ")"; }
