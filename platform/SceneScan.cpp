@@ -115,34 +115,49 @@ SceneScan scanScene(const char *data, size_t size) {
         if (wordLength == 0)
             return;
         lastWord = std::string_view(data + wordStart, wordLength);
-        useNeedsName = lastWord == "USE";
+        useNeedsName = wordLength == 3 && data[wordStart] == 'U' && data[wordStart + 1] == 'S' && data[wordStart + 2] == 'E';
         wordLength = 0;
         numberRun = 0;
     };
     while (i < size) {
         unsigned char c = static_cast<unsigned char>(data[i]);
-        if (classes.of[c] != Comment)
-            countRaw(c);
         switch (classes.of[c]) {
-        case Word:
+        case Word: {
+            // Most of a scene: a whole run of word bytes at once.
             if (wordLength == 0) {
                 wordStart = i;
-                if (useNeedsName)
-                    useNeedsName = false;
+                useNeedsName = false;
             }
-            if (++wordLength > maxNameLength)
+            size_t start = i;
+            for (; i < size && classes.of[static_cast<unsigned char>(data[i])] == Word; i++) {
+                numberRun = classes.number[static_cast<unsigned char>(data[i])] ? numberRun + 1 : 0;
+                if (numberRun > maxNumberLength)
+                    return refuse(
+                        atLine("a number is longer than " + std::to_string(maxNumberLength) + " characters", line));
+            }
+            wordLength += i - start;
+            if (wordLength > maxNameLength)
                 return refuse(atLine("a word is longer than " + std::to_string(maxNameLength) + " characters", line));
-            if (!classes.number[c])
-                numberRun = 0;
-            else if (++numberRun > maxNumberLength)
-                return refuse(atLine("a number is longer than " + std::to_string(maxNumberLength) + " characters", line));
-            i++;
+            rawRun += i - start - 1;
+            countRaw('a');
             continue;
+        }
         case Space:
+            // Runs of space and commas, as between the numbers of a list.
             endWord();
-            if (c == '\n')
-                line++;
-            i++;
+            rawRun = 0;
+            for (; i < size; i++) {
+                unsigned char d = static_cast<unsigned char>(data[i]);
+                if (classes.of[d] == Space) {
+                    line += d == '\n';
+                } else if (d == ',') {
+                    if (useNeedsName)
+                        return refuse(atLine("a USE names no node", line));
+                    lastWord = {};
+                } else {
+                    break;
+                }
+            }
             continue;
         case Comment: {
             endWord();
@@ -155,6 +170,7 @@ SceneScan scanScene(const char *data, size_t size) {
             continue;
         }
         case Quote:
+            countRaw(c);
             endWord();
             if (useNeedsName)
                 return refuse(atLine("a USE names no node", line));
@@ -171,6 +187,7 @@ SceneScan scanScene(const char *data, size_t size) {
             i++;
             continue;
         case Open:
+            countRaw(c);
             endWord();
             if (useNeedsName)
                 return refuse(atLine("a USE names no node", line));
@@ -190,6 +207,7 @@ SceneScan scanScene(const char *data, size_t size) {
             continue;
         case Close:
         case Punct:
+            countRaw(c);
             endWord();
             if (useNeedsName)
                 return refuse(atLine("a USE names no node", line));
