@@ -4,6 +4,7 @@
 #include <Inventor/SoType.h>
 #include <Inventor/engines/SoEngine.h>
 #include <Inventor/nodekits/SoBaseKit.h>
+#include <Inventor/nodes/SoFile.h>
 #include <Inventor/nodes/SoNode.h>
 #include <Inventor/nodes/SoTexture2.h>
 
@@ -63,6 +64,11 @@ const char *isolationNeededFor(std::string_view name) {
     return nullptr;
 }
 
+bool isFileClass(std::string_view name) {
+    SoType type = SoType::fromName(SbName(std::string(name).c_str()));
+    return !type.isBad() && type.isDerivedFrom(SoFile::getClassTypeId());
+}
+
 std::string atLine(const std::string &what, long line) { return what + " (line " + std::to_string(line) + ")"; }
 
 } // namespace
@@ -90,7 +96,11 @@ SceneScan scanScene(const char *data, size_t size) {
         return scan;
     }
 
-    std::unordered_map<std::string_view, const char *> verdictOfClass;
+    struct ClassVerdict {
+        const char *isolateFor;
+        bool isFile;
+    };
+    std::unordered_map<std::string_view, ClassVerdict> verdictOfClass;
     long line = 1;
     int depth = 0;
     size_t wordStart = 0, wordLength = 0, numberRun = 0;
@@ -116,6 +126,7 @@ SceneScan scanScene(const char *data, size_t size) {
             return;
         lastWord = std::string_view(data + wordStart, wordLength);
         useNeedsName = wordLength == 3 && data[wordStart] == 'U' && data[wordStart + 1] == 'S' && data[wordStart + 2] == 'E';
+        scan.usesNodesAgain |= useNeedsName;
         wordLength = 0;
         numberRun = 0;
     };
@@ -195,11 +206,13 @@ SceneScan scanScene(const char *data, size_t size) {
                 return refuse(atLine("it nests deeper than " + std::to_string(maxNesting) + " levels", line));
             if (scan.verdict == SceneScan::Plain && !lastWord.empty()) {
                 auto known = verdictOfClass.find(lastWord);
-                const char *why =
-                    known != verdictOfClass.end() ? known->second : (verdictOfClass[lastWord] = isolationNeededFor(lastWord));
-                if (why) {
+                if (known == verdictOfClass.end())
+                    known = verdictOfClass.emplace(lastWord, ClassVerdict{isolationNeededFor(lastWord), isFileClass(lastWord)})
+                                .first;
+                scan.includesFiles |= known->second.isFile;
+                if (known->second.isolateFor) {
                     scan.verdict = SceneScan::Isolate;
-                    scan.reason = why;
+                    scan.reason = known->second.isolateFor;
                 }
             }
             lastWord = {};
