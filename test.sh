@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./test.sh: installs what is missing, builds the suite and runs every test,
-# the window tests under a private Xvfb server; then builds and runs the
-# tests again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# the window tests under a private Xvfb server with a window manager; runs
+# the headless tests again under Valgrind; then builds and runs the tests
+# again with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/install-deps.sh"
@@ -56,8 +57,11 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
 
 status=0
-"$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=Release
-(cd "$top/build" && ctest --output-on-failure -j "$jobs") || status=1
+"$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=Release -DSUITE_VALGRIND=ON
+(cd "$top/build" && ctest --output-on-failure -j "$jobs" -LE valgrind) || status=1
+# The headless tests again under Valgrind's memcheck (testing/valgrind.supp
+# says what of the toolkit it lets pass).
+(cd "$top/build" && ctest --output-on-failure -j "$jobs" -L valgrind) || status=1
 
 "$top/scripts/build.sh" "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=ON
 (cd "$top/build-asan" && ctest --output-on-failure -j "$jobs") || status=1

@@ -75,14 +75,25 @@ function(suite_program target)
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/launch.sh DESTINATION ${SUITE_INSTALL_LIBEXEC})
 endfunction()
 
-# suite_tests(<target> SOURCES ... LIBRARIES ... [WINDOW])
+# suite_tests(<target> SOURCES ... LIBRARIES ... [WINDOW] [NO_VALGRIND])
 # A GoogleTest executable registered with CTest. WINDOW tests need the X
 # display that test.sh provides and take turns on it.
+# With SUITE_VALGRIND, every headless test program is also run whole under
+# Valgrind's memcheck, in SUITE_VALGRIND_SHARDS parts that run side by side
+# (label "valgrind"), so it finds the overruns, underruns and new/delete
+# mismatches that the sanitizer build's heap shim hides. A suite that
+# cannot run there says NO_VALGRIND (and why, beside it).
+option(SUITE_VALGRIND "Register a Valgrind memcheck run of every headless test program" OFF)
+set(SUITE_VALGRIND_SHARDS 4 CACHE STRING "Parts each headless test program is split into under Valgrind")
+if(SUITE_VALGRIND AND SUITE_TESTS)
+  find_program(SUITE_VALGRIND_PROGRAM valgrind REQUIRED)
+endif()
+
 function(suite_tests target)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "WINDOW" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(T "WINDOW;NO_VALGRIND" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   suite_sanitizer_support(${target})
   target_link_libraries(${target} PRIVATE suite_options suite_testing ${T_LIBRARIES} GTest::gtest GTest::gtest_main)
@@ -92,7 +103,20 @@ function(suite_tests target)
     target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       PROPERTIES RESOURCE_LOCK xdisplay LABELS window TIMEOUT 300)
-  else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS headless TIMEOUT 300)
+    return()
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS headless TIMEOUT 300)
+  if(SUITE_VALGRIND AND NOT T_NO_VALGRIND)
+    math(EXPR last "${SUITE_VALGRIND_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${target}.valgrind.${shard}
+        COMMAND ${SUITE_VALGRIND_PROGRAM} --tool=memcheck -q --error-exitcode=99
+                --expensive-definedness-checks=yes --child-silent-after-fork=yes
+                --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite
+                --suppressions=${PROJECT_SOURCE_DIR}/testing/valgrind.supp
+                $<TARGET_FILE:${target}>)
+      set_tests_properties(${target}.valgrind.${shard} PROPERTIES LABELS valgrind TIMEOUT 1200
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${SUITE_VALGRIND_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   endif()
 endfunction()

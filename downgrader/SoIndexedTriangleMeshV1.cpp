@@ -1,9 +1,11 @@
 #include "SoIndexedTriangleMeshV1.h"
 
-#include "SoVertexPropertyV2.h"
+#include "OwnPropertyWriter.h"
+
+#include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/nodes/SoVertexProperty.h>
 
 #include <Inventor/nodes/SoIndexedTriangleStripSet.h>
-#include <Inventor/nodes/SoSeparator.h>
 
 SO_NODE_SOURCE(SoIndexedTriangleMeshV1);
 
@@ -20,7 +22,17 @@ SoIndexedTriangleMeshV1::SoIndexedTriangleMeshV1() {
     isBuiltIn = TRUE;
 }
 
-SoIndexedTriangleMeshV1::~SoIndexedTriangleMeshV1() {}
+SoIndexedTriangleMeshV1::~SoIndexedTriangleMeshV1() {
+    if (ownProperty != NULL)
+        ownProperty->unref();
+}
+
+void SoIndexedTriangleMeshV1::write(SoWriteAction *action) {
+    if (ownProperty == NULL)
+        SoNode::write(action);
+    else
+        writeAfterOwnProperty(action, this, ownProperty, true, [&] { SoNode::write(action); });
+}
 
 static void copyIndices(SoMFInt32 &target, const SoMFInt32 &source) {
     if (!source.isDefault() && source.getNum() > 0)
@@ -41,8 +53,7 @@ SoNode *SoIndexedTriangleMeshV1::downgrade(SoIndexedTriangleStripSet *source) {
     if (source->vertexProperty.isDefault() || property == NULL ||
         !property->isOfType(SoVertexProperty::getClassTypeId()))
         return mesh;
-    SoSeparator *separator = new SoSeparator;
-    separator->addChild(SoVertexPropertyV2::convert(static_cast<SoVertexProperty *>(property)));
-    separator->addChild(mesh);
-    return separator;
+    mesh->ownProperty = static_cast<SoVertexProperty *>(property);
+    mesh->ownProperty->ref();
+    return mesh;
 }

@@ -20,11 +20,17 @@ class SoIndexedTriangleMeshV1 : public SoNode {
     SoIndexedTriangleMeshV1();
     static void initClass();
 
-    // The mesh, or a separator of the strip set's own properties and the mesh.
+    // The mesh; the strip set's own properties are written in front of it,
+    // both in a separator.
     static SoNode *downgrade(SoIndexedTriangleStripSet *source);
+
+    virtual void write(SoWriteAction *action);
 
   protected:
     virtual ~SoIndexedTriangleMeshV1();
+
+  private:
+    class SoVertexProperty *ownProperty = NULL;
 };
 
 #endif

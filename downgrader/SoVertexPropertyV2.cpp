@@ -62,14 +62,33 @@ SoNode *SoVertexPropertyV2::convert(SoVertexProperty *property) {
 }
 
 void SoVertexPropertyV2::write(SoWriteAction *action) {
-    if (action->getOutput()->getStage() == SoOutput::COUNT_REFS && alternateRep.isDefault()) {
-        alternateRep = convert(this);
-        vertex.setDefault(TRUE);
-        normal.setDefault(TRUE);
-        orderedRGBA.setDefault(TRUE);
-        texCoord.setDefault(TRUE);
-        normalBinding.setDefault(TRUE);
-        materialBinding.setDefault(TRUE);
+    // The alternate representation is made as the node is written and let
+    // go right after, so that a large scene never holds a second copy of
+    // all its vertex properties at once. The writer still counts its nodes
+    // first, as it counted the scene's.
+    SoOutput *out = action->getOutput();
+    if (out->getStage() != SoOutput::WRITE || !alternateRep.isDefault()) {
+        SoNode::write(action);
+        return;
+    }
+    SoNode *alternate = convert(this);
+    alternate->ref();
+    // A writer of its own: this one may be inside another nested write.
+    SoWriteAction counter(out);
+    out->setStage(SoOutput::COUNT_REFS);
+    counter.continueToApply(alternate);
+    out->setStage(SoOutput::WRITE);
+    alternateRep = alternate;
+    alternate->unref();
+    SoField *own[] = {&vertex, &normal, &orderedRGBA, &texCoord, &normalBinding, &materialBinding};
+    SbBool wasDefault[6];
+    for (int i = 0; i < 6; i++) {
+        wasDefault[i] = own[i]->isDefault();
+        own[i]->setDefault(TRUE);
     }
     SoNode::write(action);
+    for (int i = 0; i < 6; i++)
+        own[i]->setDefault(wasDefault[i]);
+    alternateRep.setValue(NULL);
+    alternateRep.setDefault(TRUE);
 }

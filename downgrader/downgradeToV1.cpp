@@ -2,6 +2,9 @@
 
 #include "platform/Command.h"
 #include "platform/OutputFile.h"
+#include "platform/RegularFile.h"
+#include "platform/SceneScan.h"
+#include "OwnPropertyWriter.h"
 #include "PathMatrixCache.h"
 #include "SoAsciiTextV2.h"
 #include "SoEnvironmentV1.h"
@@ -92,6 +95,7 @@
 #include <string>
 #include <cerrno>
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,12 +128,6 @@ typedef SoNode *(*DowngradeHandler)(SoNode *node);
 static SbDict *version2Only = NULL;
 static SbDict *needsDowngrading = NULL;
 
-// A shared vertex shape is converted once; every later use gets the same
-// wrapper separator (and for version 1.0 the same converted wrapper).
-static std::unordered_map<SoNode *, SoNode *> shapeWrappers;
-static std::unordered_set<SoNode *> finishedV2Wrappers;
-static std::unordered_map<SoNode *, SoNode *> convertedShapes;
-static std::unordered_set<SoNode *> finishedV1Wrappers;
 
 static unsigned long typeKey(SoType type) {
     return (unsigned long)type.getName().getString();
@@ -511,7 +509,17 @@ static void *makeSurroundScale() {
     return new SoSurroundScale;
 }
 
+// Blinkers read, so that those standing still can be stopped before anything
+// asks them for their child.
+static long blinkersRead = 0;
+
+static void *makeBlinker() {
+    blinkersRead++;
+    return new SoBlinker;
+}
+
 static void countComputedTransforms() {
+    SoType::overrideType(SoBlinker::getClassTypeId(), makeBlinker);
     SoType::overrideType(SoAntiSquish::getClassTypeId(), makeAntiSquish);
     SoType::overrideType(SoSurroundScale::getClassTypeId(), makeSurroundScale);
 }
@@ -640,8 +648,9 @@ static SoNode *copyAsClass(SoNode *node, SoType type) {
         SoField *from = node->getField(name);
         if (from == NULL)
             continue;
-        if (!from->isDefault())
+        if (!from->isDefault()) {
             fields[i]->copyFrom(*from);
+        }
         fields[i]->setIgnored(from->isIgnored());
     }
     return copy;
@@ -708,12 +717,6 @@ static SoNode *convertNode(SoNode *node);
 static SoNode *inPlaceOf(SoNode *node, SoNode *result);
 
 SoNode *downgradeCopy(SoNode *node) {
-    if (finishedV1Wrappers.count(node))
-        return node;
-    auto shape = convertedShapes.find(node);
-    if (shape != convertedShapes.end() && shape->second == NULL)
-        // The shape inside the wrapper that is being converted stays as it is.
-        return node;
     if (!beingConverted.insert(node).second) {
         failConversion("the scene holds itself (a " + typeNameOf(node) + " inside its own children)");
         return typeLabel(node);
@@ -795,27 +798,9 @@ static SoNode *convertNode(SoNode *node) {
     if (rule.handler != NULL)
         return inPlaceOf(node, rule.handler(node));
 
-    if (node->isOfType(SoVertexShape::getClassTypeId())) {
-        auto found = convertedShapes.find(node);
-        if (found != convertedShapes.end())
-            return found->second;
-        SoVertexShape *shape = (SoVertexShape *)node;
-        SoNode *wrapper = downgradeVertexShape(shape);
-        if (wrapper == node)
-            return node;
-        wrapper->ref();
-        convertedShapes[node] = NULL;
-        SoNode *result = downgradeCopy(wrapper);
-        convertedShapes[node] = result;
-        finishedV1Wrappers.insert(result);
-        // The version-1 form carries copies of the properties, so the
-        // shape's own property node and the wrapper can go.
-        shapeWrappers.erase(node);
-        shape->vertexProperty.setValue(NULL);
-        shape->vertexProperty.setDefault(TRUE);
-        wrapper->unref();
-        return result;
-    }
+    // Its own vertex property moves in front of it as it is written.
+    if (node->isOfType(SoVertexShape::getClassTypeId()))
+        return node;
 
     // Children that the writer would put where version 1.0 reads none.
     if (node->getChildren() != NULL && !node->isOfType(SoFile::getClassTypeId())) {
@@ -840,21 +825,6 @@ static std::unordered_set<SoNode *> propertiesKeptInPlace;
 static bool hasOwnProperties(SoVertexShape *shape) {
     return shape->vertexProperty.getValue() != NULL &&
            (!shape->vertexProperty.isDefault() || propertiesInKitParts.count(shape));
-}
-
-SoNode *downgradeVertexShape(SoVertexShape *shape) {
-    auto found = shapeWrappers.find(shape);
-    if (found != shapeWrappers.end())
-        return found->second;
-    if (!hasOwnProperties(shape) || propertiesKeptInPlace.count(shape))
-        return shape;
-    SoSeparator *separator = new SoSeparator;
-    separator->addChild(shape->vertexProperty.getValue());
-    separator->addChild(shape);
-    // The node stays in the field but is no longer written there.
-    shape->vertexProperty.setDefault(TRUE);
-    shapeWrappers[shape] = separator;
-    return separator;
 }
 
 // The shape kit's parts take over what its shape's vertex property sets.
@@ -939,29 +909,70 @@ static void findShapesInKits(SoNode *root) {
     SoBaseKit::setSearchingChildren(searchedChildren);
 }
 
-static SoNode *convertForV2(SoNode *node) {
-    if (node == NULL)
-        return NULL;
-    if (finishedV2Wrappers.count(node))
-        return node;
-    if (node->isOfType(SoVertexShape::getClassTypeId())) {
-        SoNode *wrapper = downgradeVertexShape((SoVertexShape *)node);
-        if (wrapper != node)
-            finishedV2Wrappers.insert(wrapper);
-        return wrapper;
-    }
-    if (!node->isOfType(SoGroup::getClassTypeId()))
-        return node;
-    SoGroup *group = (SoGroup *)node;
-    convertChildren(group, convertForV2);
-    return group;
+SoNode *downgradeToV2(SoNode *node) {
+    if (node != NULL)
+        findShapesInKits(node);
+    return node;
 }
 
-SoNode *downgradeToV2(SoNode *node) {
-    if (node == NULL)
-        return NULL;
-    findShapesInKits(node);
-    return convertForV2(node);
+////////////////////////////////////////////////////////////////////////
+// Shapes with their own vertex property, while writing
+
+// Kits write their parts in place, where no separator can go.
+static int kitsBeingWritten = 0;
+
+static void writeKit(SoAction *action, SoNode *node) {
+    kitsBeingWritten++;
+    node->write((SoWriteAction *)action);
+    kitsBeingWritten--;
+}
+
+static void writeVertexShape(SoAction *action, SoNode *node) {
+    SoWriteAction *writer = (SoWriteAction *)action;
+    SoVertexShape *shape = (SoVertexShape *)node;
+    if (kitsBeingWritten > 0 || !hasOwnProperties(shape) || propertiesKeptInPlace.count(node)) {
+        node->write(writer);
+        return;
+    }
+    SbBool wasDefault = shape->vertexProperty.isDefault();
+    shape->vertexProperty.setDefault(TRUE);
+    writeAfterOwnProperty(writer, node, (SoVertexProperty *)shape->vertexProperty.getValue(), targetVersion == 1.0f,
+                          [&] { node->write(writer); });
+    shape->vertexProperty.setDefault(wasDefault);
+}
+
+static void registerWriteMethods() {
+    SoWriteAction::addMethod(SoVertexShape::getClassTypeId(), writeVertexShape);
+    SoWriteAction::addMethod(SoBaseKit::getClassTypeId(), writeKit);
+}
+
+////////////////////////////////////////////////////////////////////////
+// Blinkers standing still
+
+// The toolkit's time counter behind a blinker loops for ever when a blinker
+// at speed 0 is asked for its child, as writing it does. Such a blinker is
+// switched off on its first child instead: what it shows stays the same.
+static void stopStandingBlinkers(SoNode *root) {
+    if (blinkersRead == 0)
+        return;
+    SoSearchAction search;
+    search.setType(SoBlinker::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.setSearchingAll(TRUE);
+    search.apply(root);
+    for (int i = 0; i < search.getPaths().getLength(); i++) {
+        SoBlinker *blinker = (SoBlinker *)((SoFullPath *)search.getPaths()[i])->getTail();
+        float speed = blinker->speed.getValue();
+        if (speed != 0 && std::isfinite(speed))
+            continue;
+        // Running, the counter takes the blinker's speed; switching off asks it
+        // for the child once, which ends only at a speed other than 0.
+        blinker->speed = 1;
+        blinker->on = FALSE;
+        blinker->whichChild = 0;
+        blinker->speed = 0;
+        noteOnce("standing blinker", "a Blinker of speed 0 is written switched off, on its first child");
+    }
 }
 
 ////////////////////////////////////////////////////////////////////////
@@ -1037,6 +1048,7 @@ static bool openNamedInput(SoInput *in) {
 
 static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
     if (root != NULL) {
+        stopStandingBlinkers(root);
         SoNode *result = targetVersion == 1.0f ? downgradeToV1(root) : downgradeToV2(root);
         result->ref();
         if (conversionError.empty()) {
@@ -1062,6 +1074,7 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
         for (int j = 0; j < path->getLength(); j++)
             indices.append((void *)(long)path->getIndex(j));
         SoNode *head = path->getHead();
+        stopStandingBlinkers(head);
         SoNode *newHead = targetVersion == 1.0f ? downgradeToV1(head) : downgradeToV2(head);
         converted.append(recreatePath(indices, newHead));
         path->unref();
@@ -1121,6 +1134,7 @@ static int convertInto(FILE *out) {
         writer->getOutput()->setHeaderString("#Inventor V2.0 ascii");
     }
 
+    registerWriteMethods();
     writeScene(writer, *paths, root);
     PathMatrixCache::forWriting().clear();
     if (!conversionError.empty()) {
@@ -1155,6 +1169,24 @@ static void limitConversionMemory() {
     struct rlimit bound = {limit, limit};
     setrlimit(RLIMIT_AS, &bound);
 #endif
+}
+
+// Why the toolkit's reader may have broken down on the named input, as the
+// suite's scene scan sees it; empty when it sees nothing.
+static std::string whatBreaksTheReader() {
+    if (inputFileName == NULL)
+        return "";
+    std::string reason, bytes;
+    int fd = platform::openRegularFile(inputFileName, reason);
+    if (fd < 0)
+        return "";
+    char buffer[1 << 16];
+    ssize_t count;
+    while ((count = read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, count);
+    close(fd);
+    platform::SceneScan scan = platform::scanScene(bytes.data(), bytes.size());
+    return scan.verdict == platform::SceneScan::Refuse ? ": " + scan.reason : "";
 }
 
 // The conversion process's status after it has said why it failed; any
@@ -1202,6 +1234,10 @@ int downgraderMain(int argc, char **argv) {
         return -1;
     }
     if (child == 0) {
+        // A conversion nobody waits for any more stops with its parent.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == 1)
+            _exit(conversionFailed);
         limitConversionMemory();
         int status = convertInto(converted);
         fflush(stderr);
@@ -1220,9 +1256,10 @@ int downgraderMain(int argc, char **argv) {
     }
     if (WIFSIGNALED(waitStatus) || (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) != 0 &&
                                     WEXITSTATUS(waitStatus) != conversionFailed)) {
-        fprintf(stderr, "%s: converting %s failed: the toolkit stopped (%s); nothing written\n", programName,
+        fprintf(stderr, "%s: converting %s failed: the toolkit stopped (%s%s); nothing written\n", programName,
                 inputDescription().c_str(),
-                WIFSIGNALED(waitStatus) ? strsignal(WTERMSIG(waitStatus)) : "unexpected exit status");
+                WIFSIGNALED(waitStatus) ? strsignal(WTERMSIG(waitStatus)) : "unexpected exit status",
+                whatBreaksTheReader().c_str());
         fclose(converted);
         return -1;
     }

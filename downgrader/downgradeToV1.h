@@ -11,7 +11,6 @@ class SoInput;
 class SoNode;
 class SoPath;
 class SoPathList;
-class SoVertexShape;
 
 // The whole run of the program; returns its exit status (0 or -1).
 int downgraderMain(int argc, char **argv);
@@ -38,9 +37,9 @@ void expandFileNodes(SoNode *&root);
 // The version-1.0 form of a scene graph.
 SoNode *downgradeToV1(SoNode *root);
 SoNode *downgradeCopy(SoNode *node);
-// Moves a shape's own vertex property node into a separator in front of it.
-SoNode *downgradeVertexShape(SoVertexShape *shape);
-// The version-2.0 form of a scene graph: only vertex shapes change.
+// The version-2.0 form of a scene graph. Vertex shapes with their own
+// properties are written after them in separators of their own, for both
+// versions, as the writer meets them.
 SoNode *downgradeToV2(SoNode *node);
 
 // Class registration in the order the conversion needs: the version-2

@@ -10,6 +10,8 @@ packages=(
   libaudiofile-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
   libasound2-dev
+  libassimp-dev
+  f3d
   libgtest-dev googletest
   xvfb xauth xdotool x11-utils imagemagick twm
   valgrind

@@ -109,6 +109,44 @@ XWindowId waitForWindow(const std::string &name, double timeoutSeconds) {
     return 0;
 }
 
+bool closeAsWindowManager(XWindowId window) {
+    Display *d = display();
+    if (!d)
+        return false;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, window, False, NoEventMask, &event) != 0;
+    XFlush(d);
+    return sent;
+}
+
+namespace {
+bool xErrorSeen = false;
+int noteXError(Display *, XErrorEvent *) {
+    xErrorSeen = true;
+    return 0;
+}
+} // namespace
+
+bool windowExists(XWindowId window) {
+    Display *d = display();
+    if (!d)
+        return false;
+    XSync(d, False);
+    xErrorSeen = false;
+    XErrorHandler old = XSetErrorHandler(noteXError);
+    XWindowAttributes attributes;
+    const bool got = XGetWindowAttributes(d, window, &attributes) != 0;
+    XSync(d, False);
+    XSetErrorHandler(old);
+    return got && !xErrorSeen;
+}
+
 int windowProcess(XWindowId window) {
     Display *d = display();
     if (!d)

@@ -29,6 +29,12 @@ struct Image {
 // contains `name`; 0 when none appears.
 XWindowId waitForWindow(const std::string &name, double timeoutSeconds);
 
+// Asks a top-level window to close as a window manager does, with the
+// WM_DELETE_WINDOW message; false when it cannot be sent.
+bool closeAsWindowManager(XWindowId window);
+// Whether the window still exists on the display, mapped or not.
+bool windowExists(XWindowId window);
+
 // The process a window names as its owner (_NET_WM_PID); 0 when it names none.
 int windowProcess(XWindowId window);
 // Whether that process has ended (a zombie nobody reaps counts as ended).

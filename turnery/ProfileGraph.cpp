@@ -1,13 +1,12 @@
 #include "turnery/ProfileGraph.h"
 
+#include "linemanip/EditorView.h"
 #include "linemanip/LineManip.h"
 #include "turnery/RevolutionSurface.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/nodes/SoCoordinate3.h>
-#include <Inventor/nodes/SoLightModel.h>
-#include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/sensors/SoNodeSensor.h>
@@ -37,11 +36,6 @@ void profileChangedCB(void *data, SoSensor *) {
     static_cast<RevolutionSurface *>(data)->createSurface(&profileEditor->getCoordinate3()->point);
 }
 
-void leaveWindowCB(Widget, XtPointer clientData, XEvent *, Boolean *continueDispatch) {
-    static_cast<LineManip2 *>(clientData)->removeHilights();
-    *continueDispatch = True;
-}
-
 } // namespace
 
 SoSeparator *createProfileGraph(Widget widget, RevolutionSurface *surface) {
@@ -69,17 +63,9 @@ SoSeparator *createProfileGraph(Widget widget, RevolutionSurface *surface) {
         }
     }
 
-    SoSeparator *editing = new SoSeparator;
-    SoLightModel *lightModel = new SoLightModel;
-    lightModel->model = SoLightModel::BASE_COLOR;
-    editing->addChild(lightModel);
-    SoMaterial *material = new SoMaterial;
-    material->diffuseColor.setValue(0, 0.8f, 0.8f);
-    editing->addChild(material);
     profileEditor = new LineManip2;
     profileEditor->setHilightSize(0.02f);
-    editing->addChild(profileEditor);
-    root->addChild(editing);
+    root->addChild(makeEditorGroup(profileEditor));
 
     SoNodeSensor *sensor = new SoNodeSensor(profileChangedCB, surface);
     sensor->attach(profileEditor->getCoordinate3());
@@ -90,7 +76,7 @@ SoSeparator *createProfileGraph(Widget widget, RevolutionSurface *surface) {
     points.setValues(0, 2, seed);
     surface->createSurface(&points);
 
-    XtAddEventHandler(widget, LeaveWindowMask, False, leaveWindowCB, profileEditor);
+    hideHilightsOnLeave(widget, profileEditor);
     root->unrefNoDelete();
     return root;
 }

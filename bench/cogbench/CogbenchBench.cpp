@@ -13,6 +13,7 @@
 
 #include "main/FileCommands.h"
 #include "main/Startup.h"
+#include "platform/SceneReader.h"
 #include "pieces/Axle.h"
 #include "workspace/WorldInfo.h"
 
@@ -31,8 +32,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <malloc.h>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,8 +51,12 @@ const float LINK_LENGTH = 0.5f;
 const double TICK = 0.03;  // the program's real-time interval
 const float WHEEL_RADIUS = 1;
 
-double secondsSince(Clock::time_point before) {
-    return std::chrono::duration<double>(Clock::now() - before).count();
+// Seconds of this thread's processor time: on a shared machine the time
+// another process holds the processor is not the mechanism's.
+double cpuSeconds() {
+    struct timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // The median of what `sample` measures, over at least `least` samples and
@@ -66,9 +74,9 @@ double medianOf(const std::function<double()> &sample, size_t least, std::chrono
 double timeOf(const std::function<void()> &call, size_t least, std::chrono::milliseconds budget) {
     return medianOf(
         [&] {
-            const Clock::time_point before = Clock::now();
+            const double before = cpuSeconds();
             call();
-            return secondsSince(before);
+            return cpuSeconds() - before;
         },
         least, budget);
 }
@@ -123,9 +131,16 @@ class NoDialogs : public CommandDialogs {
     void quit() override {}
 };
 
+// Heap bytes in use, from the allocator's own count.
+size_t heapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 struct ChainFigures {
     double tick = 0, open = 0, save = 0;
     float drift = 0; // how far the chain's last axle is from where the rim puts it
+    double heapPerLink = 0; // KB of heap the opened chain holds per link
 };
 
 // The real-time field, moved by hand from the time of day on: the
@@ -159,7 +174,7 @@ class Chain {
 
     // One real-time tick as the main loop makes it: the real-time field
     // moves on, the motor turns, then every engine and sensor is brought
-    // to rest.
+    // to rest. Kept out of line, so a profiler can collect this alone.
     __attribute__((noinline)) void tick(RealTime &clock) {
         clock.advance();
         settle();
@@ -200,6 +215,8 @@ int measure(int n, const std::string &dir) {
     registerClasses();
     if (!readResources())
         return 1;
+    // Under a profiler reading takes many times as long as the reader allows.
+    platform::setSceneReadPolicy({false, 3600, size_t(1) << 36});
 
     const std::string scenePath = dir + "/chain.iv", savePath = dir + "/saved.iv";
     if (!writeText(scenePath, chainScene(n))) {
@@ -213,13 +230,18 @@ int measure(int n, const std::string &dir) {
     ChainFigures figures;
     // The scene an open replaces is let go after the clock stops: its
     // teardown is not part of the open.
+    bool first = true;
     figures.open = medianOf(
         [&] {
             SoSeparator *old = world.scene;
             old->ref();
-            const Clock::time_point before = Clock::now();
+            const size_t heapBefore = heapInUse();
+            const double before = cpuSeconds();
             files.openFileSelected(scenePath);
-            const double seconds = secondsSince(before);
+            const double seconds = cpuSeconds() - before;
+            if (first)
+                figures.heapPerLink = (double(heapInUse()) - double(heapBefore)) / n / 1024;
+            first = false;
             old->unref();
             return seconds;
         },
@@ -250,7 +272,7 @@ int measure(int n, const std::string &dir) {
         return 1;
     }
 
-    printf("%.9g %.9g %.9g %.9g\n", figures.tick, figures.open, figures.save, figures.drift);
+    printf("%.9g %.9g %.9g %.9g %.9g\n", figures.tick, figures.open, figures.save, figures.drift, figures.heapPerLink);
     return 0;
 }
 
@@ -299,7 +321,7 @@ Run runChild(int n, const std::string &dir) {
     run.peakKilobytes = usage.ru_maxrss;
     ChainFigures &f = run.figures;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-             sscanf(line.c_str(), "%lf %lf %lf %f", &f.tick, &f.open, &f.save, &f.drift) == 4;
+             sscanf(line.c_str(), "%lf %lf %lf %f %lf", &f.tick, &f.open, &f.save, &f.drift, &f.heapPerLink) == 5;
     if (!run.ok) {
         fprintf(stderr, "the run for N = %d failed:\n", n);
         if (FILE *l = fopen(log.c_str(), "r")) {
@@ -309,6 +331,59 @@ Run runChild(int n, const std::string &dir) {
         }
     }
     return run;
+}
+
+// Where a piece's memory goes: the heap taken by one made piece of each
+// kind that a chain link holds, averaged over a few. Run in a child of its
+// own, so the toolkit starts fresh; its lines come back through a pipe.
+std::vector<std::string> partMemory() {
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        SoDB::init();
+        SoNodeKit::init();
+        SoInteraction::init();
+        SoInput::addDirectoryFirst(COGBENCH_DATA_DIR);
+        registerClasses();
+        readResources();
+        const int count = 40;
+        std::string text;
+        for (const char *kind : {"RigidStrut", "Axle", "AxleShaft", "AxleLeg", "AxlePin", "RigidStrutEngine",
+                                 "AxleFollowEngine"}) {
+            SoType type = SoType::fromName(kind);
+            std::vector<SoBase *> made;
+            const size_t before = heapInUse();
+            for (int i = 0; i < count; i++) {
+                SoBase *b = static_cast<SoBase *>(type.createInstance());
+                b->ref();
+                made.push_back(b);
+            }
+            const size_t after = heapInUse();
+            for (SoBase *b : made)
+                b->unref();
+            char line[80];
+            snprintf(line, sizeof line, "%s %.1f\n", kind, double(after - before) / count / 1024);
+            text += line;
+        }
+        ssize_t written = write(out[1], text.data(), text.size());
+        _exit(written == ssize_t(text.size()) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string all;
+    char buffer[256];
+    ssize_t got;
+    while (pid > 0 && (got = read(out[0], buffer, sizeof buffer)) > 0)
+        all.append(buffer, size_t(got));
+    close(out[0]);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(all.substr(at, end - at));
+    return lines;
 }
 
 } // namespace
@@ -366,6 +441,30 @@ int main(int argc, char **argv) {
         printf("%6d | %8.2f %8.2f | %8.2f %8.2f | %8.2f %8.2f | %8.2f %9s | %8.1e\n", r.n, tick, tick / grow, open,
                open / grow, save, save / grow, double(r.peakKilobytes) / base.peakKilobytes, perPiece,
                r.figures.drift);
+    }
+
+    // Where a link's memory goes: every figure is heap taken by one made
+    // piece or part of that kind (KB).
+    std::vector<std::string> parts = partMemory();
+    if (!parts.empty()) {
+        std::map<std::string, double> kb;
+        for (const std::string &line : parts) {
+            char name[64];
+            double value;
+            if (sscanf(line.c_str(), "%63s %lf", name, &value) == 2)
+                kb[name] = value;
+        }
+        const double axle = kb["Axle"], parts3 = kb["AxleShaft"] + kb["AxleLeg"] + kb["AxlePin"];
+        printf("\nMemory of one link (a RigidStrut), heap per made piece: %.1f KB, of which its two axles\n"
+               "%.1f KB each; an axle's shaft, leg and pin draggers %.1f, %.1f and %.1f KB (%.0f %% of the\n"
+               "axle); its follow engine %.1f KB, the strut's engine %.1f KB; the rest of the strut (bar\n"
+               "transforms, switches) %.1f KB. The toolkit's draggers are node kits of many nodes each.\n",
+               kb["RigidStrut"], axle, kb["AxleShaft"], kb["AxleLeg"], kb["AxlePin"],
+               axle > 0 ? 100 * parts3 / axle : 0.0, kb["AxleFollowEngine"], kb["RigidStrutEngine"],
+               kb["RigidStrut"] - 2 * axle - kb["RigidStrutEngine"]);
+        printf("A chain as opened holds %.1f KB of heap per link (N = %d). The peak per piece above is about\n"
+               "twice that: each timed open reads the new chain while the old one is still held.\n",
+               runs.back().figures.heapPerLink, runs.back().n);
     }
     return 0;
 }

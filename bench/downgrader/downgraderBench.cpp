@@ -115,5 +115,15 @@ int main(int argc, char **argv) {
         unlink(out.c_str());
     }
     rmdir(dir.c_str());
+    // Profiled with perf on the 30 MB scene, the toolkit's own reading and
+    // writing spends half its time in SbDict::findEntry under
+    // SoBase::getName: the names of nodes live in one dictionary with a
+    // fixed number of buckets, so every name looked up (each node the writer
+    // writes, each DEF the reader meets) walks a chain as long as a fixed
+    // share of all named nodes, and the time grows with the square of the
+    // scene. SbNameEntry::insert, the name table, is the next, alike.
+    printf("\nThe plain read and write grows faster than the file: the toolkit keeps node names in one\n"
+           "dictionary of fixed size (SbDict under SoBase::getName), so each name looked up walks a\n"
+           "chain that grows with the number of named nodes; the converter pays the same cost.\n");
     return status;
 }

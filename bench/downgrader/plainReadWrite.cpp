@@ -1,7 +1,10 @@
 // Reads a scene file with the toolkit and writes it back in text form: the
-// work any converter has to do, measured as the benchmark's baseline.
+// work any converter has to do, measured as the benchmark's baseline. The
+// toolkit is set up as for any file (node kits, draggers, manipulators),
+// as the converter must be.
 
 #include <Inventor/SoDB.h>
+#include <Inventor/SoInteraction.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoOutput.h>
 #include <Inventor/actions/SoWriteAction.h>
@@ -14,7 +17,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "Usage: %s inputFile outputFile\n", argv[0]);
         return 2;
     }
-    SoDB::init();
+    SoInteraction::init();
     SoInput in;
     if (!in.openFile(argv[1]))
         return 1;

@@ -6,24 +6,15 @@
 // choosers, error dialogs) come through `CommandDialogs`, which the main
 // window implements with Motif and the tests with a recorder.
 
+#include "platform/CommandDialogs.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 class WorldInfo;
 
-class CommandDialogs {
-  public:
-    virtual ~CommandDialogs() = default;
-    // The toolkit's simple error dialog: a title and one to three lines.
-    virtual void showError(const std::string &title, const std::vector<std::string> &lines) = 0;
-    // OK runs the continuation; Cancel only closes the dialog.
-    virtual void showConfirm(const std::string &title, const std::string &line1, const std::string &line2,
-                             std::function<void()> onOk) = 0;
-    // The file-selection dialog; OK passes the chosen name.
-    virtual void chooseFile(std::function<void(const std::string &)> onChosen) = 0;
-    virtual void quit() = 0;
-};
+using platform::CommandDialogs;
 
 class FileCommands {
   public:

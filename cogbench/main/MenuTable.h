@@ -4,23 +4,15 @@
 // The main window's menus as data: the menu bar is built from this table
 // and every entry is dispatched by its id.
 
-enum MenuButtonType { SEPARATOR = 0, PUSH_BUTTON = 1, TOGGLE_BUTTON = 2, RADIO_BUTTON = 3 };
+#include "platform/MenuTable.h"
 
-struct MenuItemDef {
-    const char *label;
-    int id;
-    int buttonType;
-    int initialState;
-    const char *accelerator;     // the toolkit's translation syntax, or none
-    const char *acceleratorText; // shown at the entry's right, or none
-};
-
-struct MenuDef {
-    const char *label;
-    int id;
-    const MenuItemDef *items;
-    int itemCount;
-};
+using platform::MenuButtonType;
+using platform::SEPARATOR;
+using platform::PUSH_BUTTON;
+using platform::TOGGLE_BUTTON;
+using platform::RADIO_BUTTON;
+using platform::MenuItemDef;
+using platform::MenuDef;
 
 enum MenuId {
     FILE_MENU = 0, FILE_NEW, FILE_OPEN, FILE_SAVE, FILE_SAVE_AS, FILE_QUIT,

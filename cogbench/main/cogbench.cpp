@@ -5,8 +5,8 @@
 #include "panoscope/OverlayLogo.h"
 #include "main/Startup.h"
 #include "platform/Help.h"
-#include "platform/MenuAccelerator.h"
-#include "platform/StartFolder.h"
+#include "platform/MenuBar.h"
+#include "platform/MotifDialogs.h"
 #include "pieces/Arrow.h"
 #include "pieces/Bell.h"
 #include "pieces/DoubleArrow.h"
@@ -26,13 +26,7 @@
 #include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
-#include <Xm/CascadeBG.h>
-#include <Xm/FileSB.h>
 #include <Xm/Form.h>
-#include <Xm/MessageB.h>
-#include <Xm/PushBG.h>
-#include <Xm/RowColumn.h>
-#include <Xm/SeparatoG.h>
 #include <Xm/ToggleBG.h>
 
 #include <Inventor/actions/SoGLRenderAction.h>
@@ -61,115 +55,13 @@ static void parseArgs(int argc, char **argv) {
 
 // ---- Menus, file commands, dialogs and help ----
 
-struct MenuItemRecord {
-    int id;
-    Widget widget;
-};
-
-static MenuItemRecord menuItems[MENU_ID_COUNT];
-static Widget fileDialog = nullptr;
+static std::vector<platform::MenuItemRecord> menuItems;
 static FileCommands *fileCommands = nullptr;
-
-static void destroyDialogCB(Widget dialog, XtPointer, XtPointer) { XtDestroyWidget(dialog); }
-
-// A confirmation's continuation, owned by its dialog.
-struct Continuation {
-    std::function<void()> run;
-};
-
-static void continuationCB(Widget, XtPointer clientData, XtPointer) {
-    static_cast<Continuation *>(clientData)->run();
-}
-
-static void freeContinuationCB(Widget, XtPointer clientData, XtPointer) {
-    delete static_cast<Continuation *>(clientData);
-}
-
-static void showConfirmDialog(Widget parent, std::function<void()> continuation, const char *title,
-                              const char *line1, const char *line2) {
-    Widget shell = SoXt::getShellWidget(parent);
-    if (!shell)
-        return;
-    // Concatenation copies its arguments: every piece is freed here.
-    XmString first = XmStringCreateLocalized(const_cast<char *>(line1));
-    XmString separator = XmStringSeparatorCreate();
-    XmString second = XmStringCreateLocalized(const_cast<char *>(line2));
-    XmString firstLine = XmStringConcat(first, separator);
-    XmString message = XmStringConcat(firstLine, second);
-    XmStringFree(first);
-    XmStringFree(separator);
-    XmStringFree(second);
-    XmStringFree(firstLine);
-    Arg args[4];
-    int n = 0;
-    XtSetArg(args[n], XmNautoUnmanage, False), n++;
-    XtSetArg(args[n], XmNtitle, title), n++;
-    XtSetArg(args[n], XmNmessageString, message), n++;
-    Widget dialog = XmCreateErrorDialog(shell, const_cast<char *>("Error Dialog"), args, n);
-    XmStringFree(message);
-    // Closed by the window manager, the dialog goes as Cancel does, and its
-    // continuation with it.
-    XtVaSetValues(XtParent(dialog), XmNdeleteResponse, XmDESTROY, NULL);
-    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
-    Continuation *next = new Continuation{std::move(continuation)};
-    XtAddCallback(dialog, XmNokCallback, destroyDialogCB, nullptr);
-    XtAddCallback(dialog, XmNokCallback, continuationCB, next);
-    XtAddCallback(dialog, XmNcancelCallback, destroyDialogCB, nullptr);
-    XtAddCallback(dialog, XmNdestroyCallback, freeContinuationCB, next);
-    XtManageChild(dialog);
-}
-
-static std::function<void(const std::string &)> fileChosen;
-
-static void fileSelectedCB(Widget, XtPointer, XtPointer callData) {
-    auto *cbs = static_cast<XmFileSelectionBoxCallbackStruct *>(callData);
-    char *name = nullptr;
-    if (!XmStringGetLtoR(cbs->value, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &name) || !name)
-        return;
-    std::string chosen(name);
-    XtFree(name);
-    if (fileChosen)
-        fileChosen(chosen);
-}
-
-static void showFileDialog(std::function<void(const std::string &)> onChosen) {
-    if (!fileDialog) {
-        // It lists the folder the user started in, not the data folder the
-        // program runs in.
-        const std::string start = platform::startFolder();
-        XmString folder = XmStringCreateLocalized(const_cast<char *>(start.c_str()));
-        Arg args[2];
-        XtSetArg(args[0], XmNautoUnmanage, True);
-        XtSetArg(args[1], XmNdirectory, folder);
-        fileDialog = XmCreateFileSelectionDialog(XtParent(mainForm), const_cast<char *>("File Dialog"), args, 2);
-        XmStringFree(folder);
-        XtAddCallback(fileDialog, XmNokCallback, fileSelectedCB, nullptr);
-    }
-    fileChosen = std::move(onChosen);
-    XtManageChild(fileDialog);
-}
-
-// The window's side of the file commands.
-class MotifDialogs : public CommandDialogs {
-  public:
-    void showError(const std::string &title, const std::vector<std::string> &lines) override {
-        std::string first = lines.empty() ? std::string() : lines[0];
-        std::string second = lines.size() > 1 ? lines[1] : std::string();
-        SoXt::createSimpleErrorDialog(mainForm, const_cast<char *>(title.c_str()), const_cast<char *>(first.c_str()),
-                                      lines.size() > 1 ? const_cast<char *>(second.c_str()) : nullptr);
-    }
-    void showConfirm(const std::string &title, const std::string &line1, const std::string &line2,
-                     std::function<void()> onOk) override {
-        showConfirmDialog(mainForm, std::move(onOk), title.c_str(), line1.c_str(), line2.c_str());
-    }
-    void chooseFile(std::function<void(const std::string &)> onChosen) override { showFileDialog(std::move(onChosen)); }
-    void quit() override { exit(0); }
-};
 
 static void showHelp() { platform::showHelpDocument("cogbench.help"); }
 
 static void menuItemCB(Widget, XtPointer clientData, XtPointer) {
-    switch (static_cast<MenuItemRecord *>(clientData)->id) {
+    switch (static_cast<platform::MenuItemRecord *>(clientData)->id) {
     case FILE_NEW: fileCommands->fileNew(); break;
     case FILE_OPEN: fileCommands->fileOpen(); break;
     case FILE_SAVE: fileCommands->fileSave(); break;
@@ -255,71 +147,11 @@ static void buildPalette() {
 }
 
 static Widget buildMenuBar(Widget parent) {
-    for (int i = 0; i < MENU_ID_COUNT; i++)
-        menuItems[i] = {i, nullptr};
-
-    Widget menuBar = XmCreateMenuBar(parent, const_cast<char *>("menuBar"), nullptr, 0);
-    Arg popupArgs[8];
-    int popupCount = 0;
-    SoXt::getPopupArgs(XtDisplay(menuBar), 0, popupArgs, &popupCount);
-
-    std::vector<Widget> cascades;
-    for (int m = 0; m < menuTableCount; m++) {
-        const MenuDef &menu = menuTable[m];
-        Widget pulldown = XmCreatePulldownMenu(menuBar, const_cast<char *>(""), popupArgs, popupCount);
-        menuItems[menu.id].widget = pulldown;
-        Arg cascadeArgs[1];
-        XtSetArg(cascadeArgs[0], XmNsubMenuId, pulldown);
-        cascades.push_back(
-            XtCreateWidget(menu.label, xmCascadeButtonGadgetClass, menuBar, cascadeArgs, 1));
-
-        std::vector<Widget> entries;
-        for (int i = 0; i < menu.itemCount; i++) {
-            const MenuItemDef &item = menu.items[i];
-            WidgetClass widgetClass = nullptr;
-            const char *callback = XmNactivateCallback;
-            switch (item.buttonType) {
-            case SEPARATOR:
-                entries.push_back(XtCreateWidget("", xmSeparatorGadgetClass, pulldown, nullptr, 0));
-                continue;
-            case PUSH_BUTTON: widgetClass = xmPushButtonGadgetClass; break;
-            case TOGGLE_BUTTON:
-            case RADIO_BUTTON:
-                widgetClass = xmToggleButtonGadgetClass;
-                callback = XmNvalueChangedCallback;
-                break;
-            default: fprintf(stderr, "cogbench INTERNAL ERROR: bad buttonType\n"); continue;
-            }
-            Arg args[3];
-            int n = 0;
-            XmString acceleratorText = nullptr;
-            std::string accelerator; // the widget keeps a copy
-            if (item.accelerator) {
-                accelerator = platform::motifAccelerator(item.accelerator);
-                XtSetArg(args[n], XmNaccelerator, const_cast<char *>(accelerator.c_str())), n++;
-                if (item.acceleratorText) {
-                    acceleratorText = XmStringCreateLocalized(const_cast<char *>(item.acceleratorText));
-                    XtSetArg(args[n], XmNacceleratorText, acceleratorText), n++;
-                }
-            }
-            if (item.buttonType == RADIO_BUTTON)
-                XtSetArg(args[n], XmNindicatorType, XmONE_OF_MANY), n++;
-            Widget entry = XtCreateWidget(item.label, widgetClass, pulldown, args, n);
-            if (acceleratorText)
-                XmStringFree(acceleratorText);
-            menuItems[item.id].widget = entry;
-            XtAddCallback(entry, callback, menuItemCB, &menuItems[item.id]);
-            if (item.buttonType == TOGGLE_BUTTON)
-                XmToggleButtonGadgetSetState(entry, item.id == OPTIONS_SOUND ? soundRequested : item.initialState,
-                                             False);
-            entries.push_back(entry);
-        }
-        XtManageChildren(entries.data(), entries.size());
-    }
-    XtManageChildren(cascades.data(), cascades.size());
-    XtVaSetValues(menuBar, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
-                  XmATTACH_FORM, NULL);
-    XtManageChild(menuBar);
+    platform::MenuBarOptions options;
+    options.programName = "cogbench";
+    Widget menuBar = platform::buildMenuBar(parent, menuTable, menuTableCount, MENU_ID_COUNT, menuItems, menuItemCB,
+                                            nullptr, options);
+    XmToggleButtonGadgetSetState(menuItems[OPTIONS_SOUND].widget, soundRequested, False);
     return menuBar;
 }
 
@@ -368,7 +200,7 @@ int main(int argc, char **argv) {
 
     worldInfo = new WorldInfo;
     worldInfo->defaultBounds.setBounds(-2, 0, -2, 2, 4, 2);
-    static MotifDialogs dialogs;
+    static platform::MotifCommandDialogs dialogs(mainForm);
     fileCommands = new FileCommands(*worldInfo, dialogs);
     fileCommands->fileNames = commandLineFiles;
     std::vector<const char *> names;

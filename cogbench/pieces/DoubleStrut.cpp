@@ -149,6 +149,10 @@ void DoubleStrut::setConnectedEngine(int endDriven) {
         return;
     if (endDriven) {
         SbVec3f held = knee->origin.getValue();
+        // The last knee from before a drag is what the engine's reference
+        // point pushes on from; re-wiring may run the engine early, and
+        // that result must not stand in for it.
+        const SbVec3f last = moveEndEngine->getLastSharedPoint();
         connectFromEngine(&moveEndEngine->outSharedPoint, &knee->origin);
         disconnectField(size1);
         disconnectField(size2);
@@ -157,6 +161,7 @@ void DoubleStrut::setConnectedEngine(int endDriven) {
         // solves from where the knee is. Setting the knee by hand cancels the
         // evaluation its connection had pending, so ask for one again.
         knee->origin.setValue(held);
+        moveEndEngine->setLastSharedPoint(last);
         moveEndEngine->sharedPoint.touch();
         knee->origin.getValue();
     } else {

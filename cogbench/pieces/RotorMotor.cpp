@@ -5,6 +5,7 @@
 #include "pieces/ZAngleFromRotationEngine.h"
 
 #include <Inventor/draggers/SoRotateDiscDragger.h>
+#include <Inventor/engines/SoCalculator.h>
 #include <Inventor/engines/SoElapsedTime.h>
 
 SO_KIT_SOURCE(RotorMotor);
@@ -22,6 +23,7 @@ RotorMotor::RotorMotor() {
 
     elapsedTimeEngine = nullptr;
     zAngleEngine = nullptr;
+    turnEngine = nullptr;
     getAnyPart("axle", TRUE, FALSE, FALSE);
     getAnyPart("speedStick", TRUE, FALSE, FALSE);
     char stickPart[] = "speedStick", oneRadianPerSecond[] = "rotation 0 0 1 1";
@@ -32,6 +34,9 @@ RotorMotor::RotorMotor() {
     elapsedTimeEngine->ref();
     zAngleEngine = new ZAngleFromRotationEngine;
     zAngleEngine->ref();
+    turnEngine = new SoCalculator;
+    turnEngine->ref();
+    turnEngine->expression = "oa = a + b";
 
     RotorMotor::setUpConnections(TRUE, TRUE);
 }
@@ -41,6 +46,8 @@ RotorMotor::~RotorMotor() {
         elapsedTimeEngine->unref();
     if (zAngleEngine)
         zAngleEngine->unref();
+    if (turnEngine)
+        turnEngine->unref();
 }
 
 SbBool RotorMotor::setUpConnections(SbBool onOff, SbBool doItAlways) {
@@ -69,7 +76,15 @@ SbBool RotorMotor::setUpConnections(SbBool onOff, SbBool doItAlways) {
 
     Axle *theAxle = static_cast<Axle *>(getAnyPart("axle", FALSE, FALSE, FALSE));
     if (theAxle) {
-        connectFromEngine(&elapsedTimeEngine->timeOut, &theAxle->zRotation);
+        // The turn goes on from the angle the axle holds now (read from a
+        // file, or kept while the connections were down): the time already
+        // run is taken off once.
+        connectFromEngine(&elapsedTimeEngine->timeOut, &turnEngine->a);
+        if (!theAxle->zRotation.isConnected()) {
+            const float run = turnEngine->a.getNum() > 0 ? turnEngine->a[0] : 0;
+            turnEngine->b = theAxle->zRotation.getValue() - run;
+        }
+        connectFromEngine(&turnEngine->oa, &theAxle->zRotation);
         theAxle->canFollowRot = FALSE;
         theAxle->origin = origin.getValue();
         connectFromField(&theAxle->origin, &origin);
@@ -85,6 +100,7 @@ SbBool RotorMotor::undoConnections(int) {
     Axle *theAxle = static_cast<Axle *>(getAnyPart("axle", FALSE, FALSE, FALSE));
     if (theAxle)
         disconnectField(theAxle->zRotation);
+    disconnectField(turnEngine->a);
     disconnectField(origin);
     MotorBase::undoConnections(0);
     connectionsSetUp = FALSE;

@@ -7,6 +7,7 @@
 
 #include "pieces/MotorBase.h"
 
+class SoCalculator;
 class SoElapsedTime;
 class ZAngleFromRotationEngine;
 
@@ -31,6 +32,9 @@ class RotorMotor : public MotorBase {
   private:
     SoElapsedTime *elapsedTimeEngine;
     ZAngleFromRotationEngine *zAngleEngine;
+    // The axle's turn: the angle it held when wired (as read from a file)
+    // plus the time run since, so a reopened motor goes on from there.
+    SoCalculator *turnEngine;
 };
 
 #endif

@@ -11,7 +11,7 @@ namespace {
 
 using ClassRegistrationTest = CogbenchTest;
 
-// The whole order; classes not yet part of the program are skipped.
+// The whole order: every one of the program's 34 classes.
 const char *const registrationOrder[] = {
     "CheckingEngine", "EncloseEngine", "AxleFollowEngine", "StrutEngine", "RigidStrutEngine",
     "DoubleStrutMoveEndEngine", "DoubleStrutMoveMiddleEngine", "WheelEngine", "ArrowEngine",
@@ -21,12 +21,12 @@ const char *const registrationOrder[] = {
     "Bell", "MotorBase", "RotorMotor"};
 
 TEST_F(ClassRegistrationTest, ClassesAreRegisteredInOrder) {
+    ASSERT_EQ(sizeof registrationOrder / sizeof registrationOrder[0], 34u);
     SoType previous = SoType::badType();
     std::string previousName;
     for (const char *name : registrationOrder) {
         SoType type = SoType::fromName(name);
-        if (type.isBad())
-            continue;
+        ASSERT_FALSE(type.isBad()) << name << " is not registered";
         if (!previous.isBad()) {
             EXPECT_TRUE(previous < type) << previousName << " must come before " << name;
         }

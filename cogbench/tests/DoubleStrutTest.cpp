@@ -138,14 +138,15 @@ TEST_F(DoubleStrutTest, UnreachableEndsShowTheErrorUntilBroughtBack) {
 TEST_F(DoubleStrutTest, DraggedKneeSetsTheBarLengths) {
     Held<DoubleStrut> piece;
     DoubleStrut::sharedAxleStartCB(piece.get(), nullptr);
-    for (const SbVec3f &k : {SbVec3f(1, 1, 0), SbVec3f(0.5f, 2, 0), SbVec3f(0.8f, 0.6f, 0)}) {
+    // Let go more than half as far from the line as before: it stays.
+    for (const SbVec3f &k : {SbVec3f(1, 1, 0), SbVec3f(0.5f, 2, 0), SbVec3f(0.8f, 0.9f, 0)}) {
         knee(piece.get())->origin.setValue(k);
         EXPECT_NEAR(piece->size1.getValue(), planarDistance(k, SbVec3f(0, 0, 0)), 1e-3) << k;
         EXPECT_NEAR(piece->size2.getValue(), planarDistance(k, SbVec3f(2, 0, 0)), 1e-3) << k;
         EXPECT_FALSE(piece->isError.getValue());
     }
     DoubleStrut::sharedAxleFinishCB(piece.get(), nullptr);
-    EXPECT_TRUE(closeTo(positionOf(knee(piece.get())), SbVec3f(0.8f, 0.6f, 0), 2e-3))
+    EXPECT_TRUE(closeTo(positionOf(knee(piece.get())), SbVec3f(0.8f, 0.9f, 0), 2e-3))
         << positionOf(knee(piece.get()));
     float size1 = piece->size1.getValue(), size2 = piece->size2.getValue();
 
@@ -156,19 +157,34 @@ TEST_F(DoubleStrutTest, DraggedKneeSetsTheBarLengths) {
     EXPECT_EQ(piece->size2.getValue(), size2);
 }
 
-TEST_F(DoubleStrutTest, KneeStaysWhereItIsLetGo) {
-    // Also near the line and across it: the engine, asked again on release,
-    // solves with the new lengths from where the knee is.
-    Held<DoubleStrut> piece;
-    for (const SbVec3f &to : {SbVec3f(1, 0.5f, 0), SbVec3f(1, -1.2f, 0), SbVec3f(0.3f, 0.9f, 0)}) {
-        dragKnee(piece.get(), to);
-        EXPECT_TRUE(closeTo(positionOf(knee(piece.get())), to, 2e-3)) << to << positionOf(knee(piece.get()));
+// Released, the knee stays where it was let go (the engine solves again
+// with the new lengths from there), except that a knee let go on its side
+// at less than half the distance it had from the line through the ends
+// flips to the mirror position: the step it was moved is carried on.
+TEST_F(DoubleStrutTest, ReleasedKneeStaysOrFlipsByHowFarItCameTowardsTheLine) {
+    struct Case {
+        const char *what;
+        SbVec3f before, letGo, after;
+    } cases[] = {
+        {"half way and more: stays", SbVec3f(1, 2, 0), SbVec3f(1, 1.2f, 0), SbVec3f(1, 1.2f, 0)},
+        {"beyond the line: stays", SbVec3f(1, 2, 0), SbVec3f(1, -0.5f, 0), SbVec3f(1, -0.5f, 0)},
+        {"aside, well off the line: stays", SbVec3f(1, 2, 0), SbVec3f(0.3f, 1.5f, 0), SbVec3f(0.3f, 1.5f, 0)},
+        // The numbers of the two-link rule: P (1, 0.5), last knee (1, 2).
+        {"near the line on its side: flips", SbVec3f(1, 2, 0), SbVec3f(1, 0.5f, 0), SbVec3f(1, -0.5f, 0)},
+        {"from below, near the line: flips", SbVec3f(1, -1.5f, 0), SbVec3f(1, -0.3f, 0), SbVec3f(1, 0.3f, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Held<DoubleStrut> piece;
+        dragKnee(piece.get(), c.before);
+        ASSERT_TRUE(closeTo(positionOf(knee(piece.get())), c.before, 2e-3)) << positionOf(knee(piece.get()));
+        dragKnee(piece.get(), c.letGo);
+        EXPECT_TRUE(closeTo(positionOf(knee(piece.get())), c.after, 2e-3)) << positionOf(knee(piece.get()));
         expectJoined(piece.get(), "let go");
         // And an end drag afterwards keeps it on that side.
         end(piece.get())->origin.setValue(1.9f, 0, 0);
-        EXPECT_GT(positionOf(knee(piece.get()))[1] * to[1], 0) << to;
+        EXPECT_GT(positionOf(knee(piece.get()))[1] * c.after[1], 0);
         expectJoined(piece.get(), "end moved");
-        end(piece.get())->origin.setValue(2, 0, 0);
     }
 }
 

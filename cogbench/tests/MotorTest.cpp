@@ -21,6 +21,7 @@
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -209,6 +210,38 @@ TEST_F(MotorTest, MotorDrivesAWheelAndKeepsItsTurnWhenLed) {
     EXPECT_NEAR(w->zRotation.getValue(), axleOf(m)->zRotation.getValue(), 1e-6f);
 }
 
+// A reopened scene goes on from the turn it was saved with: the motor's
+// axle, the wheel it drives and the rim do not jump back to the start.
+TEST_F(MotorTest, ReopenedMotorGoesOnFromItsSavedTurn) {
+    const char scene[] = "RotorMotor { on TRUE axle DEF motor Axle { zRotation 19.1 } }\n"
+                         "Wheel { radius 1 zRotation 19.1\n"
+                         "  originAxle Axle { leadingAxle USE motor zRotation 19.1 }\n"
+                         "  inertAxle Axle { origin 0.98817 0.15331 0 } }\n";
+    std::string text = scene;
+    float saved = 19.1f;
+    // The engine switched on by reading counts from the time of day, which
+    // the real-time field follows in the program: so here too.
+    const float sameMoment = 0.02f;
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round == 0 ? "as written by hand" : "as saved again");
+        now = SbTime::getTimeOfDay().getValue();
+        realTime->setValue(SbTime(now));
+        world->setScene(suitetest::readScene(text));
+        RotorMotor *m = static_cast<RotorMotor *>(world->scene->getChild(0));
+        Wheel *w = static_cast<Wheel *>(world->scene->getChild(1));
+        ASSERT_TRUE(m->isOfType(RotorMotor::getClassTypeId()) && w->isOfType(Wheel::getClassTypeId()));
+        EXPECT_NEAR(tick(m, 0), saved, sameMoment);
+        EXPECT_NEAR(w->zRotation.getValue(), saved, sameMoment);
+        const SbVec3f rim = partOf<Axle>(w, "inertAxle")->origin.getValue();
+        EXPECT_NEAR(rim[0], cosf(saved), sameMoment);
+        EXPECT_NEAR(rim[1], sinf(saved), sameMoment);
+        const float start = tick(m, 0);
+        saved = tick(m, 0.5);
+        EXPECT_NEAR(saved - start, 0.5f, 1e-4f) << "and runs on from there";
+        text = suitetest::writeScene(world->scene);
+    }
+}
+
 // Saving a running motor keeps it running, button and engine alike; the
 // file holds the motor as it is stored (off, its axle and stick), without
 // the parts rebuilt on reading.
@@ -314,8 +347,9 @@ TEST_F(MotorTest, PiecesWearTheirResourceLooks) {
 
 namespace {
 
-// Files that leave parts out or put wrong nodes in them read without harm,
-// and the pieces still write.
+// Files that leave parts out or put wrong nodes in them read without harm:
+// each reads, the piece still lists only real axles, writes, and what it
+// writes reads back as the same kind of piece.
 TEST_F(MotorTest, FilesWithMissingOrWrongPartsReadWithoutHarm) {
     const char *const texts[] = {
         "Wheel { originAxle NULL inertAxle NULL rotatorRing NULL sizingRing NULL }",
@@ -326,15 +360,28 @@ TEST_F(MotorTest, FilesWithMissingOrWrongPartsReadWithoutHarm) {
     };
     for (const char *text : texts) {
         SCOPED_TRACE(text);
+        testing::internal::CaptureStderr();
         SoSeparator *scene = suitetest::readScene(text);
-        if (!scene) {
-                continue;
-        }
+        testing::internal::GetCapturedStderr();
+        ASSERT_NE(scene, nullptr) << "the file must read";
         Held<SoSeparator> read(scene);
+        ASSERT_EQ(read->getNumChildren(), 1);
         MechPiece *piece = static_cast<MechPiece *>(read->getChild(0));
-        piece->getAxlePtrs();
-        EXPECT_FALSE(suitetest::writeScene(read.get()).empty());
+        ASSERT_TRUE(piece->isOfType(MechPiece::getClassTypeId()));
+        SbPList *axles = piece->getAxlePtrs();
+        for (int i = 0; i < axles->getLength(); i++) {
+            SoNode *axle = static_cast<SoNode *>((*axles)[i]);
+            ASSERT_NE(axle, nullptr);
+            EXPECT_TRUE(axle->isOfType(Axle::getClassTypeId())) << axle->getTypeId().getName().getString();
+        }
+        world->setScene(read.get());
         tick(nullptr, 1);
+        const std::string written = suitetest::writeScene(read.get());
+        Held<SoSeparator> again(suitetest::readScene(written));
+        ASSERT_NE(again.get(), nullptr) << written;
+        ASSERT_EQ(again->getNumChildren(), 1) << written;
+        EXPECT_EQ(again->getChild(0)->getTypeId(), piece->getTypeId()) << written;
+        world->setScene(nullptr);
     }
 }
 

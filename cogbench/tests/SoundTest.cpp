@@ -1,5 +1,6 @@
 #include "tests/CogbenchFixture.h"
 #include "tests/RecordedSound.h"
+#include "testing/SoundFiles.h"
 
 #include "platform/RecordingAudio.h"
 #include "platform/SilentAudio.h"
@@ -31,75 +32,18 @@ int32_t pattern(int f, int c, int width) {
     return c == 0 ? v : -v - 1;
 }
 
-int bytesFor(int width) { return width <= 8 ? 1 : width <= 16 ? 2 : 4; }
-
 // Writes an AIFF file of the pattern above with the audio file library.
 std::string writeAiff(const suitetest::TempDir &dir, const std::string &name, int rate, int channels, int width,
                       int frames) {
     const std::string path = dir.file(name);
-    AFfilesetup setup = afNewFileSetup();
-    afInitFileFormat(setup, AF_FILE_AIFF);
-    afInitChannels(setup, AF_DEFAULT_TRACK, channels);
-    afInitRate(setup, AF_DEFAULT_TRACK, rate);
-    afInitSampleFormat(setup, AF_DEFAULT_TRACK, AF_SAMPFMT_TWOSCOMP, width);
-    AFfilehandle file = afOpenFile(path.c_str(), "w", setup);
-    afFreeFileSetup(setup);
-    EXPECT_NE(file, AF_NULL_FILEHANDLE) << path;
-    if (file == AF_NULL_FILEHANDLE)
-        return path;
-    const int b = bytesFor(width);
-    std::vector<unsigned char> data(size_t(frames) * channels * b);
-    for (int f = 0; f < frames; f++)
-        for (int c = 0; c < channels; c++) {
-            const int32_t v = pattern(f, c, width);
-            unsigned char *at = &data[(size_t(f) * channels + c) * b];
-            if (b == 1) {
-                int8_t s = int8_t(v);
-                memcpy(at, &s, 1);
-            } else if (b == 2) {
-                int16_t s = int16_t(v);
-                memcpy(at, &s, 2);
-            } else {
-                memcpy(at, &v, 4);
-            }
-        }
-    EXPECT_EQ(afWriteFrames(file, AF_DEFAULT_TRACK, data.data(), frames), frames);
-    afCloseFile(file);
+    EXPECT_TRUE(suitetest::writeSoundFile(path, rate, channels, width, frames,
+                                          [width](int f, int c) { return pattern(f, c, width); }))
+        << path;
     return path;
 }
 
-int32_t sampleAt(const std::vector<unsigned char> &bytes, int index, int width) {
-    const unsigned char *at = &bytes[size_t(index) * width];
-    if (width == 1) {
-        int8_t s;
-        memcpy(&s, at, 1);
-        return s;
-    }
-    if (width == 2) {
-        int16_t s;
-        memcpy(&s, at, 2);
-        return s;
-    }
-    int32_t s;
-    memcpy(&s, at, 4);
-    return s;
-}
-
-// Every sample a port received, decoded, in order.
-std::vector<int32_t> samplesOf(const RecordedPort &port) {
-    std::vector<int32_t> all;
-    for (const auto &block : port.blocks)
-        for (int i = 0; i < block.samples; i++)
-            all.push_back(sampleAt(block.bytes, i, port.config.sampleWidth));
-    return all;
-}
-
-std::vector<int> blockSizes(const RecordedPort &port) {
-    std::vector<int> sizes;
-    for (const auto &block : port.blocks)
-        sizes.push_back(block.samples);
-    return sizes;
-}
+using suitetest::blockSizes;
+using suitetest::samplesOf;
 
 int framesIn(const std::string &path) {
     AFfilehandle file = afOpenFile(path.c_str(), "r", AF_NULL_FILESETUP);

@@ -1,5 +1,6 @@
 #include "main/Startup.h"
 #include "tests/CogbenchFixture.h"
+#include "tests/PartAccess.h"
 #include "tests/ProbePieces.h"
 #include "platform/SceneReader.h"
 #include "testing/HostileScenes.h"
@@ -156,19 +157,24 @@ TEST_F(SceneFilesTest, HostileFilesAreRefusedWithTheirReasonAndNothingIsWritten)
 }
 
 TEST_F(SceneFilesTest, FilesBesideTheSceneAreFoundThroughItsDirectory) {
-    // A File node names its file by bare name, relative to the scene.
+    // A File node names its file relative to the scene. The toolkit itself
+    // looks only beside the file that holds the node, so the part that a
+    // nested file names by bare name is found only through the scene's
+    // folder on the search path.
     dir.write("sub/part.iv", "#Inventor V2.0 ascii\nCube { width 7 }\n");
-    std::string scene = dir.write("sub/scene.iv", "#Inventor V2.0 ascii\nFile { name \"part.iv\" }\n");
+    dir.write("sub/inner/mid.iv", "#Inventor V2.0 ascii\nFile { name \"part.iv\" }\n");
+    std::string scene = dir.write("sub/scene.iv", "#Inventor V2.0 ascii\nFile { name \"inner/mid.iv\" }\n");
     SoSeparator *read1 = read({scene});
     ASSERT_NE(read1, nullptr) << messages;
     read1->ref();
-    ASSERT_TRUE(read1->getChild(0)->isOfType(SoFile::getClassTypeId()));
-    SoGroup *contents = static_cast<SoFile *>(read1->getChild(0))->copyChildren();
-    contents->ref();
-    ASSERT_EQ(contents->getNumChildren(), 1);
-    ASSERT_TRUE(contents->getChild(0)->isOfType(SoCube::getClassTypeId()));
-    EXPECT_FLOAT_EQ(static_cast<SoCube *>(contents->getChild(0))->width.getValue(), 7);
-    contents->unref();
+    // Through the two File nodes to the cube.
+    Held<SoGroup> outer(static_cast<SoFile *>(read1->getChild(0))->copyChildren());
+    ASSERT_EQ(outer->getNumChildren(), 1);
+    ASSERT_TRUE(outer->getChild(0)->isOfType(SoFile::getClassTypeId()));
+    Held<SoGroup> inner(static_cast<SoFile *>(outer->getChild(0))->copyChildren());
+    ASSERT_EQ(inner->getNumChildren(), 1) << "the part was not found: " << messages;
+    ASSERT_TRUE(inner->getChild(0)->isOfType(SoCube::getClassTypeId()));
+    EXPECT_FLOAT_EQ(static_cast<SoCube *>(inner->getChild(0))->width.getValue(), 7);
     read1->unref();
 }
 

@@ -5,12 +5,15 @@
 #include "tests/CogbenchFixture.h"
 #include "tests/PartAccess.h"
 
+#include "main/Startup.h"
 #include "pieces/MechPiece.h"
 #include "workspace/ShadowKit.h"
 #include "workspace/Shadow.h"
 #include "workspace/TableTop.h"
 #include "workspace/WorldInfo.h"
 
+#include <Inventor/SoDB.h>
+#include <Inventor/fields/SoSFTime.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 
@@ -119,15 +122,19 @@ TEST_F(TableControlTest, NewSceneBecomesTheShadowsStuffAndSizesTheTable) {
 // keeps the size it had.
 TEST_F(TableControlTest, SceneWithBoundsThatAreNotFiniteLeavesTheTable) {
     Watchdog watchdog; // the fault is a table that never settles
-    // The toolkit reads no "nan" or "inf"; these reach them through overflow.
+    // Read from files, as at start-up and by Open; the last two reach the
+    // values through overflow.
     const char *scenes[] = {
-        "Separator { Cube { width 1e39 } }", // infinite
-        "Translation { translation 0 -1e39 0 } Cube { }",
+        "Separator { Cube { width nan } }",
+        "Cube { width inf }",
         "Translation { translation 1e39 0 0 } Translation { translation -1e39 0 0 } Cube { }", // NaN
-        "Scale { scaleFactor 0 0 0 } Cube { width 1e39 }", // NaN
+        "Scale { scaleFactor 0 0 0 } Cube { width 1e39 }",                                 // NaN
     };
+    suitetest::TempDir dir;
     for (const char *text : scenes) {
         SCOPED_TRACE(text);
+        const std::string file = dir.write("scene.iv", std::string("#Inventor V2.1 ascii\n") + text + "\n");
+        const char *names[] = {file.c_str()};
         world = std::make_unique<WorldInfo>();
         world->setShadowOn(FALSE);
         world->setScene(cubeAt(4, 3, 0));
@@ -135,7 +142,9 @@ TEST_F(TableControlTest, SceneWithBoundsThatAreNotFiniteLeavesTheTable) {
         expectSides(table(), before, "fitted");
 
         testing::internal::CaptureStderr();
-        world->setScene(suitetest::readScene(text));
+        SoSeparator *read = readSceneFiles(1, names);
+        ASSERT_NE(read, nullptr) << testing::internal::GetCapturedStderr();
+        world->setScene(read);
         world->setShadowOn(TRUE);
         world->setShadowOn(FALSE);
         world->setTableOn(TRUE);
@@ -147,6 +156,18 @@ TEST_F(TableControlTest, SceneWithBoundsThatAreNotFiniteLeavesTheTable) {
         EXPECT_NE(first, std::string::npos) << err;
         EXPECT_EQ(err.find(message, first + 1), std::string::npos) << "one message: " << err;
     }
+
+    // A table in the scene whose side is not a number keeps its own size,
+    // and the world's table fits it.
+    const std::string file = dir.write("table.iv", "#Inventor V2.1 ascii\nTableTop { left nan }\n");
+    const char *names[] = {file.c_str()};
+    testing::internal::CaptureStderr();
+    world->setScene(readSceneFiles(1, names));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(world->scene->getNumChildren(), 1);
+    EXPECT_EQ(static_cast<TableTop *>(world->scene->getChild(0))->left.getValue(), -5);
+    EXPECT_TRUE(std::isfinite(table()->left.getValue()));
+    EXPECT_TRUE(std::isfinite(table()->bottom.getValue()));
 }
 
 // A table refuses a field value that is not a finite number, from a file or
@@ -276,6 +297,41 @@ TEST_F(TableControlTest, TableTopCanBeReplacedOrRemoved) {
     world->deleteCurrentPiece();
     world->undeletePiece();
     EXPECT_EQ(world->currentPiece, piece);
+}
+
+} // namespace
+
+namespace {
+
+// Shadows on and off again give back the table that was there: the legs
+// of axles stretched to a floor that the shadow lowered must not keep it
+// down.
+TEST_F(TableControlTest, ShadowsOffGiveBackTheTable) {
+    SoSFTime *realTime = static_cast<SoSFTime *>(SoDB::getGlobalField("realTime"));
+    double now = SbTime::getTimeOfDay().getValue();
+    realTime->setValue(SbTime(now));
+    world->setShadowOn(FALSE);
+    world->setScene(suitetest::readScene(
+        "RotorMotor { on TRUE axle DEF motor Axle { origin 0 1.5 0 } }\n"
+        "Wheel { radius 1 originAxle Axle { origin 0 1.5 0 leadingAxle USE motor } inertAxle DEF rim Axle { origin 1 1.5 0 } }\n"
+        "RigidStrut { origin 1 1.5 0 originAxle Axle { origin 1 1.5 0 leadingAxle USE rim }\n"
+        "  endPointAxle Axle { origin 1 0.3 0 } }\n"));
+    auto sides = [&] {
+        return Sides{table()->left.getValue(), table()->right.getValue(), table()->bottom.getValue(),
+                     table()->top.getValue(),  table()->far.getValue(),   table()->near.getValue()};
+    };
+    // The motor turns the rim round, the strut hanging from it low and high.
+    for (int round = 0; round < 8; round++) {
+        SCOPED_TRACE(round);
+        now += 0.4;
+        realTime->setValue(SbTime(now));
+        world->sizeTableTop(FALSE);
+        const Sides before = sides();
+        world->setShadowOn(TRUE);
+        EXPECT_GE(table()->bottom.getValue(), before.bottom - 1e-3f) << "the shadow lies above the floor";
+        world->setShadowOn(FALSE);
+        expectSides(table(), before, "shadows off again");
+    }
 }
 
 } // namespace

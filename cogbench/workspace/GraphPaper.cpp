@@ -147,9 +147,11 @@ void GraphPaper::fieldSensorCB(void *data, SoSensor *) {
         SoFaceSet *faces = static_cast<SoFaceSet *>(node);
         if (faces->startIndex.getValue() != 0)
             faces->startIndex = 0;
-        if (faces->numVertices.getNum() != 1)
+        // Values a resize adds hold nothing yet: they are written, not compared.
+        const bool resized = faces->numVertices.getNum() != 1;
+        if (resized)
             faces->numVertices.setNum(1);
-        if (faces->numVertices[0] != SO_FACE_SET_USE_REST_OF_VERTICES)
+        if (resized || faces->numVertices[0] != SO_FACE_SET_USE_REST_OF_VERTICES)
             faces->numVertices.set1Value(0, SO_FACE_SET_USE_REST_OF_VERTICES);
     }
 
@@ -184,11 +186,12 @@ void GraphPaper::fieldSensorCB(void *data, SoSensor *) {
         if (lines->startIndex.getValue() != 0)
             lines->startIndex = 0;
         int wanted = nz + nx;
-        if (lines->numVertices.getNum() != wanted)
+        const int had = lines->numVertices.getNum();
+        if (had != wanted)
             lines->numVertices.setNum(wanted);
         int32_t *counts = lines->numVertices.startEditing();
         for (int i = 0; i < wanted; i++)
-            if (counts[i] != 2)
+            if (i >= had || counts[i] != 2)
                 counts[i] = 2;
         lines->numVertices.finishEditing();
     }

@@ -1,7 +1,7 @@
 #include "workspace/Sound.h"
 
 #include "platform/Hardware.h"
-#include "platform/RegularFile.h"
+#include "platform/SoundFile.h"
 #include "platform/SoundThread.h"
 
 #include <algorithm>
@@ -84,21 +84,7 @@ float Sound::playbackSpeed(float requested) {
 void Sound::setUpToPlay(void *arg) {
     SoundData *data = static_cast<SoundData *>(arg);
     bool played = false;
-    // A FIFO or a device in place of the file would hold this thread, and
-    // its sound slot, for good.
-    std::string reason;
-    int fd = platform::openRegularFile(data->fileName, reason);
-    if (fd >= 0) {
-        int format = afIdentifyFD(fd);
-        if (format != AF_FILE_UNKNOWN && lseek(fd, 0, SEEK_SET) == 0) {
-            // The library owns the descriptor from here on, and closes it
-            // itself when the file cannot be opened.
-            data->audioFile = afOpenFD(fd, "r", AF_NULL_FILESETUP);
-            fd = -1;
-        }
-        if (fd >= 0)
-            close(fd);
-    }
+    data->audioFile = platform::openSoundFile(data->fileName);
     if (data->audioFile != AF_NULL_FILEHANDLE) {
         data->channels = afGetChannels(data->audioFile, AF_DEFAULT_TRACK);
         played = (data->channels == 1 || data->channels == 2) && setRate(data) && setSampleWordSize(data) && play(data);
@@ -109,9 +95,8 @@ void Sound::setUpToPlay(void *arg) {
 }
 
 SbBool Sound::setRate(SoundData *data) {
-    static const int rates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
     const int rate = int(afGetRate(data->audioFile, AF_DEFAULT_TRACK));
-    if (std::find(std::begin(rates), std::end(rates), rate) == std::end(rates)) {
+    if (!platform::playableSoundRate(rate)) {
         fprintf(stderr, "Sound::getRate: unknown frame rate in \"%s\".\n", data->fileName.c_str());
         return FALSE;
     }
@@ -121,20 +106,12 @@ SbBool Sound::setRate(SoundData *data) {
 }
 
 SbBool Sound::setSampleWordSize(SoundData *data) {
-    int format = 0, width = 0;
-    afGetSampleFormat(data->audioFile, AF_DEFAULT_TRACK, &format, &width);
-    if (width <= 0)
-        return FALSE;
-    if (width > 24) {
+    int width = 0;
+    data->sampleWidth = data->bytesPerSample = platform::prepareSoundSamples(data->audioFile, data->channels, width);
+    if (width > 24)
         fprintf(stderr, "Sound::setSampleWordSize: can't play %d-bit samples for \"%s\".\n", width,
                 data->fileName.c_str());
-        return FALSE;
-    }
-    data->sampleWidth = data->bytesPerSample = width <= 8 ? 1 : width <= 16 ? 2 : 4;
-    // The port takes signed samples: the library converts unsigned ones, and
-    // the buffers below rely on the frame size it then delivers.
-    afSetVirtualSampleFormat(data->audioFile, AF_DEFAULT_TRACK, AF_SAMPFMT_TWOSCOMP, width);
-    return afGetVirtualFrameSize(data->audioFile, AF_DEFAULT_TRACK, 1) == data->bytesPerSample * data->channels;
+    return data->bytesPerSample > 0;
 }
 
 SbBool Sound::play(SoundData *data) {

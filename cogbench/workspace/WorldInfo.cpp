@@ -190,14 +190,42 @@ SbBool WorldInfo::isSceneEmpty() const {
 }
 
 SbBox3f *WorldInfo::getSceneBounds(SbBool withShadow) {
-    if (sceneAndShadow) {
-        SoGetBoundingBoxAction bba(SbViewportRegion(0, 0));
-        bba.apply(withShadow ? sceneAndShadow : scene);
-        sceneBounds = bba.getBoundingBox();
-        if (sceneBounds.getMax()[0] < sceneBounds.getMin()[0])
-            sceneBounds = defaultBounds;
-    } else {
+    if (!sceneAndShadow) {
         sceneBounds = defaultBounds;
+        return &sceneBounds;
+    }
+    SoGetBoundingBoxAction bba(SbViewportRegion(0, 0));
+    bba.apply(scene);
+    sceneBounds = bba.getBoundingBox();
+    if (sceneBounds.getMax()[0] < sceneBounds.getMin()[0]) {
+        sceneBounds = defaultBounds;
+        return &sceneBounds;
+    }
+    // The shadow is the scene's box carried along the light onto the shadow
+    // plane. Measuring the drawn shadow instead would let the draggers'
+    // counter-scaling undo the flattening, and give boxes metres below the
+    // floor, which the legs would then stretch to.
+    Shadow *shadow = nullptr;
+    if (withShadow && isShadowOn()) {
+        SoNode *node = shadowKit->getPart("shadow", FALSE);
+        if (node && node->isOfType(Shadow::getClassTypeId()))
+            shadow = static_cast<Shadow *>(node);
+    }
+    if (shadow) {
+        const SbVec3f d = shadow->direction.getValue();
+        const SbPlane plane = shadow->projectionPlane.getValue();
+        const SbVec3f n = plane.getNormal();
+        const float across = n.dot(d);
+        if (across != 0) {
+            const SbVec3f lo = sceneBounds.getMin(), hi = sceneBounds.getMax();
+            SbBox3f shadowBox;
+            for (int corner = 0; corner < 8; corner++) {
+                const SbVec3f p(corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]);
+                const float t = (plane.getDistanceFromOrigin() - n.dot(p)) / across;
+                shadowBox.extendBy(p + t * d);
+            }
+            sceneBounds.extendBy(shadowBox);
+        }
     }
     return &sceneBounds;
 }

@@ -146,6 +146,17 @@ TEST(CommandLine, PathFollowsOldIndicesAsFarAsTheyLead) {
               "IndexedTriangleMesh { coordIndex [ 0, 1, 2, -1 ] } } } 1 0 }");
 }
 
+TEST(CommandLine, PathToAShapeWithItsOwnPropertiesEndsAtItsSeparator) {
+    std::string body = "Path { Separator { Cube { } FaceSet { numVertices 3 "
+                       "vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } } 1 1 }";
+    EXPECT_EQ(normalized(convert(body, "1")),
+              "Path { Separator { Separator { Group { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } "
+              "FaceSet { numVertices 3 } } } 1 0 }");
+    EXPECT_EQ(normalized(convert(body, "2")),
+              "Path { Separator { Separator { VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
+              "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } FaceSet { numVertices 3 } } } 1 0 }");
+}
+
 TEST(CommandLine, TopLevelEngineIsDropped) {
     EXPECT_EQ(normalized(convert("ElapsedTime { } Cube { }", "2")), "Cube { }");
 }
@@ -216,6 +227,8 @@ TEST(CommandLine, ReaderBreakdownIsAReadErrorAndKeepsTheOldFile) {
     ProgramResult result = runDowngrader({"in.iv", "out.iv"}, dir.path());
     EXPECT_EQ(result.exitStatus, 255);
     EXPECT_NE(result.err.find("converting \"in.iv\" failed: the toolkit stopped"), std::string::npos) << result.err;
+    // The suite's scene scan says what in the file does it.
+    EXPECT_NE(result.err.find("it nests deeper than"), std::string::npos) << result.err;
     EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
     ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
     EXPECT_EQ(listing.out, "in.iv\nout.iv\n");

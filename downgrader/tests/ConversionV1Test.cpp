@@ -49,6 +49,10 @@ const GoldenCase conversionCases[] = {
      "Separator { Translation { translation 9 0 0 } Cube { } }", "TransformSeparator has no version-1.0 form"},
     {"RotorBecomesItsRotation", "1", "Rotor { rotation 0 0 1 0.5 on FALSE }", "Rotation { rotation 0 0 1 0.5 }",
      "Rotor has no version-1.0 form: written as Rotation with its current values"},
+    {"StandingBlinkerShowsItsChild", "1", "Blinker { speed 0 Cube {} Sphere {} }",
+     "Switch { whichChild 0 Cube { } Sphere { } }", "Blinker has no version-1.0 form"},
+    {"StandingRotorKeepsItsRotation", "1", "Rotor { speed 0 rotation 0 0 1 0.5 }", "Rotation { rotation 0 0 1 0.5 }",
+     "Rotor has no version-1.0 form"},
     {"PendulumBecomesItsRotation", "1", "Pendulum { rotation0 1 0 0 0.25 rotation1 1 0 0 0.25 }",
      "Rotation { rotation 1 0 0 0.25 }", "Pendulum has no version-1.0 form"},
     {"ShuttleBecomesItsTranslation", "1", "Shuttle { translation0 1 2 3 translation1 1 2 3 }",
@@ -103,8 +107,8 @@ const GoldenCase conversionCases[] = {
     {"SharedShapeKeepsPropertiesAtEveryUse", "1",
      "Group { DEF f FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } "
      "Translation { translation 2 0 0 } USE f }",
-     "Group { DEF _0 Separator { Group { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } DEF f FaceSet { numVertices 3 } } "
-     "Translation { translation 2 0 0 } USE _0 }"},
+     "Group { Separator { DEF _0 Group { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } DEF f_1 FaceSet { numVertices 3 } } "
+     "Translation { translation 2 0 0 } Separator { USE _0 USE f_1 } }"},
     // A shared group is visited twice; its converted children stay as they are.
     {"SharedGroupConvertedOnce", "1",
      "Separator { DEF g Group { Environment { fogType FOG fogVisibility 20 } PickStyle { style UNPICKABLE } "

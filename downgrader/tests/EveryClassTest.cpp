@@ -10,6 +10,7 @@
 #include <Inventor/SoOutput.h>
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/engines/SoCompose.h>
+#include <Inventor/engines/SoEngine.h>
 #include <Inventor/fields/SoField.h>
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodekits/SoShapeKit.h>
@@ -141,6 +142,16 @@ std::vector<Row> fieldRows(int &next) {
     compose->x = 2;
     moved->translation.connectFrom(&compose->vector);
     add("Translation connected to an engine", moved);
+    // Groups keep their connections in version 1.0; the switch must still
+    // show the child the engine picks.
+    SoNode *chooser = (SoNode *)SoType::fromName("Switch").createInstance();
+    SoNode *calculator = (SoNode *)SoType::fromName("Calculator").createInstance();
+    calculator->getField("a")->set("1");
+    calculator->getField("expression")->set("\"oa = a\"");
+    chooser->getField("whichChild")->connectFrom(((SoEngine *)calculator)->getOutput("oa"));
+    ((SoGroup *)chooser)->addChild(namedShape(new SoCube, "R" + std::to_string(next) + "_hidden"));
+    ((SoGroup *)chooser)->addChild(namedShape(new SoCone, "R" + std::to_string(next) + "_shown"));
+    add("Switch connected to an engine", chooser);
     SoTranslation *ignored = new SoTranslation;
     ignored->translation.set("5 0 0 ~");
     add("Translation ignored", ignored);

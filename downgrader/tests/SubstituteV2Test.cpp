@@ -55,6 +55,10 @@ const GoldenCase version2Cases[] = {
     {"PackedColorIgnoredKeepsItsValues", "2", "PackedColor { orderedRGBA 0xff000080 ~ }", "PackedColor { rgba 0x800000ff ~ }"},
     {"PackedColorIgnoredVersion1", "1", "PackedColor { orderedRGBA [ 0xff000080, 0x11223344 ] ~ }",
      "PackedColor { rgba [ 0x800000ff, 0x44332211 ] ~ }"},
+    // The toolkit loops for ever asking a blinker of speed 0 for its child.
+    {"StandingBlinkerIsSwitchedOff", "2", "Blinker { speed 0 Cube {} Sphere {} }",
+     "DEF +0 Blinker { whichChild 0 speed 0 on FALSE Cube { } Sphere { } }",
+     "a Blinker of speed 0 is written switched off, on its first child"},
     {"PackedColorWritesRgba", "2", "PackedColor { orderedRGBA [ 0xff000080, 0x11223344 ] }",
      "PackedColor { rgba [ 0x800000ff, 0x44332211 ] }"},
     {"PackedColorDefaultWritesNoFields", "2", "PackedColor { }", "PackedColor { }"},
@@ -85,12 +89,12 @@ const GoldenCase version2Cases[] = {
      "FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } }",
      "Separator { VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
      "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } FaceSet { numVertices 3 } }"},
-    {"SharedShapeUsesOneWrapper", "2",
+    {"SharedShapeGetsASeparatorAtEveryUse", "2",
      "Group { DEF f FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } "
      "Translation { translation 2 0 0 } USE f }",
-     "Group { DEF +0 Separator { VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
-     "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } DEF f FaceSet { numVertices 3 } } "
-     "Translation { translation 2 0 0 } USE +0 }"},
+     "Group { Separator { DEF +0 VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
+     "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } DEF f+1 FaceSet { numVertices 3 } } "
+     "Translation { translation 2 0 0 } Separator { USE +0 USE f+1 } }"},
     {"SharedGroupWithShapeVisitedTwice", "2",
      "Separator { DEF g Group { FaceSet { numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } } "
      "USE g }",

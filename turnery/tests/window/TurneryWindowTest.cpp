@@ -8,6 +8,7 @@
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
 #include "testing/WindowGrab.h"
+#include "testing/Waiting.h"
 #include "testing/WindowTest.h"
 
 #include <Inventor/SoPath.h>
@@ -28,17 +29,7 @@ namespace {
 
 using suitetest::Image;
 using suitetest::WindowBox;
-
-// Waits, polling, until the condition holds; false after the bound.
-bool waitFor(const std::function<bool()> &condition, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return true;
-}
+using suitetest::waitUntil;
 
 template <class Node> Node *find(SoNode *root) {
     SoSearchAction search;
@@ -58,9 +49,9 @@ class TurneryWindowTest : public suitetest::InventorTest {
         ASSERT_NE(window, 0u) << turnery.stop().err;
         // The text field and the four buttons along the bottom, the profile
         // editor and the viewer's 3D view above them, once all are mapped.
-        ASSERT_TRUE(waitFor([&] { return findWidgets(); }, 20)) << "the window's widgets are not all there";
+        ASSERT_TRUE(waitUntil([&] { return findWidgets(); }, 20)) << "the window's widgets are not all there";
         // The start shape drawn in both views.
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(waitUntil([&] {
             return suitetest::showsMoreThanBackground(grab(viewer), 0.05) &&
                    suitetest::showsMoreThanBackground(grab(editor), 0.01);
         }, 20)) << "turnery draws nothing";
@@ -120,7 +111,7 @@ class TurneryWindowTest : public suitetest::InventorTest {
     ::testing::AssertionResult changes(const WindowBox &box, const std::function<void()> &action) {
         const Image before = grab(box);
         action();
-        if (waitFor([&] { return grab(box).pixels != before.pixels; }, 10))
+        if (waitUntil([&] { return grab(box).pixels != before.pixels; }, 10))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the picture did not change";
     }
@@ -180,7 +171,7 @@ TEST_F(TurneryWindowTest, drawnVaseIsCopiedToAnotherClientAsTheSameMesh) {
     scene->unref();
 
     click(quitButton);
-    EXPECT_TRUE(waitFor([&] { return !turnery.running(); }, 10)) << "Quit did not end turnery";
+    EXPECT_TRUE(waitUntil([&] { return !turnery.running(); }, 10)) << "Quit did not end turnery";
 }
 
 } // namespace

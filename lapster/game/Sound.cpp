@@ -1,0 +1,288 @@
+#include "game/Sound.h"
+
+#include "platform/Hardware.h"
+#include "platform/SoundFile.h"
+#include "platform/SoundThread.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+int Sound::hasAudio = 0;
+std::atomic<int> Sound::doAudio{1};
+int Sound::numContinuous = 0;
+
+namespace {
+
+// The game thread's handles on the continuous sounds, by slot.
+std::shared_ptr<ContinuousControl> continuousSounds[Sound::maxContinuous];
+
+void sleepSeconds(double seconds) {
+    if (seconds > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+} // namespace
+
+SoundData::~SoundData() {
+    if (port)
+        port->close();
+    if (file != AF_NULL_FILEHANDLE)
+        afCloseFile(file);
+    if (control)
+        control->ended = true;
+}
+
+void Sound::init() {
+    // Sound threads need no reaping and no shared arena: the control
+    // records carry their own locks.
+    hasAudio = platform::audioHardwarePresent() ? 1 : 0;
+    numContinuous = 0;
+    for (std::shared_ptr<ContinuousControl> &slot : continuousSounds)
+        slot.reset();
+}
+
+void Sound::playOnce(const char *name, float delay) {
+    if (!hasAudio || !doAudio || name == nullptr)
+        return;
+    SoundData *data = new SoundData;
+    data->name = data->path = name;
+    data->delay = std::isfinite(delay) && delay > 0 ? delay : 0;
+    if (!initiate(data))
+        delete data;
+}
+
+void Sound::playForDuration(const char *name, float seconds) {
+    if (!hasAudio || !doAudio || name == nullptr)
+        return;
+    SoundData *data = new SoundData;
+    data->name = data->path = name;
+    data->duration = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    if (!initiate(data))
+        delete data;
+}
+
+int Sound::initContinuous(const char *name, float pitch) {
+    if (!hasAudio || !doAudio || name == nullptr) {
+        fprintf(stderr, "No audio handle\n");
+        return -1;
+    }
+    if (numContinuous >= maxContinuous) {
+        fprintf(stderr, "No more room for sounds\n");
+        return -1;
+    }
+    SoundData *data = new SoundData;
+    data->name = data->path = name;
+    data->continuous = 1;
+    data->id = numContinuous++;
+    data->control = std::make_shared<ContinuousControl>();
+    data->control->pitch = data->previousPitch = pitch;
+    continuousSounds[data->id] = data->control;
+    const int id = data->id;
+    if (initiate(data))
+        return id;
+    continuousSounds[id].reset(); // the slot stays used
+    data->control.reset();
+    delete data;
+    fprintf(stderr, "Could not initialize sound\n");
+    return -1;
+}
+
+bool Sound::slotEmpty(int id) {
+    return id < 0 || id >= maxContinuous || !continuousSounds[id] || continuousSounds[id]->ended;
+}
+
+void Sound::setContinuousPitch(int id, float pitch) {
+    if (slotEmpty(id) || !(pitch >= 0) || !std::isfinite(pitch))
+        return;
+    ContinuousControl &control = *continuousSounds[id];
+    std::lock_guard<std::mutex> lock(control.mutex);
+    control.pitch = pitch;
+}
+
+void Sound::setPlayContinuous(int id, int on, float pitch) {
+    if (slotEmpty(id))
+        return;
+    ContinuousControl &control = *continuousSounds[id];
+    {
+        std::lock_guard<std::mutex> lock(control.mutex);
+        if (control.playing == (on != 0))
+            return;
+        control.playing = on != 0;
+        if (on && pitch >= 0 && std::isfinite(pitch))
+            control.pitch = pitch;
+    }
+    control.changed.notify_all();
+}
+
+void Sound::endContinuous(int id) {
+    if (slotEmpty(id))
+        return;
+    ContinuousControl &control = *continuousSounds[id];
+    {
+        std::lock_guard<std::mutex> lock(control.mutex);
+        control.pitch = -1;
+    }
+    control.changed.notify_all(); // a paused sound wakes up to end
+}
+
+bool Sound::initiate(SoundData *data) {
+    std::unique_ptr<platform::AudioPort> test = platform::openAudioPort("noname", platform::AudioConfig());
+    if (!test) {
+        fprintf(stderr, "No audio ports.  Can't play sound.\n");
+        return false;
+    }
+    test->close();
+    test.reset();
+    switch (platform::startSoundThread(setUpToPlay, data)) {
+    case platform::SoundThreadStart::started:
+        return true;
+    case platform::SoundThreadStart::busy:
+        return false; // enough is playing; this one is skipped
+    case platform::SoundThreadStart::failed:
+        break;
+    }
+    fprintf(stderr, "Sound::initiate(): can't sproc thread.\n");
+    return false;
+}
+
+void Sound::setUpToPlay(void *arg) {
+    SoundData *data = static_cast<SoundData *>(arg);
+    data->file = platform::openSoundFile(data->path);
+    bool played = false;
+    if (data->file != AF_NULL_FILEHANDLE) {
+        data->channels = afGetChannels(data->file, AF_DEFAULT_TRACK);
+        played = (data->channels == 1 || data->channels == 2) && setRate(data) && setSampleWordSize(data) &&
+                 play(data);
+    }
+    if (!played)
+        fprintf(stderr, "Sound::play: problem with file \"%s\".\n", data->path.c_str());
+    delete data; // marks a continuous sound's slot empty
+}
+
+bool Sound::setRate(SoundData *data) {
+    data->rate = int(afGetRate(data->file, AF_DEFAULT_TRACK));
+    if (!platform::playableSoundRate(data->rate)) {
+        fprintf(stderr, "Sound::getRate: unknown frame rate in \"%s\".\n", data->path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Sound::setSampleWordSize(SoundData *data) {
+    int width = 0;
+    data->sampleWidth = data->bytesPerSample = platform::prepareSoundSamples(data->file, data->channels, width);
+    if (width > 24)
+        fprintf(stderr, "Sound::setSampleWordSize: can't play %d-bit samples for \"%s\".\n", width,
+                data->path.c_str());
+    return data->bytesPerSample > 0;
+}
+
+bool Sound::play(SoundData *data) {
+    data->blockFrames = (data->rate + 15) / 20;
+    data->portConfig.sampleWidth = data->sampleWidth;
+    data->portConfig.channels = data->channels;
+    data->portConfig.queueSize = data->blockFrames * 2 * data->channels;
+    // Each sound has a port of its own, so the rate is the port's, not the device's.
+    data->port = platform::openAudioPort(data->name, data->portConfig);
+    if (!data->port || !data->port->setRate(data->rate))
+        return false;
+    sleepSeconds(data->delay);
+    if (data->continuous)
+        playContinuousSamples(data);
+    else
+        playSamples(data);
+    afCloseFile(data->file);
+    data->file = AF_NULL_FILEHANDLE;
+    data->port->close();
+    data->port.reset();
+    return true;
+}
+
+void Sound::playSamples(SoundData *data) {
+    const int channels = data->channels;
+    std::vector<unsigned char> block(size_t(data->blockFrames) * size_t(data->bytesPerSample) * size_t(channels));
+    const AFframecount frames = afGetFrameCount(data->file, AF_DEFAULT_TRACK);
+    double elapsed = 0;
+    do {
+        afSeekFrame(data->file, AF_DEFAULT_TRACK, 0);
+        AFframecount read = 0;
+        while (read < frames) {
+            const int n = afReadFrames(data->file, AF_DEFAULT_TRACK, block.data(), data->blockFrames);
+            if (n <= 0)
+                break; // the file holds fewer frames than it says
+            read += n;
+            if (!data->port->write(block.data(), n * channels))
+                return;
+            elapsed += double(n) / data->rate;
+            if (data->duration > 0 && elapsed >= data->duration)
+                break;
+        }
+        if (read == 0)
+            return; // nothing to play: a duration would never be reached
+    } while (elapsed < data->duration);
+}
+
+long Sound::wrapFrame(double &phase, long frames) {
+    long g = long(std::floor(phase + 0.5));
+    if (g >= frames || g < 0) {
+        const long shift = g >= 0 ? (g / frames) * frames : -((-g + frames - 1) / frames) * frames;
+        g -= shift;
+        phase -= double(shift);
+    }
+    return g;
+}
+
+void Sound::playContinuousSamples(SoundData *data) {
+    ContinuousControl &control = *data->control;
+    const AFframecount frames = afGetFrameCount(data->file, AF_DEFAULT_TRACK);
+    const size_t frameBytes = size_t(data->bytesPerSample) * size_t(data->channels);
+    if (frames <= 0 || frames > (AFframecount(1) << 26)) {
+        fprintf(stderr, "Can't read sound in Sound::playContinuousSamples\n");
+        return;
+    }
+    std::vector<unsigned char> sound(size_t(frames) * frameBytes);
+    if (afReadFrames(data->file, AF_DEFAULT_TRACK, sound.data(), int(frames)) < frames) {
+        fprintf(stderr, "Can't read sound in Sound::playContinuousSamples\n");
+        return;
+    }
+    const int B = data->rate / 20;
+    std::vector<unsigned char> out(size_t(B) * frameBytes);
+    double phase = 0;
+    float u = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(control.mutex, std::defer_lock);
+            if (!control.playing) {
+                // Paused: wait for a resume or the end, as on a held gate.
+                lock.lock();
+                control.changed.wait(lock, [&] { return control.playing || control.pitch < 0; });
+                data->previousPitch = u;
+                u = control.pitch;
+            } else if (lock.try_lock()) {
+                // Playing never waits: a held lock delays the change by a block.
+                data->previousPitch = u;
+                u = control.pitch;
+            }
+        }
+        if (u < 0)
+            break;
+        if (!doAudio) {
+            sleepSeconds(0.1);
+            continue;
+        }
+        double r = u;
+        const double s = double(u - data->previousPitch) / B;
+        for (int i = 0; i < B; i++) {
+            const long g = wrapFrame(phase, long(frames));
+            memcpy(&out[size_t(i) * frameBytes], &sound[size_t(g) * frameBytes], frameBytes);
+            phase += r;
+            r += s;
+        }
+        if (!data->port->write(out.data(), B * data->channels))
+            break; // the device stopped taking samples
+    }
+}

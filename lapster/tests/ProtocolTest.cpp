@@ -1,0 +1,311 @@
+#include "tests/RaceFixture.h"
+
+#include "game/RaceCar.h"
+#include "game/RobotCar.h"
+#include "game/Simulation.h"
+#include "game/Track.h"
+
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <cmath>
+
+namespace {
+
+using ProtocolTest = RaceTest;
+
+TEST_F(ProtocolTest, AnUnknownCarIsAskedForAndItsJoinCreatesItOnce) {
+    receive(infoOf(3, 1.5f, 2, 1, now));
+    auto queries = transport->sentOf(carQueryMessage);
+    ASSERT_EQ(queries.size(), 1u);
+    CarQuery query;
+    ASSERT_TRUE(decode(queries[0].data(), queries[0].size(), query));
+    EXPECT_EQ(query.carAddress, peer);
+    EXPECT_EQ(query.carNumber, 3);
+
+    CarJoin join;
+    join.carNumber = 3;
+    join.name = "Bea";
+    join.points = 8;
+    join.counter = 2;
+    receive(join);
+    receive(join);
+    ASSERT_EQ(state.carCount(), 1);
+    RaceCar *car = dynamic_cast<RaceCar *>(state.car(0));
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->name, "Bea");
+    EXPECT_EQ(car->points, 8);
+    EXPECT_EQ(car->counter, 2);
+    EXPECT_EQ(car->carRoot->getChild(1), car->annotation) << "names are shown";
+    EXPECT_GE(track->carsSeparator->findChild(car->carRoot), 0);
+
+    CarJoin robot;
+    robot.carNumber = 16;
+    robot.points = 9;
+    receive(robot);
+    ASSERT_EQ(state.carCount(), 2);
+    EXPECT_NE(dynamic_cast<RobotCar *>(state.car(1)), nullptr);
+    EXPECT_EQ(state.car(1)->points, 0);
+    EXPECT_EQ(RobotCar::roboList.getLength(), 0) << "driven by its owner only";
+}
+
+TEST_F(ProtocolTest, TheOwnerAnswersQueriesAboutItsOwnCarsOnly) {
+    RaceCar *mine = addPlayer(9, 2, 4);
+    mine->points = 6;
+    CarQuery query;
+    query.carAddress = CarPlayer::hostAddr;
+    query.carNumber = 4;
+    receive(query);
+    query.carAddress = peer;
+    receive(query);
+    auto joins = transport->sentOf(carJoinMessage);
+    ASSERT_EQ(joins.size(), 1u);
+    CarJoin join;
+    ASSERT_TRUE(decode(joins[0].data(), joins[0].size(), join));
+    EXPECT_EQ(join.carNumber, 4);
+    EXPECT_EQ(join.name, "me");
+    EXPECT_EQ(join.points, 6);
+
+    FinishQuery finish;
+    finish.carAddress = CarPlayer::hostAddr;
+    finish.carNumber = 4;
+    mine->finishTime = SbTime(42.0);
+    receive(finish);
+    auto finishes = transport->sentOf(carFinishMessage);
+    ASSERT_EQ(finishes.size(), 1u);
+    CarFinish answer;
+    ASSERT_TRUE(decode(finishes[0].data(), finishes[0].size(), answer));
+    EXPECT_EQ(answer.finishTime, SbTime(42.0));
+}
+
+TEST_F(ProtocolTest, TheGameClockFollowsTheMostAdvancedPeer) {
+    addPeerCar(3, 1.5f, 2);
+    receive(infoOf(3, 1.5f, 2, 0, now + 2.5));
+    EXPECT_NEAR(state.gameTime().getValue(), now + 2.5, 1e-6);
+    receive(infoOf(3, 1.5f, 2, 0, now + 1));
+    EXPECT_NEAR(state.gameTime().getValue(), now + 2.5, 1e-6) << "a clock behind ours changes nothing";
+}
+
+TEST_F(ProtocolTest, APeersLapTellsAFreeDriverWhereTheRaceIs) {
+    RaceCar *mine = addPlayer(33, 2);
+    Car *theirs = addPeerCar(3, 33, 2);
+    ASSERT_NE(theirs, nullptr);
+    transport->sent.clear();
+    // n = 4: lap 1 is a count-down, laps 2 to 6 a race, lap 7 its end.
+    receive(infoOf(3, 5, 2, 0, now));
+    EXPECT_EQ(transport->sentOf(startQueryMessage).size(), 1u);
+    EXPECT_EQ(state.mode(), freeDriving);
+    receive(infoOf(3, 29, 2, 0, now));
+    EXPECT_EQ(transport->sentOf(finishQueryMessage).size(), 1u);
+    receive(infoOf(3, 13, 2, 0, now));
+    EXPECT_EQ(state.mode(), racing);
+    EXPECT_FLOAT_EQ(mine->basePosition.distance, 1 + 4) << "this host's cars join in lap 1";
+}
+
+TEST_F(ProtocolTest, ACountDownTakesTheEarlierStartAndOnlyACountDownAnswersStartQueries) {
+    RaceCar *mine = addPlayer(33, 2);
+    receive(StartQuery());
+    EXPECT_TRUE(transport->sentOf(raceStartInfoMessage).empty()) << "no count-down to tell of";
+
+    RaceStartInfo start;
+    start.startTime = SbTime(0.0);
+    receive(start);
+    EXPECT_EQ(state.mode(), freeDriving) << "a start of 0 is no start";
+    start.startTime = SbTime(140.0);
+    receive(start);
+    EXPECT_EQ(state.mode(), countDown);
+    EXPECT_EQ(state.raceStart, SbTime(140.0));
+    EXPECT_EQ(mine->gridMode, 1);
+    start.startTime = SbTime(150.0);
+    receive(start);
+    EXPECT_EQ(state.raceStart, SbTime(140.0)) << "a later start is ignored while counting down";
+    start.startTime = SbTime(130.0);
+    receive(start);
+    EXPECT_EQ(state.raceStart, SbTime(130.0));
+
+    receive(StartQuery());
+    auto answers = transport->sentOf(raceStartInfoMessage);
+    ASSERT_EQ(answers.size(), 1u);
+    RaceStartInfo answer;
+    ASSERT_TRUE(decode(answers[0].data(), answers[0].size(), answer));
+    EXPECT_EQ(answer.startTime, SbTime(130.0));
+
+    state.setMode(startScreens);
+    start.startTime = SbTime(120.0);
+    receive(start);
+    EXPECT_EQ(state.mode(), startScreens);
+}
+
+TEST_F(ProtocolTest, FinishesAreCountedOncePerCar) {
+    addPlayer(20, 2);
+    addPeerCar(3, 20, 2);
+    state.setMode(racing);
+    CarFinish finish;
+    finish.carNumber = 3;
+    finish.finishTime = SbTime::zero();
+    receive(finish);
+    EXPECT_EQ(state.finishedCount, 0) << "a time of 0 is not a finish";
+    finish.finishTime = SbTime(90.0);
+    receive(finish);
+    receive(finish);
+    finish.finishTime = SbTime(91.0);
+    receive(finish);
+    EXPECT_EQ(state.finishedCount, 1);
+    EXPECT_EQ(state.car(1)->finishTime, SbTime(90.0));
+}
+
+TEST_F(ProtocolTest, CollisionsAndCrashesReachTheCarsTheyName) {
+    RaceCar *mine = addPlayer(9.5f, 2);
+    Car *theirs = addPeerCar(3, 10.5f, 2);
+    CarCollision hit;
+    hit.time = SbTime(now);
+    hit.position = TrackPosition(9.5f, 2);
+    hit.side = 2;
+    hit.carAddress = CarPlayer::hostAddr;
+    hit.carNumber = 1;
+    receive(hit);
+    EXPECT_EQ(mine->crashing, 1);
+    EXPECT_EQ(mine->targetLane, 7) << "thrown to the side the message says";
+
+    CarCrash crash;
+    crash.carNumber = 3;
+    crash.time = SbTime(now);
+    crash.position = TrackPosition(10.5f, 2);
+    receive(crash);
+    EXPECT_EQ(theirs->crashing, 1);
+}
+
+TEST_F(ProtocolTest, TwoCarsThatTouchBothCrashToOppositeSides) {
+    RaceCar *mine = addPlayer(9.5f, 2);
+    Car *theirs = addPeerCar(3, 9.5f, 2.5f);
+    frameAt(now + 0.01); // places both cars in the world
+    frameAt(now + 0.01);
+    EXPECT_EQ(mine->crashing, 1);
+    EXPECT_EQ(theirs->crashing, 1);
+    auto collisions = transport->sentOf(carCollisionMessage);
+    ASSERT_EQ(collisions.size(), 2u);
+    CarCollision first, second;
+    ASSERT_TRUE(decode(collisions[0].data(), collisions[0].size(), first));
+    ASSERT_TRUE(decode(collisions[1].data(), collisions[1].size(), second));
+    EXPECT_EQ(first.carAddress, peer);
+    EXPECT_EQ(second.carAddress, CarPlayer::hostAddr);
+    EXPECT_EQ(first.side, -second.side);
+    EXPECT_FLOAT_EQ(second.side, -2) << "the other car is on a higher lane";
+}
+
+TEST_F(ProtocolTest, AnExitRemovesThePeersCarButNeverOneOfOurs) {
+    addPlayer(9, 2, 3);
+    Car *theirs = addPeerCar(3, 10, 2);
+    ASSERT_NE(theirs, nullptr);
+    CarExit exit;
+    exit.carNumber = 3;
+    receive(exit, CarPlayer::hostAddr);
+    EXPECT_EQ(state.carCount(), 2) << "a datagram claiming to be from this host is dropped";
+    CarJoin join;
+    join.carNumber = 5;
+    receive(join, CarPlayer::hostAddr);
+    EXPECT_EQ(state.carCount(), 2) << "nobody else makes cars of this host";
+    receive(exit);
+    ASSERT_EQ(state.carCount(), 1);
+    EXPECT_TRUE(state.car(0)->isThisHosts());
+    EXPECT_EQ(track->carsSeparator->getNumChildren(), 2) << "light model and our car";
+}
+
+TEST_F(ProtocolTest, AJoinedCarWaitsForItsFirstStateAndGoesWithoutOne) {
+    addPlayer(9, 2);
+    CarJoin join;
+    join.carNumber = 3;
+    receive(join);
+    Car *theirs = state.findCar(CarPlayer::exactly(peer, 3));
+    ASSERT_NE(theirs, nullptr);
+    frameAt(now + 1);
+    ASSERT_EQ(state.carCount(), 2) << "not dropped at once";
+    EXPECT_FLOAT_EQ(theirs->position.distance, -1) << "not moved";
+    frameAt(now + 1.5);
+    EXPECT_EQ(state.carCount(), 1) << "no state within 2 s";
+}
+
+TEST_F(ProtocolTest, ImpossibleMessagesAreDropped) {
+    addPlayer(9, 2);
+    Car *theirs = addPeerCar(3, 10, 2);
+    ASSERT_NE(theirs, nullptr);
+    const TrackPosition before = theirs->basePosition;
+    struct Case {
+        const char *what;
+        CarInfo info;
+    };
+    std::vector<Case> cases;
+    auto base = [&] { return infoOf(3, 11, 2, 1, now + 0.1); };
+    cases.push_back({"car number 0", base()});
+    cases.back().info.carNumber = 0;
+    cases.push_back({"NaN distance", base()});
+    cases.back().info.position.distance = NAN;
+    cases.push_back({"negative distance", base()});
+    cases.back().info.position.distance = -3;
+    cases.push_back({"lane far off", base()});
+    cases.back().info.position.lane = 40;
+    cases.push_back({"infinite speed", base()});
+    cases.back().info.speed = INFINITY;
+    cases.push_back({"target lane 9", base()});
+    cases.back().info.targetLane = 9;
+    cases.push_back({"negative time", base()});
+    cases.back().info.time = SbTime(-5.0);
+    cases.push_back({"years of game time", base()});
+    cases.back().info.time = SbTime(1e9);
+    for (const Case &c : cases) {
+        receive(c.info);
+        EXPECT_FLOAT_EQ(theirs->basePosition.distance, before.distance) << c.what;
+    }
+    transport->sent.clear();
+    CarInfo info = base();
+    info.gameNumber = game;
+    Datagram bytes = encode(info);
+    dispatchDatagram(bytes.data(), bytes.size() - 1, peer, &state);
+    EXPECT_FLOAT_EQ(theirs->basePosition.distance, before.distance) << "a short datagram";
+    bytes[36] = 0x10; // microseconds beyond a second
+    dispatchDatagram(bytes.data(), bytes.size(), peer, &state);
+    EXPECT_FLOAT_EQ(theirs->basePosition.distance, before.distance) << "microseconds out of range";
+    EXPECT_TRUE(transport->sent.empty());
+    receive(base());
+    EXPECT_FLOAT_EQ(theirs->basePosition.distance, 11) << "the same message, well formed, is taken";
+}
+
+TEST_F(ProtocolTest, RemoteCarsAreCapped) {
+    for (int i = 1; i <= GameState::maxRemoteCars + 5; i++) {
+        CarJoin join;
+        join.carNumber = uint8_t(i % 15 + 1);
+        receive(join, peer + uint32_t(i));
+    }
+    EXPECT_EQ(state.carCount(), GameState::maxRemoteCars);
+}
+
+TEST_F(ProtocolTest, UnknownTypesAreReportedAndAnotherGameEndsThePass) {
+    testing::internal::CaptureStdout();
+    Datagram unknown = {game, 0, 0, 0, 12, 0, 0, 0};
+    dispatchDatagram(unknown.data(), unknown.size(), peer, &state);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unknown message: 12\n");
+
+    CarJoin join;
+    join.gameNumber = game;
+    join.carNumber = 2;
+    CarJoin other = join;
+    other.gameNumber = game + 1;
+    other.carNumber = 3;
+    CarJoin later = join;
+    later.carNumber = 4;
+    transport->inbox.push_back({encode(join), peer});
+    transport->inbox.push_back({encode(other), peer});
+    transport->inbox.push_back({encode(later), peer});
+    state.network->readPending(&state);
+    EXPECT_EQ(state.carCount(), 1);
+    EXPECT_EQ(transport->inbox.size(), 1u) << "the rest waits for the next call";
+    state.network->readPending(&state);
+    EXPECT_EQ(state.carCount(), 2);
+}
+
+TEST_F(ProtocolTest, TheSinglePlayerGameSendsNothingAndSucceeds) {
+    Network alone(Network::singlePlayer);
+    EXPECT_EQ(alone.socketFd, -1);
+    EXPECT_TRUE(alone.send(StartQuery()));
+}
+
+} // namespace

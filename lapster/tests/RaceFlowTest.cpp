@@ -1,0 +1,178 @@
+#include "tests/RaceFixture.h"
+
+#include "game/RaceCar.h"
+#include "game/RobotCar.h"
+#include "game/Simulation.h"
+#include "game/Track.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/fields/SoSFInt32.h>
+#include <Inventor/fields/SoSFString.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoText2.h>
+
+#include <string>
+
+namespace {
+
+class RaceFlowTest : public RaceTest {
+  protected:
+    void SetUp() override {
+        RaceTest::SetUp();
+        for (const char *name : {"RACE_PLACE", "POINT_TOTAL_POINTS", "POINT_TOTAL_NAMES"}) {
+            SoText2 *text = new SoText2;
+            text->ref();
+            text->setName(name);
+            texts.push_back(text);
+        }
+        for (int k = 1; k <= 8; k++) {
+            SoDB::createGlobalField(SbName(("Position" + std::to_string(k)).c_str()), SoSFString::getClassTypeId());
+            SoDB::createGlobalField(SbName(("Pos" + std::to_string(k) + "Color").c_str()),
+                                    SoSFInt32::getClassTypeId());
+        }
+        for (const char *name : {"SecsToStart", "Lap"})
+            intField(name)->setValue(-1);
+        state.lastShownPlace = -1;
+    }
+    void TearDown() override {
+        for (SoText2 *text : texts) {
+            text->setName("");
+            text->unref();
+        }
+        RaceTest::TearDown();
+    }
+    static SoSFInt32 *intField(const char *name) {
+        return static_cast<SoSFInt32 *>(SoDB::createGlobalField(name, SoSFInt32::getClassTypeId()));
+    }
+    static std::string row(int k) {
+        return static_cast<SoSFString *>(SoDB::getGlobalField(SbName(("Position" + std::to_string(k)).c_str())))
+            ->getValue()
+            .getString();
+    }
+    static std::string text(int which, int i = 0) {
+        return std::string(static_cast<SoText2 *>(SoNode::getByName(
+                                                       which == 0   ? "RACE_PLACE"
+                                                       : which == 1 ? "POINT_TOTAL_POINTS"
+                                                                    : "POINT_TOTAL_NAMES"))
+                               ->string[i]
+                               .getString());
+    }
+    std::vector<SoText2 *> texts;
+};
+
+TEST_F(RaceFlowTest, StandingInTheFinishWindowStartsACountDownThatEndsInARace) {
+    RaceCar *player = addPlayer(7.5f, 2);
+    state.countdownLength = 15;
+    frameAt(now + 0.1);
+    ASSERT_EQ(state.mode(), countDown);
+    EXPECT_NEAR(state.raceStart.getValue(), now + 15, 1e-6);
+    ASSERT_EQ(transport->sentOf(raceStartInfoMessage).size(), 1u);
+    EXPECT_EQ(player->gridMode, 1);
+    const double start = state.raceStart.getValue();
+    frameAt(now + 0.1);
+    EXPECT_EQ(intField("SecsToStart")->getValue(), 16) << "whole seconds, rounded up";
+    EXPECT_TRUE(player->hasGridSlot()) << "it stood at the line and took the first slot";
+    EXPECT_EQ(player->gridSlot.distance, 8 - 0.01f);
+    frameAt(start + 0.01);
+    EXPECT_EQ(state.mode(), racing);
+    EXPECT_EQ(player->gridMode, 0);
+}
+
+TEST_F(RaceFlowTest, AStopAtTheLineDuringARaceStartsNothing) {
+    addPlayer(11.5f, 2);
+    state.setMode(racing);
+    frameAt(now + 0.1);
+    EXPECT_EQ(state.mode(), racing);
+    EXPECT_TRUE(transport->sentOf(raceStartInfoMessage).empty());
+    EXPECT_EQ(intField("Lap")->getValue(), 1);
+}
+
+TEST_F(RaceFlowTest, ALoneCarFinishingWinsAndEndsTheRaceInTheNextFrame) {
+    RaceCar *player = addPlayer(27.99f, 2);
+    player->speed = player->targetSpeed = 1;
+    state.setMode(racing);
+    frameAt(now + 0.05);
+    EXPECT_EQ(state.mode(), playerFinished);
+    EXPECT_EQ(player->points, 5);
+    EXPECT_EQ(state.finishedCount, 1);
+    auto totals = transport->sentOf(carPointTotalMessage);
+    ASSERT_EQ(totals.size(), 1u);
+    frameAt(now + 0.05);
+    EXPECT_EQ(state.mode(), raceOver);
+    EXPECT_EQ(player->counter, 2) << "a podium place and a race end";
+    EXPECT_EQ(text(1), "5");
+    EXPECT_EQ(text(2), "me");
+}
+
+TEST_F(RaceFlowTest, ThreeFinishersEndTheRaceAndTheFourthScoresNothing) {
+    RaceCar *player = addPlayer(27.5f, 1, 1);
+    std::vector<RaceCar *> own = {player, addPlayer(27.4f, 3, 2), addPlayer(27.3f, 5, 3), addPlayer(27.2f, 0, 4)};
+    addPeerCar(9, 20, 2); // still racing
+    for (RaceCar *car : own)
+        car->position.distance = 28.1f;
+    for (size_t i = 0; i < own.size(); i++) {
+        own[i]->speed = 1;
+        own[i]->lastUpdateTime = SbTime(now + 0.1 * double(i)); // the first crossed first
+    }
+    state.setMode(racing);
+    scoreFinishers(&state);
+    EXPECT_EQ(own[0]->points, 5);
+    EXPECT_EQ(own[1]->points, 3);
+    EXPECT_EQ(own[2]->points, 1);
+    EXPECT_EQ(own[3]->points, 0);
+    EXPECT_EQ(state.finishedCount, 4);
+    state.setMode(playerFinished);
+    frameAt(now + 0.01);
+    EXPECT_EQ(state.mode(), raceOver) << "three finished, though a car still races";
+}
+
+TEST_F(RaceFlowTest, ThePlaceTableAndPointTotalsShowHumansByNumberAndRobotsByName) {
+    RaceCar *player = addPlayer(10, 2, 2);
+    player->points = 3;
+    Car *peerCar = addPeerCar(5, 12, 2);
+    peerCar->points = 8;
+    RobotCar::robotCarNum = 17;
+    RobotCar *robot = new RobotCar;
+    robot->position.distance = 11;
+    state.addCar(robot, 0);
+    state.displayPlaces();
+    EXPECT_EQ(row(1), "#5 peer");
+    EXPECT_EQ(row(2), "   Robot");
+    EXPECT_EQ(row(3), "#2 me");
+    EXPECT_EQ(row(4), "");
+    EXPECT_EQ(text(0), "3");
+    state.displayPointTotals();
+    EXPECT_EQ(text(1, 0), "8");
+    EXPECT_EQ(text(2, 1), "me");
+    EXPECT_EQ(static_cast<SoText2 *>(SoNode::getByName("POINT_TOTAL_NAMES"))->string.getNum(), 2)
+        << "no robots among the totals";
+}
+
+TEST(CameraSteps, InterpolateThroughTheMiddleValue) {
+    const struct {
+        int step;
+        float value;
+    } cases[] = {{0, 10}, {5, 6.25f}, {10, 2.5f}, {15, 1.5f}, {20, 0.5f}};
+    for (auto c : cases)
+        EXPECT_FLOAT_EQ(interpolateCameraStep(10, 2.5f, 0.5f, c.step), c.value) << c.step;
+}
+
+TEST_F(RaceFlowTest, TheChaseCameraSitsBehindAndAboveLookingAhead) {
+    addPlayer(0.9f, 2.5f);
+    SoPerspectiveCamera *camera = new SoPerspectiveCamera;
+    camera->ref();
+    state.camera = camera;
+    repositionCamera(&state);
+    // At rest: 0.8 s back at rate 1, 40 up; looking at a point 0.2 s ahead, 15 up.
+    const SbVec3f eye = camera->position.getValue();
+    EXPECT_NEAR(eye[0], 0, 1e-3);
+    EXPECT_NEAR(eye[1], 40, 1e-3);
+    EXPECT_NEAR(eye[2], -90 + 80, 1e-2);
+    SbVec3f view;
+    camera->orientation.getValue().multVec(SbVec3f(0, 0, -1), view);
+    EXPECT_LT(view[2], -0.9f);
+    EXPECT_LT(view[1], 0) << "looking down at the car";
+    camera->unref();
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+// The ball under an injected time step: rolling, stopping at walls, resting,
+// bouncing off wall ends, falling through holes and coming back, and the
+// victory tune once per reset.
+
+#include "MazeFixture.h"
+
+#include "PlayClass.h"
+#include "platform/RecordingAudio.h"
+#include "platform/SoundThread.h"
+
+#include <Inventor/nodes/SoTranslation.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float R = collisionRadius;
+
+class BallPhysicsTest : public MazeTest {};
+
+TEST_F(BallPhysicsTest, TiltAcceleratesTheBallAndALevelBoardLetsItRest) {
+    emptyBoard(5, 5);
+    timer->schedule();
+    stepBall(0.03f);
+    EXPECT_EQ(ballPosition, SbVec2f(5.4f, 5.4f));
+    EXPECT_FALSE(timer->isScheduled()) << "a ball at rest stops the timer";
+
+    // While the button is held the timer goes on.
+    timer->schedule();
+    isMouseDown = 1;
+    stepBall(0.03f);
+    EXPECT_TRUE(timer->isScheduled());
+
+    // Far side down (negative tilt about X): away from the viewer, up the rows.
+    tilt(-0.1f, 0);
+    stepBall(0.02f);
+    const float dy = 50 * 0.02f * sinf(-0.1f) * 0.02f;
+    EXPECT_FLOAT_EQ(ballPosition[1], 5.4f + dy);
+    EXPECT_FLOAT_EQ(ballVelocity[1], dy / 0.02f);
+    EXPECT_FLOAT_EQ(ballPosition[0], 5.4f);
+    // Right side down (negative tilt about Z): to the right.
+    tilt(0, -0.1f);
+    const SbVec2f before = ballPosition;
+    stepBall(0.02f);
+    EXPECT_GT(ballPosition[0], before[0]);
+    EXPECT_EQ(translationOf(), SbVec3f(ballPosition[0] - 5.5f, 0.35f, ballPosition[1] - 5.5f));
+}
+
+TEST_F(BallPhysicsTest, StepsThatAreNotPositiveAreSkippedAndLongPausesCapped) {
+    emptyBoard(5, 5);
+    tilt(0.2f, -0.2f);
+    const SbVec2f start = ballPosition;
+    for (float dt : {0.0f, -0.03f, NAN}) {
+        stepBall(dt);
+        EXPECT_EQ(ballPosition, start) << dt;
+    }
+    // A second's pause moves the ball as 0.06 s would.
+    animationTime = SbTime::getTimeOfDay() - SbTime(1.0);
+    animateBallCB(nullptr, nullptr);
+    const SbVec2f paused = ballPosition;
+    placeBall(start[0], start[1]);
+    stepBall(0.06f);
+    EXPECT_NEAR(paused[0], ballPosition[0], 1e-5f);
+    EXPECT_NEAR(paused[1], ballPosition[1], 1e-5f);
+}
+
+// A wall of the ball's cell: the tilt pushes the ball against it, and it
+// stays exactly at the wall's limit with a tenth of its speed reversed.
+TEST_F(BallPhysicsTest, WallsOfTheCellStopTheBall) {
+    struct Case {
+        const char *wall;
+        float aboutX, aboutZ;
+        int axis;
+        float limit;
+    };
+    const Case cases[] = {
+        {"left", 0, 0.15f, 0, 5 + R},
+        {"right", 0, -0.15f, 0, 6 - R},
+        {"top", -0.15f, 0, 1, 5 + R},
+        {"bottom", 0.15f, 0, 1, 6 - R},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wall);
+        emptyBoard(5, 5);
+        const std::string wall = c.wall;
+        (wall == "left" ? mazeColumns[5][5] : wall == "right" ? mazeColumns[5][6]
+         : wall == "top" ? mazeRows[5][5] : mazeRows[6][5]) = 1;
+        placeBall(5.5f, 5.5f);
+        tilt(c.aboutX, c.aboutZ);
+        timer->schedule();
+        float impact = 0;
+        for (int i = 0; i < 100 && timer->isScheduled(); i++) {
+            const float speed = ballVelocity[c.axis];
+            stepBall(0.03f);
+            if (ballPosition[c.axis] == c.limit && impact == 0) {
+                impact = speed + 50 * 0.03f * sinf(c.axis ? c.aboutX : -c.aboutZ);
+                EXPECT_FLOAT_EQ(ballVelocity[c.axis], -impact / 10);
+            }
+        }
+        EXPECT_NE(impact, 0) << "never reached the wall";
+        EXPECT_FLOAT_EQ(ballPosition[c.axis], c.limit);
+        EXPECT_FLOAT_EQ(ballPosition[1 - c.axis], 5.5f);
+        EXPECT_FALSE(timer->isScheduled()) << "pressed against the wall it comes to rest";
+        EXPECT_EQ(ballRow * 100 + ballColumn, 505);
+    }
+}
+
+TEST_F(BallPhysicsTest, CornerOfTheBoardHoldsTheBallWithoutLookingOffIt) {
+    // Row 0 and column 0: the outside entries of the top and left corners
+    // do not exist; the border stops the ball.
+    emptyBoard(0, 0);
+    placeBall(0.5f, 0.5f);
+    tilt(-0.2f, 0.2f);
+    steps(50);
+    EXPECT_FLOAT_EQ(ballPosition[0], R);
+    EXPECT_FLOAT_EQ(ballPosition[1], R);
+    emptyBoard(10, 10);
+    placeBall(10.5f, 10.5f);
+    tilt(0.2f, -0.2f);
+    steps(50);
+    EXPECT_FLOAT_EQ(ballPosition[0], 11 - R);
+    EXPECT_FLOAT_EQ(ballPosition[1], 11 - R);
+}
+
+TEST_F(BallPhysicsTest, WallEndsStopTheBallOnTheirFlatSidesAndDeflectItOffTheirTips) {
+    // Cell (5, 5) is open all round; a wall leaves its bottom-right corner
+    // downwards (x = 6 over row 6), its end's inner edge at (5.92, 5.92).
+    const SbVec2f post(6 - 0.08f, 6 - 0.08f);
+    auto withWallEnd = [] {
+        emptyBoard(5, 5);
+        mazeColumns[6][6] = 1;
+    };
+
+    // Rolling right low in the cell, the ball meets the wall's flat side.
+    withWallEnd();
+    placeBall(5.5f, 5.97f, 2, 0);
+    steps(2);
+    EXPECT_FLOAT_EQ(ballPosition[0], 6 - R);
+    EXPECT_FLOAT_EQ(ballPosition[1], 5.97f);
+    EXPECT_FLOAT_EQ(ballVelocity[0], -0.2f);
+
+    // Rolling down just right of the end, it lands on the end's top.
+    withWallEnd();
+    placeBall(5.95f, 5.5f, 0, 2);
+    steps(2);
+    EXPECT_FLOAT_EQ(ballPosition[1], 6 - R);
+    EXPECT_FLOAT_EQ(ballPosition[0], 5.95f);
+    EXPECT_FLOAT_EQ(ballVelocity[1], -0.2f);
+
+    // Coming diagonally, it bounces off the rounded end straight back,
+    // keeping a tenth of its speed.
+    withWallEnd();
+    placeBall(5.5f, 5.5f, 3, 3);
+    steps(3);
+    EXPECT_NEAR((ballPosition - post).length(), 0.32f, 1e-5f);
+    EXPECT_NEAR(ballVelocity[0], -0.3f, 1e-5f);
+    EXPECT_NEAR(ballVelocity[1], -0.3f, 1e-5f);
+
+    // Without the wall nothing stands there: each ball rolls on.
+    for (SbVec2f velocity : {SbVec2f(2, 0), SbVec2f(3, 3)}) {
+        emptyBoard(5, 5);
+        placeBall(5.5f, 5.97f - (velocity[1] ? 0.47f : 0), velocity[0], velocity[1]);
+        steps(3);
+        EXPECT_TRUE(ballVelocity.equals(velocity, 1e-4f));
+    }
+}
+
+class BallWithSoundTest : public BallPhysicsTest {
+  protected:
+    void SetUp() override {
+        BallPhysicsTest::SetUp();
+        platform::selectAudioOutput(&recorder);
+        victoryPlayer.setFilename(MAZE_DATA_DIR "/sounds/tag3.aiff");
+        glassPlayer.setFilename(MAZE_DATA_DIR "/sounds/glass_break.aiff");
+        victory = &victoryPlayer;
+        ballSound = &glassPlayer;
+    }
+    void TearDown() override {
+        EXPECT_TRUE(platform::waitUntilNoSoundPlays(30));
+        platform::selectAudioOutput(nullptr);
+        BallPhysicsTest::TearDown();
+    }
+    size_t played(const char *player) {
+        EXPECT_TRUE(platform::waitUntilNoSoundPlays(30));
+        return recorder.ports(player).size();
+    }
+    platform::RecordingAudio recorder;
+    PlayClass victoryPlayer{"Victory"};
+    PlayClass glassPlayer{"BallSound"};
+};
+
+TEST_F(BallWithSoundTest, FinishPlaysTheVictoryTuneOncePerReset) {
+    emptyBoard(4, 5);
+    finishLocation.setValue(4, 7);
+    tilt(0, -0.1f);
+    steps(60);
+    EXPECT_EQ(ballColumn, 10) << "the ball rolls on past the finish";
+    EXPECT_EQ(played("Victory"), 1u);
+    // Back through the finish: no second tune.
+    tilt(0, 0.1f);
+    steps(90);
+    EXPECT_EQ(ballColumn, 0);
+    EXPECT_EQ(played("Victory"), 1u);
+    resetBall();
+    tilt(0, -0.1f);
+    steps(35);
+    EXPECT_EQ(played("Victory"), 2u);
+    EXPECT_EQ(played("BallSound"), 0u);
+}
+
+TEST_F(BallWithSoundTest, HoleCatchesTheBallWhichSinksAndComesBack) {
+    // Caught at 0.37 from the centre the ball sinks past -2.5 in one step
+    // and breaks the glass; caught at 0.36 its steps skip from just above
+    // -2 to just below, and it comes back without the sound.
+    struct Case {
+        float from;
+        size_t glass;
+    };
+    const Case cases[] = {{5.1f, 1}, {5.11f, 0}};
+    size_t glassSoFar = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        emptyBoard(3, 3);
+        mazeHoles[3][5] = 1;
+        placeBall(c.from, 3.5f, 1, 0);
+        timer->schedule();
+        stepBall(0.03f);
+        ASSERT_TRUE(ballFalling);
+        EXPECT_EQ(ballColumn, 5);
+        EXPECT_NEAR(ballHeight, -sinf(0.38f - (5.5f - c.from - 0.03f)), 1e-5f);
+
+        float last = ballHeight;
+        int sinking = 0;
+        while (!resetTimer->isScheduled() && sinking < 100) {
+            EXPECT_TRUE(timer->isScheduled());
+            stepBall(0.03f);
+            EXPECT_LE(ballHeight, last);
+            EXPECT_LT((ballPosition - SbVec2f(5.5f, 3.5f)).length(), 0.38f);
+            last = ballHeight;
+            sinking++;
+        }
+        ASSERT_TRUE(resetTimer->isScheduled());
+        EXPECT_LE(ballHeight, -2.0f);
+        EXPECT_FALSE(timer->isScheduled()) << "with the button up the timer stops";
+        const double wait = (resetTimer->getTriggerTime() - SbTime::getTimeOfDay()).getValue();
+        EXPECT_NEAR(wait, 2.0, 0.2);
+        glassSoFar += c.glass;
+        EXPECT_EQ(played("BallSound"), glassSoFar);
+
+        resetTimerCB(nullptr, resetTimer);
+        EXPECT_FALSE(resetTimer->isScheduled());
+        EXPECT_FALSE(ballFalling);
+        EXPECT_EQ(ballPosition, SbVec2f(3.4f, 3.4f));
+        EXPECT_EQ(ballRow * 100 + ballColumn, 303);
+        EXPECT_EQ(translationOf(), SbVec3f(3.4f - 5.5f, 0.32f, 3.4f - 5.5f));
+    }
+}
+
+TEST_F(BallWithSoundTest, HeldButtonKeepsRearmingTheResetAlarm) {
+    emptyBoard(3, 3);
+    placeBall(5.5f, 3.5f);
+    ballFalling = 1;
+    ballHeight = -2.1f;
+    isMouseDown = 1;
+    timer->schedule();
+    stepBall(0.03f);
+    const SbTime first = resetTimer->getTriggerTime();
+    EXPECT_TRUE(timer->isScheduled());
+    stepBall(0.03f);
+    EXPECT_GE(resetTimer->getTriggerTime(), first);
+    EXPECT_EQ(played("BallSound"), 0u) << "no glass when the step does not sink it past -2.5";
+    isMouseDown = 0;
+    stepBall(0.03f);
+    EXPECT_FALSE(timer->isScheduled());
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// Maze files: the 409 values in any layout, the start and finish they mark,
+// and what a short, open or missing file does.
+
+#include "MazeFixture.h"
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+// A maze file's text from the three arrays as they stand.
+std::string mazeText(const char *separator = " ", int perLine = 12) {
+    std::ostringstream out;
+    int n = 0;
+    auto put = [&](short v) { out << v << (++n % perLine ? separator : "\n"); };
+    for (auto &line : mazeRows)
+        for (short v : line)
+            put(v);
+    for (auto &line : mazeColumns)
+        for (short v : line)
+            put(v);
+    for (auto &line : mazeHoles)
+        for (short v : line)
+            put(v);
+    return out.str();
+}
+
+bool sameArrays(const short (&rows)[12][12], const short (&columns)[12][12], const short (&holes)[11][11]) {
+    return !memcmp(rows, mazeRows, sizeof rows) && !memcmp(columns, mazeColumns, sizeof columns) &&
+           !memcmp(holes, mazeHoles, sizeof holes);
+}
+
+class MazeFileTest : public MazeTest {
+  protected:
+    suitetest::TempDir dir;
+};
+
+TEST_F(MazeFileTest, ShippedMazeLoadsItsStartFinishAndHoles) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readMazeFile(MAZE_DATA_DIR "/mazes/serpentine.maze"), mazeValueCount);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(startRow, 0);
+    EXPECT_EQ(startColumn, 0);
+    EXPECT_EQ(ballRow, 0);
+    EXPECT_EQ(ballColumn, 0);
+    EXPECT_EQ(finishLocation, SbVec2s(10, 0));
+    EXPECT_EQ(mazeHoles[0][0], 0) << "the start's code stays in the holes";
+    EXPECT_EQ(mazeHoles[10][0], 0) << "the finish's code stays in the holes";
+    EXPECT_EQ(mazeHoles[1][5], 1);
+    EXPECT_EQ(mazeRows[2][3], 1);
+    EXPECT_EQ(mazeRows[2][10], 0);
+}
+
+TEST_F(MazeFileTest, LayoutOfTheNumbersDoesNotMatter) {
+    // Built-in maze 2 written back with its start and finish marked.
+    loadBuiltInMaze(2);
+    mazeHoles[0][7] = 2;
+    mazeHoles[10][10] = 3;
+    short rows[12][12], columns[12][12], holes[11][11];
+    memcpy(rows, mazeRows, sizeof rows);
+    memcpy(columns, mazeColumns, sizeof columns);
+    memcpy(holes, mazeHoles, sizeof holes);
+    holes[0][7] = holes[10][10] = 0;
+    const std::string layouts[] = {mazeText(" ", 12), mazeText("\t", 7), mazeText("\n\n  ", 409),
+                                   mazeText(" ", 1)};
+    for (const std::string &text : layouts) {
+        memset(mazeRows, 0, sizeof mazeRows);
+        EXPECT_EQ(readMazeFile(dir.write("m.maze", text).c_str()), mazeValueCount);
+        EXPECT_TRUE(sameArrays(rows, columns, holes));
+        EXPECT_EQ(startRow * 100 + startColumn, 7);
+        EXPECT_EQ(finishLocation, SbVec2s(10, 10));
+    }
+}
+
+TEST_F(MazeFileTest, WithoutStartOrFinishThePreviousOnesStay) {
+    loadBuiltInMaze(1);
+    std::string text = mazeText(); // no 2 and no 3: the loader cleared them
+    startRow = 3;
+    startColumn = 4;
+    finishLocation.setValue(4, 7);
+    readMazeFile(dir.write("m.maze", text).c_str());
+    EXPECT_EQ(startRow, 3);
+    EXPECT_EQ(startColumn, 4);
+    EXPECT_EQ(ballRow * 100 + ballColumn, 304);
+    EXPECT_EQ(finishLocation, SbVec2s(4, 7));
+}
+
+TEST_F(MazeFileTest, ShortFileWarnsAndTakesZerosWithTheBorderClosed) {
+    loadBuiltInMaze(3); // walls and holes a short file must not inherit
+    // The rows complete, then 20 columns values: the rest is missing.
+    std::string text;
+    for (int i = 0; i < 144; i++)
+        text += (i / 12 == 5 && i % 12 < 6) ? "1 " : "0 ";
+    for (int i = 0; i < 20; i++)
+        text += "0 ";
+    const std::string path = dir.write("short.maze", text + "\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readMazeFile(path.c_str()), 164);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(path), std::string::npos) << err;
+    EXPECT_NE(err.find("164"), std::string::npos) << err;
+    for (int r = 0; r < 11; r++)
+        for (int k = 0; k < 11; k++)
+            EXPECT_EQ(mazeHoles[r][k], 0) << r << "," << k;
+    EXPECT_EQ(mazeRows[5][3], 1);
+    EXPECT_EQ(mazeColumns[5][5], 0) << "an entry the file lacks";
+    for (int j = 0; j < 11; j++) {
+        EXPECT_TRUE(mazeRows[0][j] && mazeRows[11][j]) << j;
+        EXPECT_TRUE(mazeColumns[j][0] && mazeColumns[j][11]) << j;
+    }
+
+    // Something that is not a number ends the values as well.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readMazeFile(dir.write("words.maze", "1 1 1 wall 1 1\n").c_str()), 3);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("words.maze"), std::string::npos);
+}
+
+TEST_F(MazeFileTest, OpenBorderIsClosedAndKeepsTheBallOnTheBoard) {
+    emptyBoard(5, 0);
+    for (int j = 0; j < 12; j++)
+        mazeRows[0][j] = mazeRows[11][j] = mazeColumns[j][0] = mazeColumns[j][11] = 0;
+    mazeHoles[5][0] = 2;
+    ASSERT_EQ(readMazeFile(dir.write("open.maze", mazeText()).c_str()), mazeValueCount);
+    resetBall();
+    // Tipped to the left and towards the viewer for a long while: the ball
+    // ends in the corner, on the board.
+    tilt(0.2f, 0.2f);
+    steps(200);
+    EXPECT_FLOAT_EQ(ballPosition[0], collisionRadius);
+    EXPECT_FLOAT_EQ(ballPosition[1], 11 - collisionRadius);
+    EXPECT_EQ(ballRow, 10);
+    EXPECT_EQ(ballColumn, 0);
+}
+
+TEST_F(MazeFileTest, FileThatCannotBeOpenedEndsTheProgram) {
+    const std::string missing = dir.file("none.maze");
+    EXPECT_EXIT(readMazeFile(missing.c_str()), testing::ExitedWithCode(255),
+                "^ERROR:  Could not initialize maze " + missing + "\\.\n$");
+    EXPECT_EXIT(readMazeFile(dir.path().c_str()), testing::ExitedWithCode(255),
+                "Could not initialize maze");
+}
+
+} // namespace

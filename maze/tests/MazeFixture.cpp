@@ -1,0 +1,3 @@
+#include "MazeFixture.h"
+
+SoSeparator *MazeTest::root = nullptr;

@@ -1,0 +1,118 @@
+// The three event callbacks, fed synthetic events through the scene.
+
+#include "MazeFixture.h"
+
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoHandleEventAction.h>
+#include <Inventor/events/SoKeyboardEvent.h>
+#include <Inventor/events/SoLocation2Event.h>
+#include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/nodes/SoTriangleStripSet.h>
+
+namespace {
+
+class MazeInputTest : public MazeTest {
+  protected:
+    // Sends an event to the scene; true when a callback handled it.
+    bool send(SoEvent &event, short x = 0, short y = 0) {
+        event.setPosition(SbVec2s(x, y));
+        event.setTime(SbTime::getTimeOfDay());
+        SoHandleEventAction action(SbViewportRegion(900, 700));
+        action.setEvent(&event);
+        action.apply(root);
+        return action.isHandled();
+    }
+    bool button(SoMouseButtonEvent::State state, short x, short y,
+                SoMouseButtonEvent::Button which = SoMouseButtonEvent::BUTTON1) {
+        SoMouseButtonEvent event;
+        event.setButton(which);
+        event.setState(state);
+        return send(event, x, y);
+    }
+    bool moveTo(short x, short y) {
+        SoLocation2Event event;
+        return send(event, x, y);
+    }
+    bool key(SoKeyboardEvent::Key which, SoButtonEvent::State state = SoButtonEvent::DOWN) {
+        SoKeyboardEvent event;
+        event.setKey(which);
+        event.setState(state);
+        return send(event);
+    }
+    SbVec2f tilts() const { return SbVec2f(rotationX->angle.getValue(), rotationZ->angle.getValue()); }
+};
+
+TEST_F(MazeInputTest, DraggingWithButtonOneTiltsTheBoardUpToItsLimit) {
+    EXPECT_FALSE(moveTo(300, 300)) << "motion without the button is left alone";
+    EXPECT_EQ(tilts(), SbVec2f(0, 0));
+
+    EXPECT_TRUE(button(SoButtonEvent::DOWN, 400, 300));
+    EXPECT_TRUE(isMouseDown);
+    EXPECT_TRUE(timer->isScheduled());
+    EXPECT_LE((SbTime::getTimeOfDay() - animationTime).getValue(), 1.0);
+    EXPECT_EQ(tilts(), SbVec2f(0, 0)) << "a press alone does not tilt";
+
+    // Up 50 pixels: the far side goes down; right 30: the right side goes down.
+    EXPECT_TRUE(moveTo(430, 350));
+    EXPECT_TRUE(tilts().equals(SbVec2f(-0.05f, -0.03f), 1e-6f));
+    EXPECT_TRUE(moveTo(400, 300));
+    EXPECT_TRUE(tilts().equals(SbVec2f(0, 0), 1e-6f));
+    // Past 200 pixels each tilt holds at 0.2 rad.
+    EXPECT_TRUE(moveTo(100, 20));
+    EXPECT_TRUE(tilts().equals(SbVec2f(0.2f, 0.2f), 1e-6f));
+    EXPECT_TRUE(moveTo(100, 0));
+    EXPECT_TRUE(tilts().equals(SbVec2f(0.2f, 0.2f), 1e-6f));
+    // Held at the limit, the way back starts at once.
+    EXPECT_TRUE(moveTo(110, 10));
+    EXPECT_TRUE(tilts().equals(SbVec2f(0.19f, 0.19f), 1e-6f));
+
+    EXPECT_TRUE(button(SoButtonEvent::UP, 110, 10));
+    EXPECT_FALSE(isMouseDown);
+    EXPECT_FALSE(moveTo(500, 500));
+    EXPECT_TRUE(tilts().equals(SbVec2f(0.19f, 0.19f), 1e-6f)) << "releasing keeps the tilt";
+
+    EXPECT_FALSE(button(SoButtonEvent::DOWN, 10, 10, SoMouseButtonEvent::BUTTON2));
+    EXPECT_FALSE(isMouseDown);
+}
+
+TEST_F(MazeInputTest, PressWithoutMotionRollsNothingOnALevelBoard) {
+    const SbVec2f start = ballPosition;
+    EXPECT_TRUE(button(SoButtonEvent::DOWN, 400, 300));
+    steps(5);
+    EXPECT_EQ(ballPosition, start);
+    EXPECT_TRUE(timer->isScheduled()) << "the held button keeps the timer";
+    EXPECT_TRUE(button(SoButtonEvent::UP, 400, 300));
+    steps(1);
+    EXPECT_FALSE(timer->isScheduled());
+}
+
+TEST_F(MazeInputTest, KeysResetTheBallAndSwitchMazes) {
+    placeBall(3.5f, 6.5f, 1, 1);
+    rotationX->angle = 0.1f;
+    EXPECT_TRUE(key(SoKeyboardEvent::R));
+    EXPECT_EQ(ballPosition, SbVec2f(7.4f, 0.4f));
+    EXPECT_EQ(ballVelocity, SbVec2f(0, 0));
+    EXPECT_EQ(tilts(), SbVec2f(0, 0));
+
+    // Maze 2 while the ball falls, with the reset alarm pending.
+    ballFalling = 1;
+    ballHeight = -1;
+    resetTimer->setTimeFromNow(SbTime(2.0));
+    resetTimer->schedule();
+    EXPECT_TRUE(key(SoKeyboardEvent::NUMBER_2));
+    EXPECT_EQ(holeStrips->numVertices.getNum(), 30);
+    EXPECT_FALSE(ballFalling);
+    EXPECT_EQ(ballHeight, 0);
+    EXPECT_EQ(ballPosition, SbVec2f(7.4f, 0.4f));
+    EXPECT_TRUE(resetTimer->isScheduled()) << "the pending alarm is left alone";
+    EXPECT_TRUE(key(SoKeyboardEvent::NUMBER_3));
+    EXPECT_EQ(holeStrips->numVertices.getNum(), 52);
+    EXPECT_TRUE(key(SoKeyboardEvent::NUMBER_1));
+    EXPECT_EQ(holeStrips->numVertices.getNum(), 16);
+
+    EXPECT_FALSE(key(SoKeyboardEvent::Q));
+    EXPECT_FALSE(key(SoKeyboardEvent::NUMBER_4));
+    EXPECT_FALSE(key(SoKeyboardEvent::R, SoButtonEvent::UP));
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "panoscope/MyFileRead.h"
+
+#include "platform/Command.h"
+#include "platform/SceneReader.h"
+
+#include <Inventor/SoInput.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string router = "filemorph";
+
+// Converter command lines longer than this are refused.
+const size_t maxCommandLine = 511;
+// A conversion that takes longer than this is given up.
+const double converterSeconds = 300;
+
+SbString errorText(int error, const char *name) {
+    static const char *const texts[] = {
+        "Error opening the file\n%s\n\nThe file is unreadable or does not exist.\n"
+        "You may not have read permission on this file.",
+        "Error opening the file\n%s\n\nInventor was unable to read that file.\n"
+        "You may not have permission to read this file.",
+        "Unable to read the file\n%s\n\nInventor was unable to read that file, and\n"
+        "that file could not be translated to Inventor format.\n\n"
+        "Are you sure that this is a supported filetype?\n"
+        "You may not have the proper translators installed,\n"
+        "or the desktop filetype database may not be built.",
+        "Inventor encountered an error while reading\n%s\n\nThis may not be a valid Inventor file.",
+    };
+    std::string quoted = std::string("\"") + name + "\".";
+    std::string text = texts[error - 1];
+    text.replace(text.find("%s"), 2, quoted);
+    return SbString(text.c_str());
+}
+
+// Asks the router for the converter of the file: its argument vector, or
+// false when there is none.
+bool converterFor(const char *name, std::vector<std::string> &argv) {
+    platform::CommandOptions options;
+    options.captureOutput = true;
+    options.timeoutSeconds = 30;
+    platform::CommandResult r = platform::runCommand({router, "-d", "Inventor2.1File", name}, options);
+    if (!r.succeeded())
+        return false;
+    size_t end = r.out.find('\n');
+    if (end == std::string::npos || end > maxCommandLine)
+        return false;
+    return splitCommandLine(r.out.substr(0, end), argv) && !argv.empty();
+}
+
+} // namespace
+
+void setFileRouterForTesting(const std::string &command) { router = command; }
+
+bool splitCommandLine(const std::string &line, std::vector<std::string> &words) {
+    words.clear();
+    std::string word;
+    bool inWord = false;
+    for (size_t i = 0; i < line.size(); i++) {
+        char c = line[i];
+        if (c == ' ' || c == '\t') {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '\'') {
+            size_t close = line.find('\'', i + 1);
+            if (close == std::string::npos)
+                return false;
+            word += line.substr(i + 1, close - i - 1);
+            i = close;
+        } else if (c == '"') {
+            for (i++; i < line.size() && line[i] != '"'; i++) {
+                if (line[i] == '\\' && i + 1 < line.size() && std::string("\"\\$`").find(line[i + 1]) != std::string::npos)
+                    i++;
+                word += line[i];
+            }
+            if (i >= line.size())
+                return false;
+        } else if (c == '\\' && i + 1 < line.size()) {
+            word += line[++i];
+        } else {
+            word += c;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return true;
+}
+
+SoSeparator *MyFileRead(const char *name, SbString &errorText_) {
+    if (access(name, R_OK) != 0) {
+        errorText_ = errorText(1, name);
+        return nullptr;
+    }
+    SoInput in;
+    if (!in.openFile(name, TRUE)) {
+        errorText_ = errorText(2, name);
+        return nullptr;
+    }
+    bool inventor = in.isValidFile();
+    in.closeFile();
+
+    std::string reason;
+    SoSeparator *root = nullptr;
+    if (inventor) {
+        root = platform::readSceneFile(name, reason);
+    } else {
+        std::vector<std::string> converter;
+        if (!converterFor(name, converter)) {
+            errorText_ = errorText(3, name);
+            return nullptr;
+        }
+        platform::CommandOptions options;
+        options.captureOutput = true;
+        options.timeoutSeconds = converterSeconds;
+        platform::CommandResult r = platform::runCommand(converter, options);
+        if (!r.succeeded())
+            reason = std::string(name) + ": the converter " + converter[0] + " failed" + (r.err.empty() ? "" : ": " + r.err);
+        else
+            root = platform::readSceneBuffer(r.out.data(), r.out.size(), name, reason);
+    }
+    if (!root) {
+        fprintf(stderr, "%s\n", reason.c_str());
+        errorText_ = errorText(4, name);
+    }
+    return root;
+}

@@ -1,0 +1,29 @@
+#ifndef PANOSCOPE_MY_FILE_READ_H
+#define PANOSCOPE_MY_FILE_READ_H
+
+// Reads a scene file of any format: Inventor and VRML 1.0 files directly,
+// every other kind through the file-type router, which names a converter
+// whose output is read. All data goes through the suite's guarded scene
+// reader.
+
+#include <Inventor/SbString.h>
+
+#include <string>
+#include <vector>
+
+class SoSeparator;
+
+// The root of the file (unreferenced), or null with `errorText` set to a
+// text of several lines for the user.
+SoSeparator *MyFileRead(const char *name, SbString &errorText);
+
+// The router run for foreign files ("filemorph", found on PATH); tests
+// point it at fakes.
+void setFileRouterForTesting(const std::string &router);
+
+// Splits a converter command line into words as a POSIX shell would quote
+// them (single and double quotes, backslashes), with nothing expanded and
+// no shell run: false when a quote is left open.
+bool splitCommandLine(const std::string &line, std::vector<std::string> &words);
+
+#endif

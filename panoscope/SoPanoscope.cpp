@@ -1,0 +1,565 @@
+#include "panoscope/SoPanoscope.h"
+
+#include "panoscope/MyDropSite.h"
+#include "panoscope/MyFileRead.h"
+#include "panoscope/OverlayLogo.h"
+#include "panoscope/PanoscopeMenus.h"
+#include "platform/MotifDialogs.h"
+#include "platform/OutputFile.h"
+#include "platform/SceneReader.h"
+
+#include <Inventor/Xt/SoXt.h>
+#include <Inventor/Xt/SoXtClipboard.h>
+#include <Inventor/Xt/viewers/SoXtExaminerViewer.h>
+#include <Inventor/actions/SoBoxHighlightRenderAction.h>
+#include <Inventor/nodes/SoEnvironment.h>
+#include <Inventor/nodes/SoLabel.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/SoOutput.h>
+#include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/nodes/SoSelection.h>
+
+#include <Xm/Form.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ToggleBG.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+SoPanoscope::SoPanoscope(Widget parent, const char *name, SbBool buildInsideParent, SoSelection *selection,
+                         const char *envFileName)
+    : SoXtComponent(parent, name, buildInsideParent) {
+    constructorCommon(selection, envFileName, TRUE);
+}
+
+SoPanoscope::SoPanoscope(Widget parent, const char *name, SbBool buildInsideParent, SoSelection *selection,
+                         const char *envFileName, SbBool buildNow)
+    : SoXtComponent(parent, name, buildInsideParent) {
+    constructorCommon(selection, envFileName, buildNow);
+}
+
+void SoPanoscope::constructorCommon(SoSelection *sel, const char *envFileName, SbBool buildNow) {
+    setClassName("SoPanoscope");
+    setSize(SbVec2s(520, 510));
+
+    selection = sel;
+    createLightsCameraEnvironment();
+    sceneRoot = new SoSeparator;
+    sceneRoot->ref();
+    sceneRoot->addChild(envGroup);
+    sceneRoot->addChild(selection);
+
+    sceneKitCameraNumbers = new SceneKitCameraNumbers;
+    SoCamera *sceneKitCamera = getLastSceneKitCamera(selection);
+    if (sceneKitCamera)
+        sceneKitCamera->ref(); // it leaves the scene when the kits are switched off
+    sceneKitCameraNumbers->switchOff(selection);
+    removeCameras(selection);
+
+    menuItems.assign(numMenuItems, SoPanoscopeData());
+    for (int i = 0; i < numMenuItems; i++) {
+        menuItems[i].id = i;
+        menuItems[i].owner = this;
+    }
+    environment->fogType = SoEnvironment::NONE;
+    highlightAction = new SoBoxHighlightRenderAction;
+
+    if (buildNow)
+        setBaseWidget(buildWidget(getParentWidget()));
+    if (envFileName)
+        fprintf(stderr, "Panoscope: environment files are not read yet; ignoring %s\n", envFileName);
+    if (sceneKitCamera) {
+        setCameraFields(sceneKitCamera);
+        sceneKitCamera->unref();
+    }
+}
+
+SoPanoscope::~SoPanoscope() {
+    delete sceneKitCameraNumbers;
+    if (currentViewer)
+        currentViewer->setSceneGraph(nullptr);
+    for (SoXtFullViewer *viewer : viewers)
+        delete static_cast<SoXtComponent *>(viewer); // the viewer classes hide their destructors
+    delete ownDialogs;
+    delete clipboard;
+    delete highlightAction;
+    free(fileName);
+    sceneRoot->unref();
+}
+
+const char *SoPanoscope::getDefaultWidgetName() const { return "SoPanoscope"; }
+const char *SoPanoscope::getDefaultTitle() const { return "Panoscope"; }
+const char *SoPanoscope::getDefaultIconTitle() const { return "Panoscope"; }
+
+void SoPanoscope::createLightsCameraEnvironment() {
+    envGroup = new SoGroup;
+    envLabel = new SoLabel;
+    envLabel->label = "SoPanoscope Environment v3.0";
+    envGroup->addChild(envLabel);
+    envGroup->addChild(new SoPerspectiveCamera);
+    environment = new SoEnvironment;
+    envGroup->addChild(environment);
+    lightGroup = new SoGroup;
+    envGroup->addChild(lightGroup);
+}
+
+Widget SoPanoscope::buildWidget(Widget parent) {
+    Arg args[2];
+    int n = 0;
+    SbVec2s size = getSize();
+    if (size[0] != 0 && size[1] != 0) {
+        XtSetArg(args[n], XmNwidth, size[0]); n++;
+        XtSetArg(args[n], XmNheight, size[1]); n++;
+    }
+    form = XtCreateWidget(getWidgetName(), xmFormWidgetClass, parent, args, n);
+    registerWidget(form);
+    ownDialogs = new platform::MotifCommandDialogs(form);
+    if (!dialogs)
+        dialogs = ownDialogs;
+    if (showMenuFlag)
+        buildAndLayoutMenu(form);
+
+    currentViewerKind = PS_EXAMINER;
+    setTitle("Panoscope (Examiner)");
+    SoXtExaminerViewer *examiner = new SoXtExaminerViewer(form, nullptr, TRUE, SoXtFullViewer::BUILD_ALL,
+                                                          SoXtViewer::BROWSER);
+    viewers[PS_EXAMINER] = currentViewer = examiner;
+    currentViewer->setSceneGraph(sceneRoot);
+    currentViewer->setGLRenderAction(highlightAction);
+    currentViewer->redrawOnSelectionChange(selection);
+    setupOverlayLogo(currentViewer);
+    currentViewer->setBackgroundColor(environment->fogColor.getValue());
+    currentViewer->viewAll();
+    currentViewer->saveHomePosition();
+    buildAndLayoutViewer(currentViewer);
+    if (menuBar && showMenuFlag)
+        XtManageChild(menuBar);
+    currentViewer->show();
+
+    clipboard = new SoXtClipboard(form);
+    MyDropSite::registerCallback(form, iconDropCB, objDropCB, this);
+    return form;
+}
+
+void SoPanoscope::buildAndLayoutViewer(SoXtFullViewer *viewer) {
+    if (!form)
+        return;
+    Widget w = viewer->getWidget();
+    if (!w) {
+        fprintf(stderr, "ERROR - need to create the viewer widget before it can be layed out\n");
+        return;
+    }
+    Arg args[6];
+    int n = 0;
+    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_FORM); n++;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM); n++;
+    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM); n++;
+    if (menuBar && showMenuFlag) {
+        XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET); n++;
+        XtSetArg(args[n], XmNtopWidget, menuBar); n++;
+    } else {
+        XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM); n++;
+    }
+    XtSetValues(w, args, n);
+}
+
+void SoPanoscope::showMenu(SbBool flag) {
+    if (flag != showMenuFlag && form && currentViewer) {
+        Arg args[2];
+        if (flag) {
+            buildAndLayoutMenu(form);
+            XtManageChild(menuBar);
+            XtSetArg(args[0], XmNtopAttachment, XmATTACH_WIDGET);
+            XtSetArg(args[1], XmNtopWidget, menuBar);
+            XtSetValues(currentViewer->getWidget(), args, 2);
+        } else {
+            XtSetArg(args[0], XmNtopAttachment, XmATTACH_FORM);
+            XtSetValues(currentViewer->getWidget(), args, 1);
+            XtUnmanageChild(menuBar);
+        }
+    }
+    showMenuFlag = flag;
+}
+
+void SoPanoscope::newData() { selection->deselectAll(); }
+
+void SoPanoscope::deleteScene() {
+    selection->deselectAll();
+    for (int i = selection->getNumChildren() - 1; i >= 0; i--)
+        selection->removeChild(i);
+    sceneKitCameraNumbers->clear();
+}
+
+void SoPanoscope::setDialogs(platform::CommandDialogs *d) { dialogs = d ? d : ownDialogs; }
+
+void SoPanoscope::showErrorDialog(const std::vector<std::string> &lines) {
+    if (dialogs) {
+        dialogs->showError("File Error Dialog", lines);
+        return;
+    }
+    for (const std::string &line : lines)
+        fprintf(stderr, "%s\n", line.c_str());
+}
+
+void SoPanoscope::addToScene(SoNode *node) {
+    bool wasEmpty = selection->getNumChildren() == 0;
+    selection->addChild(node);
+    SoCamera *sceneKitCamera = getLastSceneKitCamera(selection);
+    if (sceneKitCamera)
+        sceneKitCamera->ref();
+    sceneKitCameraNumbers->switchOff(selection);
+    removeCameras(selection);
+    if (wasEmpty && currentViewer) {
+        currentViewer->viewAll();
+        currentViewer->saveHomePosition();
+    }
+    if (sceneKitCamera) {
+        setCameraFields(sceneKitCamera);
+        sceneKitCamera->unref();
+    }
+}
+
+SbBool SoPanoscope::readFile(const char *name) {
+    SbString error;
+    SoSeparator *root = MyFileRead(name, error);
+    if (!root) {
+        showErrorDialog({error.getString()});
+        return FALSE;
+    }
+    addToScene(root);
+    return TRUE;
+}
+
+SbBool SoPanoscope::pasteData(const void *data, size_t numBytes) {
+    std::string reason;
+    SoSeparator *root = platform::readSceneBuffer(data, numBytes, "the dropped data", reason);
+    if (!root) {
+        fprintf(stderr, "%s\n", reason.c_str());
+        return FALSE;
+    }
+    root->ref();
+    // Data copied from another viewer holds that viewer's selection: its
+    // children are the objects.
+    SoGroup *objects = root;
+    if (root->getNumChildren() == 1 && root->getChild(0)->isOfType(SoSelection::getClassTypeId()))
+        objects = static_cast<SoGroup *>(root->getChild(0));
+    bool any = objects->getNumChildren() > 0;
+    for (int i = 0; i < objects->getNumChildren(); i++)
+        addToScene(objects->getChild(i));
+    root->unref();
+    return any;
+}
+
+void SoPanoscope::setCameraFields(SoCamera *camera) {
+    SoCamera *viewerCamera = currentViewer ? currentViewer->getCamera() : nullptr;
+    if (!viewerCamera || !camera || viewerCamera->getTypeId() != camera->getTypeId())
+        return;
+    viewerCamera->viewportMapping = camera->viewportMapping.getValue();
+    viewerCamera->position = camera->position.getValue();
+    viewerCamera->orientation = camera->orientation.getValue();
+    viewerCamera->aspectRatio = camera->aspectRatio.getValue();
+    viewerCamera->nearDistance = camera->nearDistance.getValue();
+    viewerCamera->farDistance = camera->farDistance.getValue();
+    viewerCamera->focalDistance = camera->focalDistance.getValue();
+    if (viewerCamera->isOfType(SoPerspectiveCamera::getClassTypeId()))
+        static_cast<SoPerspectiveCamera *>(viewerCamera)->heightAngle =
+            static_cast<SoPerspectiveCamera *>(camera)->heightAngle.getValue();
+    else if (viewerCamera->isOfType(SoOrthographicCamera::getClassTypeId()))
+        static_cast<SoOrthographicCamera *>(viewerCamera)->height =
+            static_cast<SoOrthographicCamera *>(camera)->height.getValue();
+}
+
+int SoPanoscope::iconDropCB(void *userData, const char *fileName) {
+    SoPanoscope *self = static_cast<SoPanoscope *>(userData);
+    self->fileMode = 3; // Import
+    return self->readFile(fileName);
+}
+
+int SoPanoscope::objDropCB(void *userData, Atom target, void *data, unsigned long numBytes) {
+    if (!data)
+        return FALSE;
+    const Atom *imports = MyDropSite::importList;
+    // The data targets of the import list, not its file-name targets.
+    if (target != imports[1] && target != imports[3] && target != imports[5] && target != imports[7])
+        return FALSE;
+    return static_cast<SoPanoscope *>(userData)->pasteData(data, numBytes);
+}
+
+// The menus and their commands.
+
+void SoPanoscope::buildAndLayoutMenu(Widget parent) {
+    if (menuBar)
+        return;
+    platform::MenuBarOptions options;
+    options.programName = "Panoscope";
+    menuBar = platform::buildMenuBar(parent, panoscopeMenus, panoscopeMenuCount, numMenuItems, menuItems,
+                                     processTopbarEvent, this, options);
+    for (int m = 0; m < panoscopeMenuCount; m++) {
+        SoPanoscopeData &record = menuItems[panoscopeMenus[m].id];
+        if (record.widget)
+            XtAddCallback(record.widget, XmNmapCallback, menuDisplay, &record);
+    }
+}
+
+Widget SoPanoscope::menuWidget(int id) const {
+    return id >= 0 && id < int(menuItems.size()) ? menuItems[id].widget : nullptr;
+}
+
+void SoPanoscope::setSensitive(int id, bool sensitive) {
+    if (Widget w = menuWidget(id))
+        XtSetSensitive(w, sensitive);
+}
+
+void SoPanoscope::setToggle(int id, bool on) {
+    if (Widget w = menuWidget(id))
+        XmToggleButtonGadgetSetState(w, on, False);
+}
+
+void SoPanoscope::updateCommandAvailability() {
+    PsMenuFacts facts;
+    facts.sceneHasChildren = selection->getNumChildren() > 0;
+    facts.pathSelected = selection->getNumSelected() > 0;
+    for (int id : {PS_SAVE, PS_SAVE_AS, PS_PICK_ALL, PS_PICK_PARENT, PS_CUT, PS_COPY, PS_DELETE, PS_VIEW_SELECTION,
+                   PS_TRANSFORM_SLIDERS, PS_MATERIAL_EDITOR, PS_COLOR_EDITOR})
+        setSensitive(id, psItemSensitive(id, facts));
+}
+
+void SoPanoscope::menuDisplay(Widget, XtPointer menuRecord, XtPointer) {
+    SoPanoscopeData *record = static_cast<SoPanoscopeData *>(menuRecord);
+    static_cast<SoPanoscope *>(record->owner)->updateMenu(record->id);
+}
+
+void SoPanoscope::updateMenu(int menuId) {
+    PsMenuFacts facts;
+    facts.sceneHasChildren = selection->getNumChildren() > 0;
+    facts.pathSelected = selection->getNumSelected() > 0;
+    auto sensitiveByRule = [&](std::initializer_list<int> ids) {
+        for (int id : ids)
+            setSensitive(id, psItemSensitive(id, facts));
+    };
+    switch (menuId) {
+    case PS_FILE: {
+        sensitiveByRule({PS_SAVE, PS_SAVE_AS});
+        if (Widget save = menuWidget(PS_SAVE)) {
+            XmString label = XmStringCreateLocalized(const_cast<char *>(psSaveLabel(fileName).c_str()));
+            XtVaSetValues(save, XmNlabelString, label, NULL);
+            XmStringFree(label);
+        }
+        break;
+    }
+    case PS_EDIT:
+        sensitiveByRule({PS_PICK_PARENT, PS_CUT, PS_COPY, PS_DELETE, PS_PICK_ALL, PS_PASTE});
+        break;
+    case PS_VIEWING: {
+        setToggle(PS_PICK_EDIT, currentViewer && !currentViewer->isViewing());
+        for (int kind = PS_EXAMINER; kind <= PS_PLANE; kind++)
+            setToggle(PS_EXAMINER_VIEWER + kind, kind == currentViewerKind);
+        SoGLRenderAction::TransparencyType type =
+            currentViewer ? currentViewer->getTransparencyType() : SoGLRenderAction::SCREEN_DOOR;
+        setToggle(PS_SCREEN_DOOR, type == SoGLRenderAction::SCREEN_DOOR);
+        setToggle(PS_BLEND, type == SoGLRenderAction::BLEND);
+        setToggle(PS_DELAYED_BLEND, type == SoGLRenderAction::DELAYED_BLEND);
+        setToggle(PS_SORTED_BLEND, type == SoGLRenderAction::SORTED_OBJECT_BLEND);
+        sensitiveByRule({PS_VIEW_SELECTION});
+        setToggle(PS_FOG, fogOn);
+        setToggle(PS_ANTIALIASING, antialiasingOn);
+        break;
+    }
+    case PS_EDITORS:
+        sensitiveByRule({PS_TRANSFORM_SLIDERS, PS_MATERIAL_EDITOR, PS_COLOR_EDITOR});
+        break;
+    case PS_MANIPS: {
+        static const int items[] = {PS_NO_MANIP,   PS_TRANSFORMER,     PS_TRACKBALL, PS_HANDLE_BOX,
+                                    PS_JACK,       PS_CENTERBALL,      PS_TRANSFORM_BOX, PS_TAB_BOX};
+        for (int mode = 0; mode < 8; mode++)
+            setToggle(items[mode], mode == manipMode);
+        setToggle(PS_REPLACE, replaceFlag);
+        break;
+    }
+    case PS_LIGHTS:
+        sensitiveByRule({PS_DIR_LIGHT, PS_POINT_LIGHT, PS_SPOT_LIGHT});
+        break;
+    case PS_SELECTION: {
+        SoSelection::Policy policy = SoSelection::Policy(selection->policy.getValue());
+        if (policy != SoSelection::SINGLE && policy != SoSelection::TOGGLE && policy != SoSelection::SHIFT)
+            fprintf(stderr, "INTERNAL ERROR, unknown selection policy\n");
+        setToggle(PS_SINGLE_SELECTION, policy == SoSelection::SINGLE);
+        setToggle(PS_TOGGLE_SELECTION, policy == SoSelection::TOGGLE);
+        setToggle(PS_SHIFT_SELECTION, policy == SoSelection::SHIFT);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SoPanoscope::processTopbarEvent(Widget, XtPointer itemRecord, XtPointer callData) {
+    SoPanoscopeData *record = static_cast<SoPanoscopeData *>(itemRecord);
+    XmAnyCallbackStruct *cb = static_cast<XmAnyCallbackStruct *>(callData);
+    // Accelerators and tests may call without an event.
+    Time eventTime = cb && cb->event ? cb->event->xbutton.time : CurrentTime;
+    static_cast<SoPanoscope *>(record->owner)->runCommand(record->id, eventTime);
+}
+
+// The manipulator kinds in the order of their modes (none first).
+void SoPanoscope::chooseManip(int mode) {
+    highlightAction->setVisible(FALSE);
+    manipMode = mode == manipMode ? 0 : mode;
+}
+
+void SoPanoscope::runCommand(int id, Time) {
+    switch (id) {
+    case PS_OPEN:
+    case PS_IMPORT:
+    case PS_SAVE_AS:
+    case PS_SAVE_ENV:
+    case PS_READ_ENV:
+        fileMode = id;
+        showFileDialog();
+        break;
+    case PS_NEW:
+        deleteScene();
+        free(fileName);
+        fileName = nullptr;
+        updateCommandAvailability();
+        break;
+    case PS_SAVE:
+        save();
+        break;
+    case PS_QUIT:
+        delete this;
+        exit(0);
+    case PS_PICK_EDIT:
+        if (currentViewer)
+            currentViewer->setViewing(!currentViewer->isViewing());
+        break;
+    case PS_SCREEN_DOOR:
+    case PS_BLEND:
+    case PS_DELAYED_BLEND:
+    case PS_SORTED_BLEND: {
+        static const SoGLRenderAction::TransparencyType types[] = {
+            SoGLRenderAction::SCREEN_DOOR, SoGLRenderAction::BLEND, SoGLRenderAction::DELAYED_BLEND,
+            SoGLRenderAction::SORTED_OBJECT_BLEND};
+        if (currentViewer)
+            currentViewer->setTransparencyType(types[id - PS_SCREEN_DOOR]);
+        break;
+    }
+    case PS_TRANSFORMER: chooseManip(1); break;
+    case PS_TRACKBALL: chooseManip(2); break;
+    case PS_HANDLE_BOX: chooseManip(3); break;
+    case PS_JACK: chooseManip(4); break;
+    case PS_CENTERBALL: chooseManip(5); break;
+    case PS_TRANSFORM_BOX: chooseManip(6); break;
+    case PS_TAB_BOX: chooseManip(7); break;
+    case PS_NO_MANIP:
+        highlightAction->setVisible(TRUE);
+        manipMode = 0;
+        break;
+    case PS_REPLACE:
+        replaceFlag = !replaceFlag;
+        break;
+    case PS_SINGLE_SELECTION:
+        selection->policy = SoSelection::SINGLE;
+        break;
+    case PS_TOGGLE_SELECTION:
+        selection->policy = SoSelection::TOGGLE;
+        break;
+    case PS_SHIFT_SELECTION:
+        selection->policy = SoSelection::SHIFT;
+        break;
+    default:
+        break;
+    }
+}
+
+// Scene files.
+
+void SoPanoscope::showFileDialog() {
+    if (dialogs)
+        dialogs->chooseFile([this](const std::string &name) { doFileIO(name.c_str()); });
+}
+
+SbBool SoPanoscope::doFileIO(const char *name) {
+    if (!name || !*name) // a dialog that hands back no name chose nothing
+        return FALSE;
+    SbBool ok = FALSE;
+    switch (fileMode) {
+    case PS_OPEN: {
+        // The file is read before the scene goes, so a failed Open leaves
+        // both the scene and the current file as they were.
+        SbString error;
+        SoSeparator *root = MyFileRead(name, error);
+        if (!root) {
+            showErrorDialog({error.getString()});
+            break;
+        }
+        root->ref();
+        deleteScene();
+        addToScene(root);
+        root->unref();
+        ok = TRUE;
+        free(fileName);
+        fileName = strdup(name);
+        break;
+    }
+    case PS_IMPORT:
+        ok = readFile(name);
+        break;
+    case PS_SAVE_AS:
+        ok = writeFile(name);
+        free(fileName);
+        fileName = ok ? strdup(name) : nullptr;
+        break;
+    case PS_SAVE_ENV:
+    case PS_READ_ENV:
+        fprintf(stderr, "Panoscope: environment files are not supported yet\n");
+        ok = TRUE;
+        break;
+    default:
+        fprintf(stderr, "Wrong file mode %d passed!\n", fileMode);
+        return FALSE;
+    }
+    updateCommandAvailability();
+    return ok;
+}
+
+SbBool SoPanoscope::writeFile(const char *name) {
+    platform::OutputFile file;
+    std::string reason;
+    if (!file.open(name, reason)) {
+        fprintf(stderr, "%s\n", reason.c_str());
+        showErrorDialog({std::string("Error creating file: ") + name});
+        return FALSE;
+    }
+    // Scene kits show their own cameras in the file, the last one the view
+    // on screen, so the file reopens as it was seen.
+    sceneKitCameraNumbers->restore(selection);
+    if (currentViewer && currentViewer->getCamera())
+        setLastSceneKitCamera(selection, static_cast<SoCamera *>(currentViewer->getCamera()->copy(FALSE)));
+    SoWriteAction write;
+    write.getOutput()->setFilePointer(file.file());
+    for (int i = 0; i < selection->getNumChildren(); i++)
+        write.apply(selection->getChild(i));
+    sceneKitCameraNumbers->switchOff(selection);
+    if (!file.commit(reason)) {
+        fprintf(stderr, "%s\n", reason.c_str());
+        showErrorDialog({std::string("Error writing file: ") + name});
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void SoPanoscope::save() {
+    if (fileName) {
+        if (!writeFile(fileName)) {
+            free(fileName);
+            fileName = nullptr;
+        }
+        return;
+    }
+    fileMode = PS_SAVE_AS;
+    showFileDialog();
+}

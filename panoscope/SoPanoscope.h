@@ -1,0 +1,133 @@
+#ifndef PANOSCOPE_SO_PANOSCOPE_H
+#define PANOSCOPE_SO_PANOSCOPE_H
+
+// The scene viewer's one component: the scene graph (environment and the
+// user's scene under a selection), the menu bar over one toolkit viewer,
+// and the operations behind every command.
+
+#include "panoscope/SceneCameras.h"
+#include "platform/MenuBar.h"
+
+#include <Inventor/SbString.h>
+#include <Inventor/Xt/SoXtComponent.h>
+
+#include <X11/Intrinsic.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+class CommandDialogs;
+}
+
+class SoBoxHighlightRenderAction;
+class SoCamera;
+class SoEnvironment;
+class SoGroup;
+class SoLabel;
+class SoNode;
+class SoPanoscope;
+class SoSelection;
+class SoSeparator;
+class SoXtClipboard;
+class SoXtFullViewer;
+
+// One menu item's callback record: its identifier, this component, its widget.
+typedef platform::MenuItemRecord SoPanoscopeData;
+
+enum PsEViewer { PS_EXAMINER = 0, PS_FLY = 1, PS_WALK = 2, PS_PLANE = 3 };
+
+class SoPanoscope : public SoXtComponent {
+  public:
+    SoPanoscope(Widget parent, const char *name, SbBool buildInsideParent, SoSelection *selection,
+                const char *envFileName);
+    ~SoPanoscope();
+
+    static const int numMenuItems = 59;
+
+    // The dialogs the file commands open (error, file selection); tests
+    // put a recorder in place of the Motif ones.
+    void setDialogs(platform::CommandDialogs *dialogs);
+    // Runs a menu command as its item would.
+    void runCommand(int id, Time eventTime = CurrentTime);
+    // Sets a menu's items as when it is mapped.
+    void updateMenu(int menuId);
+    // The item widget of a menu identifier (null before the menus exist).
+    Widget menuWidget(int id) const;
+    const char *getFileName() const { return fileName; }
+    int getFileMode() const { return fileMode; }
+    void setFileMode(int mode) { fileMode = mode; }
+    // The pending file operation on a chosen name.
+    SbBool doFileIO(const char *name);
+    SbBool writeFile(const char *name);
+    void save();
+    void updateCommandAvailability();
+
+    SoSelection *getSelection() const { return selection; }
+    SoSeparator *getSceneRoot() const { return sceneRoot; }
+    SoXtFullViewer *getCurrentViewer() const { return currentViewer; }
+
+    // Reads a scene file into the selection, after what it holds; shows an
+    // error dialog and returns FALSE when the file cannot be read.
+    SbBool readFile(const char *name);
+    // Adds scene data dropped or pasted from another client.
+    SbBool pasteData(const void *data, size_t numBytes);
+    // Copies the view-defining fields of a camera of the same type.
+    void setCameraFields(SoCamera *camera);
+    void deleteScene();
+    void newData();
+    void showMenu(SbBool flag);
+
+  protected:
+    SoPanoscope(Widget parent, const char *name, SbBool buildInsideParent, SoSelection *selection,
+                const char *envFileName, SbBool buildNow);
+    Widget buildWidget(Widget parent);
+    const char *getDefaultWidgetName() const override;
+    const char *getDefaultTitle() const override;
+    const char *getDefaultIconTitle() const override;
+
+  private:
+    SoSelection *selection = nullptr;
+    SoSeparator *sceneRoot = nullptr;
+    SoGroup *envGroup = nullptr;
+    SoLabel *envLabel = nullptr;
+    SoEnvironment *environment = nullptr;
+    SoGroup *lightGroup = nullptr;
+    SoBoxHighlightRenderAction *highlightAction = nullptr;
+    Widget form = nullptr;
+    Widget menuBar = nullptr;
+    SbBool showMenuFlag = TRUE;
+    std::vector<SoPanoscopeData> menuItems;
+    int fileMode = 0;
+    char *fileName = nullptr;
+    SceneKitCameraNumbers *sceneKitCameraNumbers = nullptr;
+    SoXtClipboard *clipboard = nullptr;
+    SoXtFullViewer *viewers[4] = {nullptr, nullptr, nullptr, nullptr};
+    PsEViewer currentViewerKind = PS_EXAMINER;
+    SoXtFullViewer *currentViewer = nullptr;
+    SbBool fogOn = FALSE;
+    SbBool antialiasingOn = FALSE;
+    int manipMode = 0;
+    SbBool replaceFlag = TRUE;
+    platform::CommandDialogs *dialogs = nullptr;
+    platform::CommandDialogs *ownDialogs = nullptr;
+
+    void constructorCommon(SoSelection *selection, const char *envFileName, SbBool buildNow);
+    void createLightsCameraEnvironment();
+    void buildAndLayoutViewer(SoXtFullViewer *viewer);
+    void showErrorDialog(const std::vector<std::string> &lines);
+    void addToScene(SoNode *node);
+    void buildAndLayoutMenu(Widget parent);
+    void showFileDialog();
+    void chooseManip(int mode);
+    void setSensitive(int id, bool sensitive);
+    void setToggle(int id, bool on);
+
+    static void processTopbarEvent(Widget w, XtPointer itemRecord, XtPointer callData);
+    static void menuDisplay(Widget w, XtPointer menuRecord, XtPointer callData);
+
+    static int iconDropCB(void *userData, const char *fileName);
+    static int objDropCB(void *userData, Atom target, void *data, unsigned long numBytes);
+};
+
+#endif

@@ -1,0 +1,156 @@
+// Reading scene files of any kind: Inventor and VRML 1.0 directly, others
+// through the router; fake routers stand in for the real one.
+
+#include "panoscope/MyFileRead.h"
+#include "testing/InventorTest.h"
+
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+const std::string bin = PANOSCOPE_BIN_DIR;
+const std::string fixtures = PANOSCOPE_FIXTURES;
+
+std::string errorFor(int error, const std::string &name) {
+    std::string n = "\"" + name + "\".";
+    switch (error) {
+    case 1:
+        return "Error opening the file\n" + n + "\n\nThe file is unreadable or does not exist.\n"
+                                                 "You may not have read permission on this file.";
+    case 3:
+        return "Unable to read the file\n" + n +
+               "\n\nInventor was unable to read that file, and\n"
+               "that file could not be translated to Inventor format.\n\n"
+               "Are you sure that this is a supported filetype?\n"
+               "You may not have the proper translators installed,\n"
+               "or the desktop filetype database may not be built.";
+    default:
+        return "Inventor encountered an error while reading\n" + n + "\n\nThis may not be a valid Inventor file.";
+    }
+}
+
+} // namespace
+
+class MyFileReadTest : public suitetest::InventorTest {
+  protected:
+    void TearDown() override { setFileRouterForTesting("filemorph"); }
+
+    // A router script that prints `output` and exits with `status`.
+    void fakeRouter(const std::string &output, int status) {
+        std::string script = dir.write("router", "#!/bin/sh\nprintf '" + output + "'\nexit " +
+                                                     std::to_string(status) + "\n");
+        chmod(script.c_str(), 0755);
+        setFileRouterForTesting(script);
+    }
+    SoSeparator *read(const std::string &name, SbString &error) {
+        SoSeparator *root = MyFileRead(name.c_str(), error);
+        if (root)
+            root->ref();
+        held.push_back(root);
+        return root;
+    }
+    ~MyFileReadTest() override {
+        for (SoSeparator *root : held)
+            if (root)
+                root->unref();
+    }
+    suitetest::TempDir dir;
+    std::vector<SoSeparator *> held;
+};
+
+TEST_F(MyFileReadTest, InventorAndVrmlFilesAreReadWithoutTheRouter) {
+    fakeRouter("", 1); // would refuse everything
+    for (const char *text : {"#Inventor V2.1 ascii\nSeparator { Cube {} }\n", "#VRML V1.0 ascii\nSeparator { Cube {} }\n"}) {
+        SbString error;
+        EXPECT_NE(read(dir.write("scene.wrl", text), error), nullptr) << text;
+    }
+}
+
+TEST_F(MyFileReadTest, EachFailureGivesItsText) {
+    std::string missing = dir.file("missing.iv");
+    std::string broken = dir.write("broken.iv", "#Inventor V2.1 ascii\nSeparator { Cube { width } \n");
+    std::string foreign = dir.write("model.obj", "v 0 0 0\n");
+    struct Case {
+        const char *name;
+        std::string file, routerOutput;
+        int routerStatus, error;
+    } cases[] = {
+        {"missing file", missing, "", 0, 1},
+        {"broken Inventor file", broken, "", 0, 4},
+        {"router refuses", foreign, "", 1, 3},
+        {"router prints no line", foreign, "", 0, 3},
+        {"router line without newline", foreign, "cat x", 0, 3},
+        {"router line over 511 characters", foreign, "cat " + std::string(508, 'x') + "\\n", 0, 3},
+        {"converter fails", foreign, "false\\n", 0, 4},
+        {"converter prints no scene", foreign, "echo hello\\n", 0, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fakeRouter(c.routerOutput, c.routerStatus);
+        SbString error;
+        EXPECT_EQ(read(c.file, error), nullptr);
+        EXPECT_EQ(std::string(error.getString()), errorFor(c.error, c.file));
+    }
+}
+
+TEST_F(MyFileReadTest, AConverterLineOfExactly511CharactersIsRun) {
+    std::string scene = dir.write("scene.txt", "#Inventor V2.1 ascii\nSeparator { Cube {} }\n");
+    std::string foreign = dir.write("model.obj", "v 0 0 0\n");
+    std::string line = "cat " + scene;
+    line += std::string(511 - line.size(), ' '); // trailing blanks end no word
+    fakeRouter(line + "\\n", 0);
+    SbString error;
+    SoSeparator *root = read(foreign, error);
+    ASSERT_NE(root, nullptr) << error.getString();
+    EXPECT_EQ(root->getNumChildren(), 1);
+}
+
+TEST_F(MyFileReadTest, ANameMeantForTheShellRunsNoCommand) {
+    // A careless router that pastes the name into its line unquoted.
+    std::string canary = dir.file("CANARY");
+    std::string name = dir.path() + "/a;touch " + canary + ";b.obj";
+    dir.write("a;touch " + canary.substr(dir.path().size() + 1) + ";b.obj", "v 0 0 0\n");
+    fakeRouter("cat " + name + "\\n", 0);
+    SbString error;
+    EXPECT_EQ(read(name, error), nullptr);
+    EXPECT_NE(access(canary.c_str(), F_OK), 0) << "the name ran a command";
+}
+
+TEST_F(MyFileReadTest, ForeignFilesAreConvertedThroughTheRealRouter) {
+    std::string path = std::string(getenv("PATH") ? getenv("PATH") : "");
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    // A name with quotes and shell characters reaches the converter whole.
+    std::string name = dir.write("it's a $(cube);.obj", suitetest::readFile(fixtures + "/cube.obj"));
+    dir.write("cube.mtl", suitetest::readFile(fixtures + "/cube.mtl"));
+    SbString error;
+    SoSeparator *root = read(name, error);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_NE(root, nullptr) << error.getString();
+    EXPECT_GT(root->getNumChildren(), 0);
+}
+
+TEST(SplitCommandLine, QuotesAsAShellButExpandsNothing) {
+    struct Case {
+        const char *line;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"conv -b 'a b.obj'", {"conv", "-b", "a b.obj"}},
+        {"conv 'it'\\''s'", {"conv", "it's"}},
+        {"conv \"a \\\"q\\\" $HOME\"", {"conv", "a \"q\" $HOME"}},
+        {"conv a\\ b  c;d", {"conv", "a b", "c;d"}},
+        {"conv $(rm -rf x) `y`", {"conv", "$(rm", "-rf", "x)", "`y`"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> words;
+        EXPECT_TRUE(splitCommandLine(c.line, words)) << c.line;
+        EXPECT_EQ(words, c.words) << c.line;
+    }
+    std::vector<std::string> words;
+    EXPECT_FALSE(splitCommandLine("conv 'open", words));
+    EXPECT_FALSE(splitCommandLine("conv \"open", words));
+}

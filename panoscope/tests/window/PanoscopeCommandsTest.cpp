@@ -1,0 +1,221 @@
+// The component built in the test process, its dialogs recorded: the file
+// commands and the menus' states.
+
+#include "testing/InventorTest.h"
+#include "testing/RecordingDialogs.h"
+#include "testing/WindowTest.h"
+
+#include "panoscope/PanoscopeMenus.h"
+#include "panoscope/SoPanoscope.h"
+#include "platform/SceneReader.h"
+
+#include <Inventor/nodekits/SoNodeKitListPart.h>
+#include <Inventor/nodekits/SoSceneKit.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoSelection.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/Xt/viewers/SoXtFullViewer.h>
+
+#include <Xm/ToggleBG.h>
+
+namespace {
+
+const char *const cube = "#Inventor V2.1 ascii\nSeparator { Cube {} }\n";
+
+std::string labelOf(Widget w) {
+    XmString label = nullptr;
+    XtVaGetValues(w, XmNlabelString, &label, NULL);
+    char *text = nullptr;
+    XmStringGetLtoR(label, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &text);
+    std::string s = text ? text : "";
+    XtFree(text);
+    XmStringFree(label);
+    return s;
+}
+
+} // namespace
+
+class PanoscopeCommandsTest : public suitetest::WindowTest {
+  protected:
+    void SetUp() override {
+        suitetest::WindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        selection = new SoSelection;
+        selection->ref();
+        viewer = new SoPanoscope(nullptr, nullptr, FALSE, selection, nullptr);
+        viewer->setDialogs(&dialogs);
+    }
+    void TearDown() override {
+        delete viewer;
+        if (selection)
+            selection->unref();
+    }
+    SbBool fileCommand(int mode, const std::string &name) {
+        viewer->setFileMode(mode);
+        return viewer->doFileIO(name.c_str());
+    }
+    // The saved file, read back.
+    SoSeparator *readBack(const std::string &name) {
+        std::string error;
+        SoSeparator *root = platform::readSceneFile(name, error);
+        EXPECT_NE(root, nullptr) << error;
+        return root;
+    }
+    bool sensitive(int id) { return XtIsSensitive(viewer->menuWidget(id)); }
+    bool on(int id) { return XmToggleButtonGadgetGetState(viewer->menuWidget(id)); }
+
+    suitetest::TempDir dir;
+    suitetest::RecordingDialogs dialogs;
+    SoSelection *selection = nullptr;
+    SoPanoscope *viewer = nullptr;
+};
+
+TEST_F(PanoscopeCommandsTest, AFailedOpenKeepsTheSceneAndTheFileName) {
+    std::string a = dir.write("a.iv", cube);
+    ASSERT_TRUE(fileCommand(PS_OPEN, a));
+    EXPECT_STREQ(viewer->getFileName(), a.c_str());
+    ASSERT_EQ(selection->getNumChildren(), 1);
+    SoNode *scene = selection->getChild(0);
+
+    std::string bad = dir.write("bad.iv", "#Inventor V2.1 ascii\nSeparator { Cube { width } \n");
+    EXPECT_FALSE(fileCommand(PS_OPEN, bad));
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].title, "File Error Dialog");
+    EXPECT_EQ(dialogs.errors[0].lines[0].rfind("Inventor encountered an error while reading\n\"" + bad + "\".", 0), 0u);
+    ASSERT_EQ(selection->getNumChildren(), 1);
+    EXPECT_EQ(selection->getChild(0), scene);
+    EXPECT_STREQ(viewer->getFileName(), a.c_str());
+
+    // A dialog that hands back no name does nothing.
+    EXPECT_FALSE(fileCommand(PS_OPEN, ""));
+    EXPECT_EQ(selection->getNumChildren(), 1);
+}
+
+TEST_F(PanoscopeCommandsTest, ImportAddsToTheSceneAndSaveAsWritesItAll) {
+    ASSERT_TRUE(fileCommand(PS_OPEN, dir.write("a.iv", cube)));
+    ASSERT_TRUE(fileCommand(PS_IMPORT, dir.write("b.iv", "#Inventor V2.1 ascii\nSeparator { Sphere {} }\n")));
+    EXPECT_EQ(selection->getNumChildren(), 2);
+    std::string out = dir.path() + "/saved.iv";
+    ASSERT_TRUE(fileCommand(PS_SAVE_AS, out));
+    EXPECT_STREQ(viewer->getFileName(), out.c_str());
+    SoSeparator *saved = readBack(out);
+    ASSERT_NE(saved, nullptr);
+    saved->ref();
+    EXPECT_EQ(saved->getNumChildren(), 2) << "the selection's children, not the selection";
+    saved->unref();
+
+    viewer->updateMenu(PS_FILE);
+    EXPECT_EQ(labelOf(viewer->menuWidget(PS_SAVE)), "Save -> saved.iv");
+    EXPECT_TRUE(sensitive(PS_SAVE));
+    viewer->runCommand(PS_NEW);
+    viewer->updateMenu(PS_FILE);
+    EXPECT_EQ(labelOf(viewer->menuWidget(PS_SAVE)), "Save");
+    EXPECT_FALSE(sensitive(PS_SAVE));
+}
+
+TEST_F(PanoscopeCommandsTest, AFailedSaveSaysWhyAndLeavesTheOldFileWhole) {
+    ASSERT_TRUE(fileCommand(PS_OPEN, dir.write("a.iv", cube)));
+    struct Case {
+        std::string target, message;
+    } cases[] = {
+        {dir.path() + "/no/such/folder/x.iv", "Error creating file: "},
+        {"/dev/full", "Error writing file: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target);
+        dialogs.errors.clear();
+        EXPECT_FALSE(fileCommand(PS_SAVE_AS, c.target));
+        ASSERT_EQ(dialogs.errors.size(), 1u);
+        EXPECT_EQ(dialogs.errors[0].lines, (std::vector<std::string>{c.message + c.target}));
+        EXPECT_EQ(viewer->getFileName(), nullptr);
+    }
+}
+
+TEST_F(PanoscopeCommandsTest, SaveWithoutAFileAsksForOneAsSaveAs) {
+    ASSERT_TRUE(fileCommand(PS_IMPORT, dir.write("a.iv", cube)));
+    viewer->runCommand(PS_SAVE);
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"File Dialog"}));
+    EXPECT_EQ(viewer->getFileMode(), PS_SAVE_AS);
+    ASSERT_TRUE(dialogs.pendingChoice);
+    dialogs.pendingChoice(dir.path() + "/chosen.iv");
+    EXPECT_STREQ(viewer->getFileName(), (dir.path() + "/chosen.iv").c_str());
+    SoSeparator *saved = readBack(dir.path() + "/chosen.iv");
+    if (saved) {
+        saved->ref();
+        saved->unref();
+    }
+}
+
+// A scene kit showing the second of its two cameras.
+const char *const sceneKitFile =
+    "#Inventor V2.1 ascii\n"
+    "SceneKit { cameraList NodeKitListPart { containerTypeName \"Switch\" childTypeNames \"CameraKit\""
+    " containerNode Switch { whichChild 1"
+    " CameraKit { camera PerspectiveCamera { position 0 0 7 } }"
+    " CameraKit { camera PerspectiveCamera { position 0 0 9 } } } } }\n";
+
+TEST_F(PanoscopeCommandsTest, SceneKitsKeepTheirCamerasThroughImportAndSave) {
+    ASSERT_TRUE(fileCommand(PS_OPEN, dir.write("kit.iv", sceneKitFile)));
+    SoSceneKit *sceneKit = static_cast<SoSceneKit *>(static_cast<SoGroup *>(selection->getChild(0))->getChild(0));
+    ASSERT_TRUE(sceneKit->isOfType(SoSceneKit::getClassTypeId()));
+    EXPECT_EQ(sceneKit->getCameraNumber(), -1) << "a loaded kit shows no camera";
+    // The view was taken over from the kit's chosen camera.
+    EXPECT_EQ(viewer->getCurrentViewer()->getCamera()->position.getValue(), SbVec3f(0, 0, 9));
+
+    // An import switches every kit off again; the first number must stay.
+    ASSERT_TRUE(fileCommand(PS_IMPORT, dir.write("more.iv", cube)));
+    viewer->getCurrentViewer()->getCamera()->position.setValue(0, 0, 12);
+    ASSERT_TRUE(fileCommand(PS_SAVE_AS, dir.path() + "/out.iv"));
+    EXPECT_EQ(sceneKit->getCameraNumber(), -1) << "switched off again after saving";
+
+    SoSeparator *saved = readBack(dir.path() + "/out.iv");
+    ASSERT_NE(saved, nullptr);
+    saved->ref();
+    SoSeparator *first = static_cast<SoSeparator *>(saved->getChild(0));
+    SoSceneKit *savedKit = static_cast<SoSceneKit *>(first->getChild(0));
+    ASSERT_TRUE(savedKit->isOfType(SoSceneKit::getClassTypeId()));
+    EXPECT_EQ(savedKit->getCameraNumber(), 1);
+    // Its chosen camera carries the view that was on screen.
+    SoNodeKitListPart *cameras = static_cast<SoNodeKitListPart *>(savedKit->getPart("cameraList", FALSE));
+    ASSERT_NE(cameras, nullptr);
+    ASSERT_EQ(cameras->getNumChildren(), 2);
+    SoCamera *camera = static_cast<SoCamera *>(static_cast<SoBaseKit *>(cameras->getChild(1))->getPart("camera", FALSE));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->position.getValue(), SbVec3f(0, 0, 12));
+    saved->unref();
+}
+
+TEST_F(PanoscopeCommandsTest, MenusShowTheComponentsStatesWhenMapped) {
+    viewer->runCommand(PS_JACK);
+    viewer->runCommand(PS_JACK); // the same kind again: none
+    viewer->updateMenu(PS_MANIPS);
+    EXPECT_TRUE(on(PS_NO_MANIP));
+    EXPECT_FALSE(on(PS_JACK));
+    viewer->runCommand(PS_TRACKBALL);
+    viewer->runCommand(PS_REPLACE);
+    viewer->updateMenu(PS_MANIPS);
+    EXPECT_TRUE(on(PS_TRACKBALL));
+    EXPECT_FALSE(on(PS_NO_MANIP));
+    EXPECT_FALSE(on(PS_REPLACE));
+
+    viewer->runCommand(PS_SHIFT_SELECTION);
+    viewer->updateMenu(PS_SELECTION);
+    EXPECT_TRUE(on(PS_SHIFT_SELECTION));
+    EXPECT_FALSE(on(PS_SINGLE_SELECTION));
+
+    viewer->runCommand(PS_BLEND);
+    viewer->updateMenu(PS_VIEWING);
+    EXPECT_TRUE(on(PS_BLEND));
+    EXPECT_FALSE(on(PS_SCREEN_DOOR));
+    EXPECT_TRUE(on(PS_EXAMINER_VIEWER));
+
+    ASSERT_TRUE(fileCommand(PS_IMPORT, dir.write("a.iv", cube)));
+    viewer->updateMenu(PS_EDIT);
+    EXPECT_TRUE(sensitive(PS_PICK_ALL));
+    EXPECT_FALSE(sensitive(PS_CUT));
+    selection->select(selection->getChild(0));
+    viewer->updateMenu(PS_EDIT);
+    EXPECT_TRUE(sensitive(PS_CUT));
+    EXPECT_TRUE(sensitive(PS_PASTE));
+}

@@ -1,0 +1,103 @@
+// Panoscope started for real on the test display: its window, its title,
+// what it says on standard error, and what it shows.
+
+#include "testing/InventorTest.h"
+#include "testing/ProgramRun.h"
+#include "testing/WindowGrab.h"
+#include "testing/WindowTest.h"
+#include "panoscope/tests/window/ScreenChecks.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace {
+
+const std::string bin = PANOSCOPE_BIN_DIR;
+
+} // namespace
+
+class PanoscopeStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!suitetest::haveDisplay())
+            GTEST_SKIP() << "no X display";
+    }
+
+    // Starts Panoscope with these arguments (through the shell when
+    // `stdinFile` is given, to feed it), waits for its window and then for
+    // `shows` to hold for what it shows; returns the last picture.
+    suitetest::Image run(const std::vector<std::string> &args, const std::function<bool(const suitetest::Image &)> &shows,
+                         const std::string &stdinFile = "") {
+        platform::BackgroundCommand program;
+        std::vector<std::string> env = {"PATH=" + bin + ":" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"),
+                                        "INVENTOR_SUITE_START_DIR=" + dir.path()};
+        if (stdinFile.empty())
+            EXPECT_TRUE(suitetest::startProgram(program, bin + "/Panoscope", args, PANOSCOPE_DATA_DIR, env));
+        else
+            EXPECT_TRUE(suitetest::startProgram(program, "/bin/sh", {"-c", "exec \"$0\" - < \"$1\"", bin + "/Panoscope", stdinFile},
+                                                PANOSCOPE_DATA_DIR, env));
+        suitetest::XWindowId window = suitetest::waitForWindow("Panoscope (Examiner)", 30);
+        EXPECT_NE(window, 0u) << "no window titled \"Panoscope (Examiner)\"";
+        suitetest::Image image;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (window && std::chrono::steady_clock::now() < end) {
+            image = suitetest::grabWindow(window);
+            if (!image.empty() && shows(image))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(program.running()) << "Panoscope ended early";
+        result = program.stop();
+        return image;
+    }
+
+    suitetest::TempDir dir;
+    platform::CommandResult result;
+};
+
+// The scene's own camera looks away from the cube; only the environment's
+// camera, framing the scene, shows it.
+const char *const cubeBehindItsCamera = "#Inventor V2.1 ascii\n"
+                                        "Separator { PerspectiveCamera { position 0 0 -50 }"
+                                        " LightModel { model BASE_COLOR } BaseColor { rgb 1 0 0 } Cube {} }\n";
+
+TEST_F(PanoscopeStartTest, ShowsASceneFileWithoutItsCameras) {
+    dir.write("cube.iv", cubeBehindItsCamera);
+    auto redShown = [](const suitetest::Image &im) { return pstest::redFraction(im) > 0.1; };
+    suitetest::Image image = run({"cube.iv"}, redShown); // relative to where the user started
+    EXPECT_TRUE(redShown(image)) << "the cube is not in view";
+    EXPECT_GE(image.width, 500);
+    EXPECT_EQ(result.err.rfind("Reading input file...done.\n", 0), 0u) << result.err;
+}
+
+TEST_F(PanoscopeStartTest, ReadsTheSceneFromStandardInput) {
+    std::string scene = dir.write("cube.iv", cubeBehindItsCamera);
+    auto redShown = [](const suitetest::Image &im) { return pstest::redFraction(im) > 0.1; };
+    EXPECT_TRUE(redShown(run({}, redShown, scene)));
+    EXPECT_EQ(result.err.rfind("Reading input file...done.\n", 0), 0u) << result.err;
+}
+
+TEST_F(PanoscopeStartTest, AMissingFileStartsAnEmptySceneWithItsMessage) {
+    auto anything = [](const suitetest::Image &) { return true; };
+    run({"missing.iv"}, anything);
+    std::string name = dir.path() + "/missing.iv";
+    EXPECT_NE(result.err.find("Reading input file...Error opening the file\n\"" + name +
+                              "\".\n\nThe file is unreadable or does not exist.\n"
+                              "You may not have read permission on this file.\n"
+                              "No data read; creating empty scene.\n"),
+              std::string::npos)
+        << result.err;
+}
+
+TEST_F(PanoscopeStartTest, ShowsAnObjThroughTheConverter) {
+    std::string fixtures = PANOSCOPE_FIXTURES;
+    dir.write("cube.obj", suitetest::readFile(fixtures + "/cube.obj"));
+    dir.write("cube.mtl", suitetest::readFile(fixtures + "/cube.mtl"));
+    // Vertex colours of every hue on a white background.
+    auto colourful = [](const suitetest::Image &im) { return im.distinctColours() > 50 && im.fractionOtherThan(0xffffff) > 0.5; };
+    suitetest::Image image = run({"cube.obj"}, colourful);
+    EXPECT_TRUE(colourful(image));
+    EXPECT_NE(result.err.find("done.\n"), std::string::npos) << result.err;
+}

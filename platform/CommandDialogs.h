@@ -1,0 +1,29 @@
+#ifndef PLATFORM_COMMAND_DIALOGS_H
+#define PLATFORM_COMMAND_DIALOGS_H
+
+// The windows that a program's file commands open, as an interface: the
+// programs implement it with Motif (MotifDialogs.h), their tests with a
+// recorder, so the commands' decisions can be tested without a display.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class CommandDialogs {
+  public:
+    virtual ~CommandDialogs() = default;
+    // The toolkit's simple error dialog: a title and one to three lines.
+    virtual void showError(const std::string &title, const std::vector<std::string> &lines) = 0;
+    // OK runs the continuation; Cancel only closes the dialog.
+    virtual void showConfirm(const std::string &title, const std::string &line1, const std::string &line2,
+                             std::function<void()> onOk) = 0;
+    // The file-selection dialog; OK passes the chosen name.
+    virtual void chooseFile(std::function<void(const std::string &)> onChosen) = 0;
+    virtual void quit() = 0;
+};
+
+} // namespace platform
+
+#endif

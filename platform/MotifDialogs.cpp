@@ -1,0 +1,112 @@
+#include "platform/MotifDialogs.h"
+
+#include "platform/StartFolder.h"
+
+#include <Inventor/Xt/SoXt.h>
+#include <Xm/FileSB.h>
+#include <Xm/MessageB.h>
+
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+void destroyDialogCB(Widget dialog, XtPointer, XtPointer) { XtDestroyWidget(dialog); }
+
+// A confirmation's continuation, owned by its dialog.
+struct Continuation {
+    std::function<void()> run;
+};
+
+void continuationCB(Widget, XtPointer clientData, XtPointer) { static_cast<Continuation *>(clientData)->run(); }
+
+void freeContinuationCB(Widget, XtPointer clientData, XtPointer) { delete static_cast<Continuation *>(clientData); }
+
+Widget fileDialog = nullptr;
+std::function<void(const std::string &)> fileChosen;
+
+void fileSelectedCB(Widget, XtPointer, XtPointer callData) {
+    auto *cbs = static_cast<XmFileSelectionBoxCallbackStruct *>(callData);
+    char *name = nullptr;
+    if (!XmStringGetLtoR(cbs->value, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &name) || !name)
+        return;
+    const std::string chosen = fromStartFolder(name);
+    XtFree(name);
+    if (fileChosen)
+        fileChosen(chosen);
+}
+
+} // namespace
+
+void showConfirmDialog(Widget parent, std::function<void()> onOk, const std::string &title, const std::string &line1,
+                       const std::string &line2) {
+    Widget shell = parent ? SoXt::getShellWidget(parent) : nullptr;
+    if (!shell)
+        return;
+    XmString first = XmStringCreateLocalized(const_cast<char *>(line1.c_str()));
+    XmString separator = XmStringSeparatorCreate();
+    XmString second = XmStringCreateLocalized(const_cast<char *>(line2.c_str()));
+    XmString upper = XmStringConcat(first, separator);
+    XmString message = XmStringConcat(upper, second);
+    XmStringFree(first);
+    XmStringFree(separator);
+    XmStringFree(second);
+    XmStringFree(upper);
+    Arg args[3];
+    int n = 0;
+    XtSetArg(args[n], XmNautoUnmanage, False), n++;
+    XtSetArg(args[n], XmNtitle, title.c_str()), n++;
+    XtSetArg(args[n], XmNmessageString, message), n++;
+    Widget dialog = XmCreateErrorDialog(shell, const_cast<char *>("Error Dialog"), args, n);
+    XmStringFree(message);
+    // Closed by the window manager, the dialog goes as Cancel does, and its
+    // continuation with it.
+    XtVaSetValues(XtParent(dialog), XmNdeleteResponse, XmDESTROY, NULL);
+    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    Continuation *next = new Continuation{std::move(onOk)};
+    XtAddCallback(dialog, XmNokCallback, destroyDialogCB, nullptr);
+    XtAddCallback(dialog, XmNokCallback, continuationCB, next);
+    XtAddCallback(dialog, XmNcancelCallback, destroyDialogCB, nullptr);
+    XtAddCallback(dialog, XmNdestroyCallback, freeContinuationCB, next);
+    XtManageChild(dialog);
+}
+
+void showFileDialog(Widget parent, std::function<void(const std::string &)> onChosen) {
+    if (!fileDialog) {
+        // Names are chosen where the user started, not in the data folder.
+        XmString directory = XmStringCreateLocalized(const_cast<char *>(startFolder().c_str()));
+        Arg args[2];
+        XtSetArg(args[0], XmNautoUnmanage, True);
+        XtSetArg(args[1], XmNdirectory, directory);
+        fileDialog = XmCreateFileSelectionDialog(XtParent(parent), const_cast<char *>("File Dialog"), args, 2);
+        XmStringFree(directory);
+        XtAddCallback(fileDialog, XmNokCallback, fileSelectedCB, nullptr);
+    }
+    fileChosen = std::move(onChosen);
+    XtManageChild(fileDialog);
+}
+
+void showErrorDialog(Widget parent, const std::string &title, const std::vector<std::string> &lines) {
+    std::string first = lines.empty() ? std::string() : lines[0];
+    std::string second = lines.size() > 1 ? lines[1] : std::string();
+    SoXt::createSimpleErrorDialog(parent, const_cast<char *>(title.c_str()), const_cast<char *>(first.c_str()),
+                                  lines.size() > 1 ? const_cast<char *>(second.c_str()) : nullptr);
+}
+
+void MotifCommandDialogs::showError(const std::string &title, const std::vector<std::string> &lines) {
+    showErrorDialog(parent, title, lines);
+}
+
+void MotifCommandDialogs::showConfirm(const std::string &title, const std::string &line1, const std::string &line2,
+                                      std::function<void()> onOk) {
+    showConfirmDialog(parent, std::move(onOk), title, line1, line2);
+}
+
+void MotifCommandDialogs::chooseFile(std::function<void(const std::string &)> onChosen) {
+    showFileDialog(parent, std::move(onChosen));
+}
+
+void MotifCommandDialogs::quit() { exit(0); }
+
+} // namespace platform

@@ -1,0 +1,73 @@
+#include "ziruru/PanelValues.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+float SliderModel::toFloat(int scale) const {
+    float v = float(scale);
+    for (int i = 0; i < decimals; i++)
+        v = float(double(v) / 10);
+    return v;
+}
+
+int SliderModel::toScale(float v) const {
+    for (int i = 0; i < decimals; i++)
+        v = float(double(v) * 10);
+    // Out of an int's range a slider cannot go; the ends are kept.
+    if (!(v > float(INT_MIN)))
+        return INT_MIN;
+    if (!(v < float(INT_MAX)))
+        return INT_MAX;
+    return int(v);
+}
+
+void SliderModel::setValue(float v) {
+    if (!std::isfinite(v))
+        return;
+    const int scale = toScale(v);
+    if (scale < min)
+        min = scale;
+    if (scale > max)
+        max = scale;
+    value = scale;
+    shown = v;
+}
+
+void SliderModel::setMin(float v) {
+    const int scale = toScale(v);
+    if (std::isfinite(v) && scale <= value && scale < max)
+        min = scale;
+}
+
+void SliderModel::setMax(float v) {
+    const int scale = toScale(v);
+    if (std::isfinite(v) && scale >= value && scale > min)
+        max = scale;
+}
+
+std::string SliderModel::text() const {
+    char buffer[64];
+    snprintf(buffer, sizeof buffer, "%.*f", decimals, double(shown));
+    return buffer;
+}
+
+bool readNumber(const char *text, float &value) {
+    float v = 0;
+    if (!text || sscanf(text, "%f", &v) != 1 || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+int minNumFromNumber(float value) {
+    if (!(value >= 1))
+        return 1;
+    if (value >= float(SHRT_MAX))
+        return SHRT_MAX;
+    return int(value);
+}
+
+float degreesToRadians(float degrees) { return float(degrees * 3.141592653589793 / 180); }
+
+float radiansToDegrees(float radians) { return float(radians * 57.29577951308232); }

@@ -1,0 +1,230 @@
+#include "ziruru/WorldInfo.h"
+
+#include "ziruru/GeneralizedCylinder.h"
+
+#include <Inventor/SoPath.h>
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodekits/SoBaseKit.h>
+#include <Inventor/nodes/SoSelection.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTransform.h>
+
+#include <cstdio>
+
+namespace {
+
+GeneralizedCylinder *tailZiruru(SoPath *path) {
+    if (!path || path->getLength() == 0)
+        return nullptr;
+    SoNode *tail = static_cast<SoFullPath *>(path)->getTail();
+    return tail->isOfType(GeneralizedCylinder::getClassTypeId()) ? static_cast<GeneralizedCylinder *>(tail)
+                                                                 : nullptr;
+}
+
+} // namespace
+
+WorldInfo::WorldInfo()
+    : root(new SoSeparator), selection(new SoSelection), scene(nullptr), currentZiruru(nullptr),
+      manipType(SoTransform::getClassTypeId()) {
+    root->ref();
+    root->addChild(selection);
+    // The selection's children are the saved scene; every edit acts on them.
+    selection->addSelectionCallback(selectionCB, this);
+    selection->addDeselectionCallback(deselectionCB, this);
+    selection->setPickFilterCallback(pickFilterCB, this, TRUE);
+    setScene(nullptr);
+}
+
+WorldInfo::~WorldInfo() {
+    // Selected paths hold the selection node itself: let them go first, or
+    // the selection and the scene under it would outlive the document.
+    selection->deselectAll();
+    root->unref();
+    deletedZirurus.truncate(0);
+}
+
+void WorldInfo::setScene(SoSeparator *newScene) {
+    if (newScene && newScene == scene)
+        return;
+    selection->deselectAll();
+    if (!newScene)
+        newScene = new SoSeparator;
+    if (scene)
+        selection->replaceChild(scene, newScene);
+    else
+        selection->insertChild(newScene, 0);
+    scene = newScene;
+    setFirstZiruruCurrent();
+    if (onSceneChanged)
+        onSceneChanged();
+}
+
+bool WorldInfo::isSceneEmpty() const { return !scene || scene->getNumChildren() == 0; }
+
+void WorldInfo::addZiruru(GeneralizedCylinder *ziruru) {
+    if (ziruru)
+        scene->addChild(ziruru);
+}
+
+void WorldInfo::select(GeneralizedCylinder *ziruru) {
+    selection->deselectAll();
+    SoSearchAction search;
+    search.setNode(ziruru);
+    search.apply(selection);
+    if (search.getPath())
+        selection->select(search.getPath());
+    setCurrentZiruru(ziruru);
+}
+
+GeneralizedCylinder *WorldInfo::addNewZiruru() {
+    GeneralizedCylinder *ziruru = new GeneralizedCylinder;
+    addZiruru(ziruru);
+    select(ziruru);
+    return ziruru;
+}
+
+void WorldInfo::deleteZiruru(GeneralizedCylinder *ziruru) {
+    if (!ziruru)
+        return;
+    SoPath *path = nullptr;
+    for (int i = 0; i < selection->getNumSelected() && !path; i++)
+        if (tailZiruru(selection->getPath(i)) == ziruru)
+            path = selection->getPath(i);
+    SoSearchAction search;
+    if (path) {
+        path->ref();
+        selection->deselect(path);
+    } else {
+        const SbBool searching = SoBaseKit::isSearchingChildren();
+        SoBaseKit::setSearchingChildren(TRUE);
+        search.setNode(ziruru);
+        search.apply(selection);
+        SoBaseKit::setSearchingChildren(searching);
+        path = search.getPath();
+        if (!path)
+            return;
+        path->ref();
+    }
+    SoFullPath *full = static_cast<SoFullPath *>(path);
+    ziruru->ref();
+    bool removed = false;
+    // A ziruru inside a node kit leaves through the kit's part.
+    for (int i = full->getLength() - 2; i >= 0 && !removed; i--) {
+        SoNode *node = full->getNode(i);
+        if (node->isOfType(SoBaseKit::getClassTypeId())) {
+            SoBaseKit *kit = static_cast<SoBaseKit *>(node);
+            SbString partName = kit->getPartString(ziruru);
+            if (partName.getLength() > 0)
+                kit->setPart(partName, nullptr);
+            removed = true;
+        }
+    }
+    if (!removed && full->getLength() >= 2 && full->getNode(full->getLength() - 2)->isOfType(SoGroup::getClassTypeId()))
+        static_cast<SoGroup *>(full->getNode(full->getLength() - 2))->removeChild(ziruru);
+    ziruru->unrefNoDelete();
+    path->unref();
+}
+
+void WorldInfo::deleteCurrentZiruru() {
+    if (!currentZiruru)
+        return;
+    GeneralizedCylinder *ziruru = currentZiruru;
+    ziruru->ref();
+    deleteZiruru(ziruru);
+    deletedZirurus.append(ziruru);
+    ziruru->unref();
+    currentZiruru = nullptr;
+}
+
+GeneralizedCylinder *WorldInfo::undeleteZiruru() {
+    const int n = deletedZirurus.getLength();
+    if (n == 0)
+        return nullptr;
+    GeneralizedCylinder *ziruru = static_cast<GeneralizedCylinder *>(deletedZirurus[n - 1]);
+    scene->addChild(ziruru);
+    deletedZirurus.remove(n - 1);
+    select(ziruru);
+    return ziruru;
+}
+
+GeneralizedCylinder *WorldInfo::setFirstZiruruCurrent() {
+    currentZiruru = nullptr;
+    if (!scene)
+        return nullptr;
+    SoSearchAction search;
+    search.setType(GeneralizedCylinder::getClassTypeId());
+    search.apply(scene);
+    GeneralizedCylinder *first = tailZiruru(search.getPath());
+    if (first)
+        select(first);
+    return first;
+}
+
+void WorldInfo::setCurrentZiruru(GeneralizedCylinder *ziruru) {
+    currentZiruru = ziruru;
+    if (ziruru)
+        ziruru->changeTransformType(manipType);
+}
+
+void WorldInfo::setManipType(SoType type) {
+    if (type == manipType || !type.isDerivedFrom(SoTransform::getClassTypeId()))
+        return;
+    manipType = type;
+    for (int i = 0; i < selection->getNumSelected(); i++)
+        if (GeneralizedCylinder *ziruru = tailZiruru(selection->getPath(i)))
+            ziruru->changeTransformType(type);
+}
+
+SoSeparator *WorldInfo::getVanillaSceneCopy() {
+    SoSeparator *copy = static_cast<SoSeparator *>(scene->copy(FALSE));
+    copy->ref();
+    replaceKitsByVanilla(copy);
+    copy->unrefNoDelete();
+    return copy;
+}
+
+void WorldInfo::replaceKitsByVanilla(SoSeparator *copy) {
+    // The search's paths hold references to the copy; they go with it here.
+    SoSearchAction search;
+    search.setType(GeneralizedCylinder::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.apply(copy);
+    const SoPathList &paths = search.getPaths();
+    for (int i = 0; i < paths.getLength(); i++) {
+        SoFullPath *path = static_cast<SoFullPath *>(paths[i]);
+        GeneralizedCylinder *kit = static_cast<GeneralizedCylinder *>(path->getTail());
+        SoNode *parent = path->getLength() >= 2 ? path->getNode(path->getLength() - 2) : nullptr;
+        if (!parent || !parent->isOfType(SoGroup::getClassTypeId())) {
+            fprintf(stderr, "Error converting scene to vanilla. Found a \n");
+            fprintf(stderr, "non-group parent of the generalized cyliinder\n");
+            break;
+        }
+        static_cast<SoGroup *>(parent)->replaceChild(kit, kit->makeVanillaVersion());
+    }
+}
+
+void WorldInfo::selectionCB(void *data, SoPath *path) {
+    if (GeneralizedCylinder *ziruru = tailZiruru(path))
+        static_cast<WorldInfo *>(data)->setCurrentZiruru(ziruru);
+}
+
+void WorldInfo::deselectionCB(void *, SoPath *path) {
+    // A ziruru shows its manipulator only while selected.
+    if (GeneralizedCylinder *ziruru = tailZiruru(path))
+        ziruru->changeTransformType(SoTransform::getClassTypeId());
+}
+
+SoPath *WorldInfo::pickFilterCB(void *, const SoPickedPoint *picked) {
+    SoFullPath *path = static_cast<SoFullPath *>(picked->getPath()->copy());
+    path->ref();
+    while (path->getLength() > 1 && !path->getTail()->isOfType(GeneralizedCylinder::getClassTypeId()) &&
+           !path->getTail()->isOfType(SoSelection::getClassTypeId()))
+        path->truncate(path->getLength() - 1);
+    if (path->getLength() <= 1) {
+        path->unref();
+        return nullptr;
+    }
+    path->unrefNoDelete();
+    return path;
+}

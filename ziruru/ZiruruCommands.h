@@ -1,0 +1,41 @@
+#ifndef ZIRURU_ZIRURU_COMMANDS_H
+#define ZIRURU_ZIRURU_COMMANDS_H
+
+// The File menu of ziruru: what New, Open, Save, Save As, Save Standard
+// Inventor and Quit decide, with every text they show. The windows come
+// through CommandDialogs, Motif in the program and a recorder in the tests.
+
+#include "platform/CommandDialogs.h"
+
+#include <string>
+
+class SoSeparator;
+class WorldInfo;
+
+class ZiruruCommands {
+  public:
+    ZiruruCommands(WorldInfo &world, platform::CommandDialogs &dialogs) : world(world), dialogs(dialogs) {}
+
+    void fileNew();
+    void fileOpen();
+    void fileSave();
+    void fileSaveAs();
+    void fileSaveVanilla();
+    void fileQuit();
+
+    void newSceneConfirmed();
+
+    // Reads a scene file (the document's file name when empty) into the
+    // document; the scene and the file name change only when it reads.
+    // Quiet: say nothing when there is no name at all. Null on failure.
+    SoSeparator *readScene(const std::string &name, bool quiet);
+    // Writes the scene as kits, or plain toolkit nodes, to the name (the
+    // document's file name when empty); the old file stays whole on failure.
+    bool writeToFile(bool plain, const std::string &name);
+
+  private:
+    WorldInfo &world;
+    platform::CommandDialogs &dialogs;
+};
+
+#endif

@@ -1,0 +1,26 @@
+#include "testing/InventorTest.h"
+#include "testing/ProgramRun.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The command line is read before the toolkit starts, so no display is needed.
+TEST(CommandLineTest, badOptionsPrintTheUsageAndExit) {
+    const std::vector<std::vector<std::string>> cases = {{"-x"}, {"-h"}, {"-bg"}, {"-bg", "1", "1"}, {"-bg", "1", "a", "1"}};
+    suitetest::TempDir dir;
+    for (const auto &args : cases) {
+        const suitetest::ProgramResult result = suitetest::runProgram(ZIRURU_BINARY, args, dir.path(), 10, {"DISPLAY="});
+        EXPECT_EQ(result.exitStatus, 0) << args[0];
+        EXPECT_NE(result.err.find("Usage: "), std::string::npos) << args.size() << " arguments: " << result.err;
+        EXPECT_NE(result.err.find("\t-bg rgb      Background color triple for main renderArea\n"), std::string::npos);
+    }
+    // A good -bg goes on to start the toolkit, which fails here without a display.
+    const suitetest::ProgramResult started =
+        suitetest::runProgram(ZIRURU_BINARY, {"-bg", "1", "1", "1"}, dir.path(), 10, {"DISPLAY="});
+    EXPECT_EQ(started.err.find("Usage: "), std::string::npos) << started.err;
+    EXPECT_EQ(started.exitStatus, 1);
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+#include "ZiruruTest.h"
+
+#include "testing/RecordingDialogs.h"
+#include "ziruru/PanelValues.h"
+#include "ziruru/WorldInfo.h"
+#include "ziruru/ZiruruCommands.h"
+
+#include <Inventor/SbBox.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/manips/SoHandleBoxManip.h>
+#include <Inventor/manips/SoTrackballManip.h>
+#include <Inventor/nodes/SoSelection.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTransform.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zirurutest {
+namespace {
+
+class DocumentTest : public ZiruruTest {
+  protected:
+    void SetUp() override {
+        ZiruruTest::SetUp();
+        world = new WorldInfo;
+        commands = new ZiruruCommands(*world, dialogs);
+    }
+    void TearDown() override {
+        delete commands;
+        delete world;
+        ZiruruTest::TearDown();
+    }
+    static SbBox3f boxOf(SoNode *node) {
+        SoGetBoundingBoxAction box(SbViewportRegion(100, 100));
+        box.apply(node);
+        return box.getBoundingBox();
+    }
+    std::string quietly(const std::function<void()> &run) {
+        testing::internal::CaptureStderr();
+        run();
+        return testing::internal::GetCapturedStderr();
+    }
+
+    // The titles of the confirmations asked: what was shown that is neither
+    // a file dialog nor one of the errors, which come in the same order.
+    std::vector<std::string> confirms() const {
+        std::vector<std::string> titles;
+        size_t error = 0;
+        for (const std::string &line : dialogs.shown) {
+            if (line == "File Dialog")
+                continue;
+            if (error < dialogs.errors.size() && line.rfind(dialogs.errors[error].title + ":", 0) == 0) {
+                error++;
+                continue;
+            }
+            titles.push_back(line.substr(0, line.find(':')));
+        }
+        return titles;
+    }
+    int fileDialogs() const { return int(std::count(dialogs.shown.begin(), dialogs.shown.end(), "File Dialog")); }
+    // The errors shown, as "title: first line".
+    std::vector<std::string> errors() const {
+        std::vector<std::string> out;
+        for (const auto &e : dialogs.errors)
+            out.push_back(e.title + ": " + (e.lines.empty() ? "" : e.lines[0]));
+        return out;
+    }
+
+    WorldInfo *world = nullptr;
+    ZiruruCommands *commands = nullptr;
+    suitetest::RecordingDialogs dialogs;
+    suitetest::TempDir dir;
+};
+
+TEST_F(DocumentTest, newAsksOnlyOverASceneWithChildren) {
+    commands->fileNew();
+    EXPECT_TRUE(confirms().empty());
+    ASSERT_NE(world->getCurrentZiruru(), nullptr);
+    EXPECT_EQ(world->getScene()->getNumChildren(), 1);
+    // Even an empty separator makes the scene not empty.
+    world->setScene(new SoSeparator);
+    world->getScene()->addChild(new SoSeparator);
+    commands->fileNew();
+    ASSERT_EQ(confirms(), std::vector<std::string>{"New Scene Error Dialog"});
+    EXPECT_EQ(world->getCurrentZiruru(), nullptr);
+    dialogs.pendingOk();
+    EXPECT_NE(world->getCurrentZiruru(), nullptr);
+}
+
+TEST_F(DocumentTest, bothSaveFormsReadBackWithTheSameGeometry) {
+    GeneralizedCylinder *ziruru = world->addNewZiruru();
+    ziruru->crossSectionClosed = 1;
+    ziruru->renderShapeType = GeneralizedCylinder::QUAD_MESH;
+    const SbBox3f box = boxOf(ziruru); // before the manipulator adds its handles
+    world->setManipType(SoHandleBoxManip::getClassTypeId());
+    ASSERT_TRUE(ziruru->getPart("transform", FALSE)->isOfType(SoHandleBoxManip::getClassTypeId()));
+
+    const std::string kitFile = dir.file("vase.iv"), plainFile = dir.file("plain.iv");
+    quietly([&] { EXPECT_TRUE(commands->writeToFile(false, kitFile)); });
+    quietly([&] { EXPECT_TRUE(commands->writeToFile(true, plainFile)); });
+    EXPECT_EQ(world->getFileName(), plainFile);
+    // The manipulator is back once written, and in neither file.
+    EXPECT_TRUE(ziruru->getPart("transform", FALSE)->isOfType(SoHandleBoxManip::getClassTypeId()));
+    const std::string kitText = suitetest::readFile(kitFile), plainText = suitetest::readFile(plainFile);
+    EXPECT_EQ(kitText.find("Manip"), std::string::npos);
+    EXPECT_NE(kitText.find("GeneralizedCylinder"), std::string::npos);
+    EXPECT_EQ(plainText.find("Manip"), std::string::npos);
+    EXPECT_EQ(plainText.find("GeneralizedCylinder"), std::string::npos);
+
+    SoSeparator *kitScene = suitetest::readScene(kitText), *plainScene = suitetest::readScene(plainText);
+    ASSERT_TRUE(kitScene && plainScene);
+    kitScene->ref();
+    plainScene->ref();
+    // The plain file holds only the toolkit's own classes.
+    SoSearchAction search;
+    search.setType(GeneralizedCylinder::getClassTypeId());
+    search.apply(plainScene);
+    EXPECT_EQ(search.getPath(), nullptr);
+    for (SoNode *scene : {static_cast<SoNode *>(kitScene), static_cast<SoNode *>(plainScene)}) {
+        const SbBox3f read = boxOf(scene);
+        EXPECT_TRUE(near(read.getMin(), box.getMin())) << (scene == kitScene ? "kit form" : "plain form");
+        EXPECT_TRUE(near(read.getMax(), box.getMax())) << (scene == kitScene ? "kit form" : "plain form");
+    }
+    kitScene->unref();
+    plainScene->unref();
+}
+
+TEST_F(DocumentTest, saveWithoutANameAsksForOne) {
+    world->addNewZiruru();
+    commands->fileSave();
+    ASSERT_EQ(fileDialogs(), 1);
+    const std::string name = dir.file("named.iv");
+    quietly([&] { dialogs.pendingChoice(name); });
+    EXPECT_EQ(world->getFileName(), name);
+    EXPECT_NE(suitetest::readFile(name).find("GeneralizedCylinder"), std::string::npos);
+    // Now it has a name, Save writes there at once.
+    world->getCurrentZiruru()->minNumRows = 5;
+    quietly([&] { commands->fileSave(); });
+    EXPECT_EQ(fileDialogs(), 1);
+    EXPECT_NE(suitetest::collapseSpaces(suitetest::readFile(name)).find("minNumRows 5"), std::string::npos);
+}
+
+TEST_F(DocumentTest, emptySceneIsNotSaved) {
+    commands->fileSave();
+    commands->fileSaveAs();
+    commands->fileSaveVanilla();
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                                  "File Save Empty Error Dialog: The current scene is empty. Create a scene first,",
+                                  "File Save As Empty Error Dialog: The current scene is empty. Create a scene first,",
+                                  "File Save As Empty Error Dialog: The current scene is empty. Create a scene first,"}));
+    EXPECT_EQ(fileDialogs(), 0);
+}
+
+TEST_F(DocumentTest, failedWriteKeepsTheOldFileAndTheName) {
+    world->addNewZiruru();
+    const std::string old = dir.write("old.iv", "#Inventor V2.0 ascii\nCube { }\n");
+    world->setFileName(old);
+    const std::string nowhere = dir.file("missing/folder/new.iv");
+    const std::string messages = quietly([&] { EXPECT_FALSE(commands->writeToFile(false, nowhere)); });
+    EXPECT_EQ(errors(), std::vector<std::string>{"File Write Error Dialog: Error creating file: " + nowhere});
+    EXPECT_EQ(world->getFileName(), old);
+    EXPECT_EQ(suitetest::readFile(old), "#Inventor V2.0 ascii\nCube { }\n");
+}
+
+TEST_F(DocumentTest, failedOpenChangesNothing) {
+    GeneralizedCylinder *ziruru = world->addNewZiruru();
+    const std::string mine = dir.file("mine.iv");
+    world->setFileName(mine);
+    const std::string bad = dir.write("bad.iv", "this is not a scene\n");
+    commands->fileOpen();
+    ASSERT_EQ(confirms(), std::vector<std::string>{"Open Scene Error Dialog"});
+    dialogs.pendingOk();
+    ASSERT_EQ(fileDialogs(), 1);
+    const std::string messages = quietly([&] { dialogs.pendingChoice(bad); });
+    EXPECT_NE(messages.find("Error reading file " + bad), std::string::npos) << messages;
+    EXPECT_EQ(world->getFileName(), mine);
+    EXPECT_EQ(world->getCurrentZiruru(), ziruru);
+    EXPECT_EQ(world->getScene()->getNumChildren(), 1);
+}
+
+TEST_F(DocumentTest, openMakesTheFirstZiruruCurrent) {
+    const std::string file = dir.write("two.iv", "#Inventor V2.0 ascii\nSeparator { Cube { } "
+                                                 "GeneralizedCylinder { minNumRows 3 } GeneralizedCylinder { } }\n");
+    quietly([&] { EXPECT_NE(commands->readScene(file, false), nullptr); });
+    ASSERT_NE(world->getCurrentZiruru(), nullptr);
+    EXPECT_EQ(world->getCurrentZiruru()->minNumRows.getValue(), 3);
+    EXPECT_EQ(world->getFileName(), file);
+    EXPECT_EQ(world->getSelection()->getNumSelected(), 1);
+    // No name at all, quietly: nothing happens and nothing is said.
+    world->setFileName("");
+    EXPECT_EQ(quietly([&] { EXPECT_EQ(commands->readScene("", true), nullptr); }), "");
+}
+
+TEST_F(DocumentTest, deleteAndUndeleteBringTheSameZiruruBack) {
+    GeneralizedCylinder *first = world->addNewZiruru();
+    GeneralizedCylinder *second = world->addNewZiruru();
+    EXPECT_EQ(world->getCurrentZiruru(), second);
+    world->deleteCurrentZiruru();
+    world->deleteCurrentZiruru(); // nothing current: deletes nothing more
+    EXPECT_EQ(world->getScene()->getNumChildren(), 1);
+    EXPECT_EQ(world->getScene()->getChild(0), first);
+    EXPECT_EQ(world->numDeleted(), 1);
+    EXPECT_EQ(world->undeleteZiruru(), second);
+    EXPECT_EQ(world->getCurrentZiruru(), second);
+    EXPECT_EQ(world->getSelection()->getNumSelected(), 1);
+    EXPECT_EQ(world->getScene()->getNumChildren(), 2);
+    EXPECT_EQ(world->undeleteZiruru(), nullptr);
+}
+
+TEST_F(DocumentTest, onlySelectedZirurusCarryTheManipulator) {
+    GeneralizedCylinder *first = world->addNewZiruru();
+    world->setManipType(SoTrackballManip::getClassTypeId());
+    EXPECT_TRUE(first->getPart("transform", FALSE)->isOfType(SoTrackballManip::getClassTypeId()));
+    GeneralizedCylinder *second = world->addNewZiruru(); // selects the new one only
+    EXPECT_TRUE(second->getPart("transform", FALSE)->isOfType(SoTrackballManip::getClassTypeId()));
+    EXPECT_EQ(first->getPart("transform", FALSE)->getTypeId(), SoTransform::getClassTypeId());
+    world->setManipType(SoTransform::getClassTypeId());
+    EXPECT_EQ(second->getPart("transform", FALSE)->getTypeId(), SoTransform::getClassTypeId());
+}
+
+TEST_F(DocumentTest, quitAsksOverAScene) {
+    commands->fileQuit();
+    EXPECT_TRUE(dialogs.quitCalled);
+    dialogs.quitCalled = false;
+    world->addNewZiruru();
+    commands->fileQuit();
+    ASSERT_EQ(confirms(), std::vector<std::string>{"Quit Error Dialog"});
+    EXPECT_FALSE(dialogs.quitCalled);
+    dialogs.pendingOk();
+    EXPECT_TRUE(dialogs.quitCalled);
+}
+
+// The panels' number fields and sliders.
+struct SliderCase {
+    const char *name;
+    float set;
+    int scale;
+    std::string text;
+    float min, max;
+};
+
+TEST(PanelValuesTest, slidersHoldTruncatedScaleValuesAndWidenTheirRange) {
+    const SliderCase cases[] = {
+        {"truncatedInTheScale", 0.999f, 99, "1.00", 0, 90},
+        {"aboveTheMaximum", 120, 12000, "120.00", 0, 120},
+        {"belowTheMinimum", -2.5f, -250, "-2.50", -2.5f, 90},
+        {"inside", 45, 4500, "45.00", 0, 90},
+    };
+    for (const SliderCase &c : cases) {
+        SliderModel slider(-1000, 1000, 2);
+        slider.setMin(0);
+        slider.setMax(90);
+        slider.setValue(c.set);
+        EXPECT_EQ(slider.scaleValue(), c.scale) << c.name;
+        EXPECT_EQ(slider.text(), c.text) << c.name;
+        EXPECT_FLOAT_EQ(slider.getMin(), c.min) << c.name;
+        EXPECT_FLOAT_EQ(slider.getMax(), c.max) << c.name;
+    }
+    SliderModel slider(0, 1000, 2);
+    slider.setValue(5);
+    slider.setMin(6); // above the value: refused
+    slider.setMax(4); // below the value: refused
+    EXPECT_FLOAT_EQ(slider.getMin(), 0);
+    EXPECT_FLOAT_EQ(slider.getMax(), 10);
+    slider.setScaleValue(99);
+    EXPECT_EQ(slider.text(), "0.99");
+    EXPECT_NEAR(degreesToRadians(45), 0.785398f, 1e-6f);
+    EXPECT_NEAR(radiansToDegrees(0.5235988f), 30.0f, 1e-4f);
+}
+
+TEST(PanelValuesTest, rowAndColumnFieldsTakeWholeNumbersFromOneUp) {
+    const std::pair<const char *, int> cases[] = {{"2.7", 2}, {"0", 1}, {"-5", 1}, {"12", 12}, {"99999", 32767}};
+    for (const auto &c : cases) {
+        float v = 0;
+        ASSERT_TRUE(readNumber(c.first, v)) << c.first;
+        EXPECT_EQ(minNumFromNumber(v), c.second) << c.first;
+    }
+    float v = 7;
+    EXPECT_FALSE(readNumber("abc", v));
+    EXPECT_FALSE(readNumber("1e99", v)); // not a finite float
+    EXPECT_EQ(v, 7);
+}
+
+} // namespace
+} // namespace zirurutest

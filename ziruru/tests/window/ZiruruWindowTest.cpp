@@ -1,0 +1,129 @@
+// ziruru under X, driven with the real pointer and keyboard: a point added
+// in each of the four curve views changes the surface in the 3D view, and
+// so does a crease angle typed into the Surface Gizmo.
+
+#include "testing/ProgramRun.h"
+#include "testing/WindowGrab.h"
+#include "testing/Waiting.h"
+#include "testing/WindowTest.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using suitetest::Image;
+using suitetest::WindowBox;
+using suitetest::waitUntil;
+
+
+class ZiruruWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!suitetest::haveDisplay())
+            GTEST_SKIP() << "no X display";
+        ASSERT_TRUE(suitetest::startProgram(ziruru, ZIRURU_BINARY, {}, ZIRURU_DATA_DIR));
+        window = suitetest::waitForWindow("ziruru", 20);
+        ASSERT_NE(window, 0u) << ziruru.stop().err;
+        ASSERT_TRUE(waitUntil([&] { return findViews(); }, 20)) << "the five views are not all there";
+        ASSERT_TRUE(waitUntil([&] { return suitetest::showsMoreThanBackground(grab(main), 0.05); }, 20))
+            << "no surface in the 3D view";
+    }
+    void TearDown() override {
+        if (ziruru.running())
+            ziruru.stop();
+    }
+
+    // The largest window in each region of the layout: the 3D view at the
+    // top right, the profile at the top left, and the cross section, spine
+    // and twist along the bottom.
+    bool findViews() {
+        int x, y, width, height;
+        if (!suitetest::windowOrigin(window, x, y, width, height))
+            return false;
+        WindowBox found[5];
+        for (const WindowBox &box : suitetest::leafWindows(window)) {
+            const double cx = double(box.centreX() - x) / width, cy = double(box.centreY() - y) / height;
+            const int region = cy < 0.45 ? (cx < 0.33 ? 1 : 0) : (cx < 0.33 ? 2 : cx < 0.66 ? 3 : 4);
+            if (box.width * box.height > found[region].width * found[region].height)
+                found[region] = box;
+        }
+        for (const WindowBox &box : found)
+            if (box.width < 150 || box.height < 150)
+                return false;
+        main = found[0];
+        curves.assign(found + 1, found + 5);
+        return true;
+    }
+    Image grab(const WindowBox &box) const { return suitetest::grabScreen(box.x, box.y, box.width, box.height); }
+    // Clicks at a fraction of a view and waits until the 3D view changes.
+    ::testing::AssertionResult clickChangesTheSurface(const WindowBox &view, double fx, double fy) {
+        const Image before = grab(main);
+        suitetest::xdotool({"mousemove", std::to_string(view.x + int(view.width * fx)),
+                            std::to_string(view.y + int(view.height * fy))});
+        suitetest::xdotool({"click", "1"});
+        if (waitUntil([&] { return grab(main).pixels != before.pixels; }, 10))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the 3D view did not change";
+    }
+
+    platform::BackgroundCommand ziruru;
+    suitetest::XWindowId window = 0;
+    WindowBox main;
+    std::vector<WindowBox> curves; // profile, cross section, spine, twist
+};
+
+TEST_F(ZiruruWindowTest, aPointAddedInEachCurveViewChangesTheSurface) {
+    // Empty space beyond the end of each default curve, where a click adds
+    // a point at the nearer end.
+    const char *const names[4] = {"profile", "cross section", "spine", "twist"};
+    const double at[4][2] = {{0.45, 0.15}, {0.5, 0.2}, {0.65, 0.2}, {0.7, 0.2}};
+    for (int i = 0; i < 4; i++)
+        EXPECT_TRUE(clickChangesTheSurface(curves[i], at[i][0], at[i][1])) << names[i];
+    EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
+}
+
+TEST_F(ZiruruWindowTest, creaseAngleTypedIntoTheSurfaceGizmoReshadesTheSurface) {
+    // Gizmos > Surface Gizmo, through the menu bar with the pointer.
+    int x, y, width, height;
+    ASSERT_TRUE(suitetest::windowOrigin(window, x, y, width, height));
+    // The menu is drawn once its items' place changes and then holds still;
+    // a slow build may miss the first press, so the choice is tried again.
+    suitetest::XWindowId gizmo = 0;
+    for (int attempt = 0; attempt < 3 && !gizmo; attempt++) {
+        const Image underMenu = suitetest::grabScreen(x + 250, y + 40, 120, 60);
+        suitetest::xdotool({"mousemove", std::to_string(x + 270), std::to_string(y + 15), "click", "1"});
+        Image last = underMenu;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                Image now = suitetest::grabScreen(x + 250, y + 40, 120, 60);
+                const bool drawn = now.pixels != underMenu.pixels && now.pixels == last.pixels;
+                last = std::move(now);
+                return drawn;
+            },
+            10))
+            << "the Gizmos menu did not open";
+        suitetest::xdotool({"mousemove", std::to_string(x + 290), std::to_string(y + 70), "click", "1"});
+        gizmo = suitetest::waitForWindow("Surface Gizmo", 5);
+    }
+    ASSERT_NE(gizmo, 0u) << "no Surface Gizmo";
+    // Its first text field is the crease slider's value.
+    std::vector<WindowBox> fields;
+    ASSERT_TRUE(waitUntil([&] { return (fields = suitetest::leafWindows(gizmo)).size() >= 3; }, 10));
+    std::sort(fields.begin(), fields.end(), [](const WindowBox &a, const WindowBox &b) { return a.y < b.y; });
+    const Image before = grab(main);
+    suitetest::xdotool({"mousemove", std::to_string(fields[0].centreX()), std::to_string(fields[0].centreY()),
+                        "click", "1"});
+    // Past the slider's maximum of 90 degrees: the range widens, and the
+    // square tube's corners are shaded round.
+    suitetest::xdotool({"key", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "1", "2", "0",
+                        "Return"});
+    EXPECT_TRUE(waitUntil([&] { return grab(main).pixels != before.pixels; }, 10)) << "the surface did not change";
+    EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
+}
+
+} // namespace
