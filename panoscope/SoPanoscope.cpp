@@ -4,12 +4,16 @@
 #include "panoscope/MyFileRead.h"
 #include "panoscope/OverlayLogo.h"
 #include "panoscope/PanoscopeMenus.h"
+#include "panoscope/SelectionEditing.h"
 #include "platform/MotifDialogs.h"
 #include "platform/OutputFile.h"
+#include "platform/SceneClipboard.h"
+#include "platform/ScenePaste.h"
 #include "platform/SceneReader.h"
 
 #include <Inventor/Xt/SoXt.h>
-#include <Inventor/Xt/SoXtClipboard.h>
+#include <Inventor/SoLists.h>
+#include <Inventor/SoPath.h>
 #include <Inventor/Xt/viewers/SoXtExaminerViewer.h>
 #include <Inventor/actions/SoBoxHighlightRenderAction.h>
 #include <Inventor/nodes/SoEnvironment.h>
@@ -83,6 +87,7 @@ SoPanoscope::~SoPanoscope() {
         currentViewer->setSceneGraph(nullptr);
     for (SoXtFullViewer *viewer : viewers)
         delete static_cast<SoXtComponent *>(viewer); // the viewer classes hide their destructors
+    platform::cancelScenePaste(&pendingPaste);
     delete ownDialogs;
     delete clipboard;
     delete highlightAction;
@@ -139,7 +144,7 @@ Widget SoPanoscope::buildWidget(Widget parent) {
         XtManageChild(menuBar);
     currentViewer->show();
 
-    clipboard = new SoXtClipboard(form);
+    clipboard = new platform::SceneClipboard(form);
     MyDropSite::registerCallback(form, iconDropCB, objDropCB, this);
     return form;
 }
@@ -240,17 +245,62 @@ SbBool SoPanoscope::pasteData(const void *data, size_t numBytes) {
         fprintf(stderr, "%s\n", reason.c_str());
         return FALSE;
     }
-    root->ref();
-    // Data copied from another viewer holds that viewer's selection: its
-    // children are the objects.
-    SoGroup *objects = root;
-    if (root->getNumChildren() == 1 && root->getChild(0)->isOfType(SoSelection::getClassTypeId()))
-        objects = static_cast<SoGroup *>(root->getChild(0));
-    bool any = objects->getNumChildren() > 0;
-    for (int i = 0; i < objects->getNumChildren(); i++)
-        addToScene(objects->getChild(i));
-    root->unref();
-    return any;
+    SoPathList *paths = new SoPathList;
+    paths->append(new SoPath(root));
+    pasteDone(paths);
+    return TRUE;
+}
+
+void SoPanoscope::pasteDoneCB(void *userData, SoPathList *pathList) {
+    static_cast<SoPanoscope *>(userData)->pasteDone(pathList);
+}
+
+void SoPanoscope::pasteDone(SoPathList *pathList) {
+    if (!pathList || pathList->getLength() == 0) {
+        delete pathList;
+        return;
+    }
+    bool wasEmpty = selection->getNumChildren() == 0;
+    selection->deselectAll();
+    for (int p = 0; p < pathList->getLength(); p++) {
+        SoNode *head = (*pathList)[p]->getHead();
+        // Copies carry the copying viewer's selection; read back, it may
+        // come wrapped in the separator of the read.
+        if (head->isOfType(SoSeparator::getClassTypeId()) && !head->isOfType(SoSelection::getClassTypeId()) &&
+            static_cast<SoGroup *>(head)->getNumChildren() == 1 &&
+            static_cast<SoGroup *>(head)->getChild(0)->isOfType(SoSelection::getClassTypeId()))
+            head = static_cast<SoGroup *>(head)->getChild(0);
+        std::vector<SoNode *> objects;
+        if (head->isOfType(SoSelection::getClassTypeId()))
+            for (int i = 0; i < static_cast<SoGroup *>(head)->getNumChildren(); i++)
+                objects.push_back(static_cast<SoGroup *>(head)->getChild(i));
+        else
+            objects.push_back(head);
+        for (SoNode *object : objects) {
+            selection->addChild(object);
+            SoPath *path = new SoPath(selection);
+            path->append(selection->getNumChildren() - 1);
+            selection->select(path);
+        }
+    }
+    updateCommandAvailability();
+    if (wasEmpty && currentViewer)
+        currentViewer->viewAll();
+    delete pathList;
+}
+
+void SoPanoscope::copySelection(Time eventTime) {
+    if (!clipboard)
+        return;
+    SoSelection *objects = selectedObjects(selection);
+    objects->ref();
+    clipboard->copy(objects, eventTime);
+    objects->unref();
+}
+
+const std::string &SoPanoscope::clipboardContents() const {
+    static const std::string none;
+    return clipboard ? clipboard->contents() : none;
 }
 
 void SoPanoscope::setCameraFields(SoCamera *camera) {
@@ -274,8 +324,12 @@ void SoPanoscope::setCameraFields(SoCamera *camera) {
 
 int SoPanoscope::iconDropCB(void *userData, const char *fileName) {
     SoPanoscope *self = static_cast<SoPanoscope *>(userData);
-    self->fileMode = 3; // Import
-    return self->readFile(fileName);
+    // A drop must not change what a waiting file dialog will do.
+    int pendingMode = self->fileMode;
+    self->fileMode = PS_IMPORT;
+    int ok = self->doFileIO(fileName);
+    self->fileMode = pendingMode;
+    return ok;
 }
 
 int SoPanoscope::objDropCB(void *userData, Atom target, void *data, unsigned long numBytes) {
@@ -410,7 +464,7 @@ void SoPanoscope::chooseManip(int mode) {
     manipMode = mode == manipMode ? 0 : mode;
 }
 
-void SoPanoscope::runCommand(int id, Time) {
+void SoPanoscope::runCommand(int id, Time eventTime) {
     switch (id) {
     case PS_OPEN:
     case PS_IMPORT:
@@ -432,6 +486,28 @@ void SoPanoscope::runCommand(int id, Time) {
     case PS_QUIT:
         delete this;
         exit(0);
+    case PS_PICK_PARENT:
+        pickParent(selection);
+        break;
+    case PS_PICK_ALL:
+        pickAll(selection);
+        break;
+    case PS_CUT:
+        copySelection(eventTime);
+        destroySelectedObjects(selection);
+        updateCommandAvailability();
+        break;
+    case PS_COPY:
+        copySelection(eventTime);
+        break;
+    case PS_PASTE:
+        if (form)
+            platform::pasteScene(form, eventTime, pasteDoneCB, this, &pendingPaste);
+        break;
+    case PS_DELETE:
+        destroySelectedObjects(selection);
+        updateCommandAvailability();
+        break;
     case PS_PICK_EDIT:
         if (currentViewer)
             currentViewer->setViewing(!currentViewer->isViewing());

@@ -18,6 +18,8 @@
 
 namespace platform {
 class CommandDialogs;
+class SceneClipboard;
+struct ScenePasteRequest;
 }
 
 class SoBoxHighlightRenderAction;
@@ -29,7 +31,7 @@ class SoNode;
 class SoPanoscope;
 class SoSelection;
 class SoSeparator;
-class SoXtClipboard;
+class SoPathList;
 class SoXtFullViewer;
 
 // One menu item's callback record: its identifier, this component, its widget.
@@ -72,6 +74,11 @@ class SoPanoscope : public SoXtComponent {
     SbBool readFile(const char *name);
     // Adds scene data dropped or pasted from another client.
     SbBool pasteData(const void *data, size_t numBytes);
+    // Adds the pasted objects (the children of a copied selection) and
+    // selects them; deletes the list.
+    void pasteDone(SoPathList *pathList);
+    // The clipboard's contents after the last Copy or Cut (for tests).
+    const std::string &clipboardContents() const;
     // Copies the view-defining fields of a camera of the same type.
     void setCameraFields(SoCamera *camera);
     void deleteScene();
@@ -101,7 +108,8 @@ class SoPanoscope : public SoXtComponent {
     int fileMode = 0;
     char *fileName = nullptr;
     SceneKitCameraNumbers *sceneKitCameraNumbers = nullptr;
-    SoXtClipboard *clipboard = nullptr;
+    platform::SceneClipboard *clipboard = nullptr;
+    platform::ScenePasteRequest *pendingPaste = nullptr;
     SoXtFullViewer *viewers[4] = {nullptr, nullptr, nullptr, nullptr};
     PsEViewer currentViewerKind = PS_EXAMINER;
     SoXtFullViewer *currentViewer = nullptr;
@@ -126,6 +134,8 @@ class SoPanoscope : public SoXtComponent {
     static void processTopbarEvent(Widget w, XtPointer itemRecord, XtPointer callData);
     static void menuDisplay(Widget w, XtPointer menuRecord, XtPointer callData);
 
+    void copySelection(Time eventTime);
+    static void pasteDoneCB(void *userData, SoPathList *pathList);
     static int iconDropCB(void *userData, const char *fileName);
     static int objDropCB(void *userData, Atom target, void *data, unsigned long numBytes);
 };
