@@ -40,19 +40,37 @@ bool waitForFileChange(const std::string &path, const std::string &before, doubl
 }
 
 Image waitForSettledPicture(XWindowId window, double timeoutSeconds) {
+    // Unchanged for this long: a program still at work redraws well within it.
+    const std::chrono::milliseconds quiet(250);
     Image last = grabWindow(window);
+    Clock::time_point since = Clock::now();
     Image settled;
     waitUntil(
         [&] {
             Image now = grabWindow(window);
-            const bool done = showsMoreThanBackground(now) && samePicture(now, last);
-            last = std::move(now);
-            if (done)
-                settled = last;
-            return done;
+            if (!samePicture(now, last)) {
+                last = std::move(now);
+                since = Clock::now();
+                return false;
+            }
+            if (!showsMoreThanBackground(now) || Clock::now() - since < quiet)
+                return false;
+            settled = std::move(now);
+            return true;
         },
         timeoutSeconds);
     return settled;
+}
+
+Image waitForPicture(XWindowId window, const std::function<bool(const Image &)> &ready, double timeoutSeconds) {
+    Image image;
+    waitUntil(
+        [&] {
+            image = grabWindow(window);
+            return ready(image);
+        },
+        timeoutSeconds);
+    return image;
 }
 
 Image waitForPictureChange(XWindowId window, const Image &before, double timeoutSeconds) {

@@ -20,6 +20,27 @@ Display *display() {
     return d;
 }
 
+// Other programs' windows may go while a test looks at them (the last
+// test's program ending); an error about such a window must not end the
+// test, which Xlib's default handler would do. Errors of the test's own
+// requests elsewhere still go to the handler in place before.
+class IgnoreWindowErrors {
+  public:
+    explicit IgnoreWindowErrors(Display *d) : display(d) {
+        XSync(display, False);
+        previous = XSetErrorHandler(ignore);
+    }
+    ~IgnoreWindowErrors() {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+
+  private:
+    static int ignore(Display *, XErrorEvent *) { return 0; }
+    Display *display;
+    int (*previous)(Display *, XErrorEvent *) = nullptr;
+};
+
 bool nameContains(Display *d, Window w, const std::string &name) {
     char *windowName = nullptr;
     bool found = false;
@@ -101,7 +122,11 @@ XWindowId waitForWindow(const std::string &name, double timeoutSeconds) {
         return 0;
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     do {
-        Window w = findNamed(d, DefaultRootWindow(d), name, 0);
+        Window w;
+        {
+            IgnoreWindowErrors guard(d);
+            w = findNamed(d, DefaultRootWindow(d), name, 0);
+        }
         if (w)
             return w;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -156,6 +181,7 @@ int windowProcess(XWindowId window) {
     unsigned long count, after;
     unsigned char *data = nullptr;
     int pid = 0;
+    IgnoreWindowErrors guard(d);
     if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
                            &count, &after, &data) == Success &&
         data) {
@@ -181,8 +207,11 @@ bool processEnded(int pid) {
 
 bool windowOrigin(XWindowId window, int &x, int &y, int &width, int &height) {
     Display *d = display();
+    if (!d)
+        return false;
+    IgnoreWindowErrors guard(d);
     XWindowAttributes attributes;
-    if (!d || !XGetWindowAttributes(d, window, &attributes))
+    if (!XGetWindowAttributes(d, window, &attributes))
         return false;
     Window child;
     XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
@@ -218,8 +247,10 @@ void collectLeaves(Display *d, Window w, std::vector<WindowBox> &out) {
 
 std::vector<WindowBox> leafWindows(XWindowId window) {
     std::vector<WindowBox> out;
-    if (Display *d = display())
+    if (Display *d = display()) {
+        IgnoreWindowErrors guard(d);
         collectLeaves(d, window, out);
+    }
     return out;
 }
 

@@ -38,14 +38,6 @@ void processPending() {
 }
 } // namespace
 
-void processEvents(double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        processPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 bool processEventsUntil(const std::function<bool()> &done, double timeoutSeconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     for (;;) {

@@ -19,12 +19,9 @@ bool haveDisplay();
 // The toolkit's Xt binding, started once per process; null without display.
 Widget initXtToolkit();
 
-// Runs the Xt event loop for about this long, so windows map and redraw.
-void processEvents(double seconds);
-
 // Runs the Xt event loop (and the toolkit's sensors) until `done` holds or
 // the time is up; returns whether it held.
-bool processEventsUntil(const std::function<bool()> &done, double timeoutSeconds);
+bool processEventsUntil(const std::function<bool()> &done, double timeoutSeconds = 20);
 
 class WindowTest : public ::testing::Test {
   protected:

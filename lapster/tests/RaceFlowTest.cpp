@@ -25,10 +25,15 @@ class RaceFlowTest : public RaceTest {
             text->setName(name);
             texts.push_back(text);
         }
+        // A field the toolkit creates holds no value until one is set, as
+        // the display's scene file does for its own fields.
         for (int k = 1; k <= 8; k++) {
-            SoDB::createGlobalField(SbName(("Position" + std::to_string(k)).c_str()), SoSFString::getClassTypeId());
-            SoDB::createGlobalField(SbName(("Pos" + std::to_string(k) + "Color").c_str()),
-                                    SoSFInt32::getClassTypeId());
+            static_cast<SoSFString *>(SoDB::createGlobalField(SbName(("Position" + std::to_string(k)).c_str()),
+                                                              SoSFString::getClassTypeId()))
+                ->setValue("");
+            static_cast<SoSFInt32 *>(SoDB::createGlobalField(SbName(("Pos" + std::to_string(k) + "Color").c_str()),
+                                                             SoSFInt32::getClassTypeId()))
+                ->setValue(0);
         }
         for (const char *name : {"SecsToStart", "Lap"})
             intField(name)->setValue(-1);

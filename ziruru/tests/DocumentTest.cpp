@@ -1,5 +1,6 @@
 #include "ZiruruTest.h"
 
+#include "testing/RecordingDialogs.h"
 #include "ziruru/PanelValues.h"
 #include "ziruru/WorldInfo.h"
 #include "ziruru/ZiruruCommands.h"
@@ -16,36 +17,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace zirurutest {
 namespace {
-
-// Records what the commands would show; a chosen file name and the OK of
-// the last confirmation are played back on request.
-class RecordingDialogs : public platform::CommandDialogs {
-  public:
-    void showError(const std::string &title, const std::vector<std::string> &lines) override {
-        errors.push_back(title + ": " + (lines.empty() ? "" : lines[0]));
-    }
-    void showConfirm(const std::string &title, const std::string &, const std::string &,
-                     std::function<void()> onOk) override {
-        confirms.push_back(title);
-        pendingOk = onOk;
-    }
-    void chooseFile(std::function<void(const std::string &)> onChosen) override {
-        fileDialogs++;
-        pendingFile = onChosen;
-    }
-    void quit() override { quits++; }
-
-    std::vector<std::string> errors, confirms;
-    int fileDialogs = 0, quits = 0;
-    std::function<void()> pendingOk;
-    std::function<void(const std::string &)> pendingFile;
-};
 
 class DocumentTest : public ZiruruTest {
   protected:
@@ -70,22 +48,47 @@ class DocumentTest : public ZiruruTest {
         return testing::internal::GetCapturedStderr();
     }
 
+    // The titles of the confirmations asked: what was shown that is neither
+    // a file dialog nor one of the errors, which come in the same order.
+    std::vector<std::string> confirms() const {
+        std::vector<std::string> titles;
+        size_t error = 0;
+        for (const std::string &line : dialogs.shown) {
+            if (line == "File Dialog")
+                continue;
+            if (error < dialogs.errors.size() && line.rfind(dialogs.errors[error].title + ":", 0) == 0) {
+                error++;
+                continue;
+            }
+            titles.push_back(line.substr(0, line.find(':')));
+        }
+        return titles;
+    }
+    int fileDialogs() const { return int(std::count(dialogs.shown.begin(), dialogs.shown.end(), "File Dialog")); }
+    // The errors shown, as "title: first line".
+    std::vector<std::string> errors() const {
+        std::vector<std::string> out;
+        for (const auto &e : dialogs.errors)
+            out.push_back(e.title + ": " + (e.lines.empty() ? "" : e.lines[0]));
+        return out;
+    }
+
     WorldInfo *world = nullptr;
     ZiruruCommands *commands = nullptr;
-    RecordingDialogs dialogs;
+    suitetest::RecordingDialogs dialogs;
     suitetest::TempDir dir;
 };
 
 TEST_F(DocumentTest, newAsksOnlyOverASceneWithChildren) {
     commands->fileNew();
-    EXPECT_TRUE(dialogs.confirms.empty());
+    EXPECT_TRUE(confirms().empty());
     ASSERT_NE(world->getCurrentZiruru(), nullptr);
     EXPECT_EQ(world->getScene()->getNumChildren(), 1);
     // Even an empty separator makes the scene not empty.
     world->setScene(new SoSeparator);
     world->getScene()->addChild(new SoSeparator);
     commands->fileNew();
-    ASSERT_EQ(dialogs.confirms, std::vector<std::string>{"New Scene Error Dialog"});
+    ASSERT_EQ(confirms(), std::vector<std::string>{"New Scene Error Dialog"});
     EXPECT_EQ(world->getCurrentZiruru(), nullptr);
     dialogs.pendingOk();
     EXPECT_NE(world->getCurrentZiruru(), nullptr);
@@ -132,15 +135,15 @@ TEST_F(DocumentTest, bothSaveFormsReadBackWithTheSameGeometry) {
 TEST_F(DocumentTest, saveWithoutANameAsksForOne) {
     world->addNewZiruru();
     commands->fileSave();
-    ASSERT_EQ(dialogs.fileDialogs, 1);
+    ASSERT_EQ(fileDialogs(), 1);
     const std::string name = dir.file("named.iv");
-    quietly([&] { dialogs.pendingFile(name); });
+    quietly([&] { dialogs.pendingChoice(name); });
     EXPECT_EQ(world->getFileName(), name);
     EXPECT_NE(suitetest::readFile(name).find("GeneralizedCylinder"), std::string::npos);
     // Now it has a name, Save writes there at once.
     world->getCurrentZiruru()->minNumRows = 5;
     quietly([&] { commands->fileSave(); });
-    EXPECT_EQ(dialogs.fileDialogs, 1);
+    EXPECT_EQ(fileDialogs(), 1);
     EXPECT_NE(suitetest::collapseSpaces(suitetest::readFile(name)).find("minNumRows 5"), std::string::npos);
 }
 
@@ -148,11 +151,11 @@ TEST_F(DocumentTest, emptySceneIsNotSaved) {
     commands->fileSave();
     commands->fileSaveAs();
     commands->fileSaveVanilla();
-    EXPECT_EQ(dialogs.errors, (std::vector<std::string>{
+    EXPECT_EQ(errors(), (std::vector<std::string>{
                                   "File Save Empty Error Dialog: The current scene is empty. Create a scene first,",
                                   "File Save As Empty Error Dialog: The current scene is empty. Create a scene first,",
                                   "File Save As Empty Error Dialog: The current scene is empty. Create a scene first,"}));
-    EXPECT_EQ(dialogs.fileDialogs, 0);
+    EXPECT_EQ(fileDialogs(), 0);
 }
 
 TEST_F(DocumentTest, failedWriteKeepsTheOldFileAndTheName) {
@@ -161,7 +164,7 @@ TEST_F(DocumentTest, failedWriteKeepsTheOldFileAndTheName) {
     world->setFileName(old);
     const std::string nowhere = dir.file("missing/folder/new.iv");
     const std::string messages = quietly([&] { EXPECT_FALSE(commands->writeToFile(false, nowhere)); });
-    EXPECT_EQ(dialogs.errors, std::vector<std::string>{"File Write Error Dialog: Error creating file: " + nowhere});
+    EXPECT_EQ(errors(), std::vector<std::string>{"File Write Error Dialog: Error creating file: " + nowhere});
     EXPECT_EQ(world->getFileName(), old);
     EXPECT_EQ(suitetest::readFile(old), "#Inventor V2.0 ascii\nCube { }\n");
 }
@@ -172,10 +175,10 @@ TEST_F(DocumentTest, failedOpenChangesNothing) {
     world->setFileName(mine);
     const std::string bad = dir.write("bad.iv", "this is not a scene\n");
     commands->fileOpen();
-    ASSERT_EQ(dialogs.confirms, std::vector<std::string>{"Open Scene Error Dialog"});
+    ASSERT_EQ(confirms(), std::vector<std::string>{"Open Scene Error Dialog"});
     dialogs.pendingOk();
-    ASSERT_EQ(dialogs.fileDialogs, 1);
-    const std::string messages = quietly([&] { dialogs.pendingFile(bad); });
+    ASSERT_EQ(fileDialogs(), 1);
+    const std::string messages = quietly([&] { dialogs.pendingChoice(bad); });
     EXPECT_NE(messages.find("Error reading file " + bad), std::string::npos) << messages;
     EXPECT_EQ(world->getFileName(), mine);
     EXPECT_EQ(world->getCurrentZiruru(), ziruru);
@@ -224,13 +227,14 @@ TEST_F(DocumentTest, onlySelectedZirurusCarryTheManipulator) {
 
 TEST_F(DocumentTest, quitAsksOverAScene) {
     commands->fileQuit();
-    EXPECT_EQ(dialogs.quits, 1);
+    EXPECT_TRUE(dialogs.quitCalled);
+    dialogs.quitCalled = false;
     world->addNewZiruru();
     commands->fileQuit();
-    ASSERT_EQ(dialogs.confirms, std::vector<std::string>{"Quit Error Dialog"});
-    EXPECT_EQ(dialogs.quits, 1);
+    ASSERT_EQ(confirms(), std::vector<std::string>{"Quit Error Dialog"});
+    EXPECT_FALSE(dialogs.quitCalled);
     dialogs.pendingOk();
-    EXPECT_EQ(dialogs.quits, 2);
+    EXPECT_TRUE(dialogs.quitCalled);
 }
 
 // The panels' number fields and sliders.

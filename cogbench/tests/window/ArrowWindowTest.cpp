@@ -15,10 +15,8 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -68,14 +66,10 @@ class ArrowWindowTest : public windowscene::SceneWindowTest {
 
     // Grabs until the two shafts, the handle and the arrow are drawn.
     suitetest::Image grabArrow() {
-        suitetest::Image image;
-        for (int attempt = 0; attempt < 40; attempt++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            image = grab();
-            if (patchesOf(image, shaftColour).size() == 2 && patchesOf(image, handleColour).size() == 1 &&
-                blobOf(image, shaftOfArrowColour).count > 20)
-                break;
-        }
+        suitetest::Image image = waitForPicture([](const suitetest::Image &now) {
+            return patchesOf(now, shaftColour).size() == 2 && patchesOf(now, handleColour).size() == 1 &&
+                   blobOf(now, shaftOfArrowColour).count > 20;
+        });
         if (patchesOf(image, shaftColour).size() != 2 || patchesOf(image, handleColour).size() != 1)
             suitetest::savePpm(image, "/tmp/cogbench-arrow.ppm");
         return image;
@@ -84,14 +78,13 @@ class ArrowWindowTest : public windowscene::SceneWindowTest {
     // Presses at `from`, moves by (dx, dy) pixels in small steps, releases.
     void drag(const Point &from, double dx, double dy) {
         moveTo(from);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         suitetest::xdotool({"mousedown", "1"});
         for (int step = 1; step <= 8; step++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             moveTo({from.x + step * dx / 8, from.y + step * dy / 8});
+            settle();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         suitetest::xdotool({"mouseup", "1"});
+        settle();
     }
 
 };

@@ -61,19 +61,16 @@ class AxleWindowTest : public ProgramWindowTest {
     // Presses at from, moves there in small steps, holding the button.
     void pressAndMove(int fromX, int fromY, int toX, int toY) {
         moveTo(fromX, fromY);
-        pause(300);
         suitetest::xdotool({"mousedown", "1"});
-        pause(300);
         const int steps = 8;
         for (int i = 1; i <= steps; i++) {
             moveTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-            pause(150);
+            settle();
         }
-        pause(500);
     }
     void release() {
         suitetest::xdotool({"mouseup", "1"});
-        pause(1000);
+        settle();
     }
 };
 
@@ -87,13 +84,11 @@ TEST_F(AxleWindowTest, DraggedShaftLocksOntoAnotherAxleAndItsPinUnlocksIt) {
     ASSERT_TRUE(start(program, {"-q", scene}, dir.path()));
 
     // Both shafts drawn, one either side of the middle.
-    suitetest::Image image;
     Blobs shafts;
-    for (int attempt = 0; attempt < 40 && (shafts.left.count < 50 || shafts.right.count < 50); attempt++) {
-        pause(250);
-        image = grab();
-        shafts = blobsOf(image, shaftColour, image.width / 2 - 20);
-    }
+    waitForPicture([&](const suitetest::Image &now) {
+        shafts = blobsOf(now, shaftColour, now.width / 2 - 20);
+        return shafts.left.count >= 50 && shafts.right.count >= 50;
+    });
     ASSERT_GT(shafts.left.count, 50) << program.stop().err;
     ASSERT_GT(shafts.right.count, 50);
     const Blob from = shafts.left, to = shafts.right;
@@ -101,9 +96,8 @@ TEST_F(AxleWindowTest, DraggedShaftLocksOntoAnotherAxleAndItsPinUnlocksIt) {
 
     // The viewer starts in viewing mode; Escape over it switches to picking.
     moveTo(split, from.y() + 120);
-    pause(200);
     suitetest::xdotool({"key", "Escape"});
-    pause(500);
+    settle();
 
     // Held over the other axle: the connect feedback shows.
     pressAndMove(from.x(), from.y(), to.x(), to.y());

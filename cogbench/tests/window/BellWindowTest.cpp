@@ -20,10 +20,8 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -82,14 +80,10 @@ class BellWindowTest : public windowscene::SceneWindowTest {
 
     // Grabs until the three shown shafts, the strut, the bell and the ring are drawn.
     suitetest::Image grabMechanism() {
-        suitetest::Image image;
-        for (int attempt = 0; attempt < 40; attempt++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            image = grab();
-            if (patchesOf(image, shaftColour).size() == 3 && blobOf(image, strutColour).count > 30 &&
-                blobOf(image, bellColour).count > 30 && blobOf(image, ringColour).count > 300)
-                break;
-        }
+        suitetest::Image image = waitForPicture([](const suitetest::Image &now) {
+            return patchesOf(now, shaftColour).size() == 3 && blobOf(now, strutColour).count > 30 &&
+                   blobOf(now, bellColour).count > 30 && blobOf(now, ringColour).count > 300;
+        });
         if (patchesOf(image, shaftColour).size() != 3)
             suitetest::savePpm(image, "/tmp/cogbench-bell.ppm");
         return image;
@@ -113,12 +107,13 @@ class BellWindowTest : public windowscene::SceneWindowTest {
         startPicking(onRing(from, r));
         suitetest::xdotool({"mousedown", "1"});
         const int steps = 12;
+        // Step by step, each drawn before the next, as a hand would turn it.
         for (int step = 1; step <= steps; step++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             moveTo(onRing(from + (to - from) * step / steps, r));
+            settle();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         suitetest::xdotool({"mouseup", "1"});
+        settle();
     }
 
     Point centre, end, top;

@@ -1,5 +1,6 @@
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
+#include "testing/Waiting.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
 
@@ -11,10 +12,8 @@
 #include <Inventor/Xt/SoXtRenderArea.h>
 #include <Inventor/nodes/SoSeparator.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The strip in a window of its own, pressed with real pointer events.
@@ -34,14 +33,17 @@ class ButtonStripWindowTest : public suitetest::WindowTest {
     }
     void TearDown() override {
         // Let the window go from the screen before the next test looks at it.
-        if (!IsSkipped())
-            suitetest::processEvents(0.3);
+        if (!IsSkipped()) {
+            EXPECT_TRUE(suitetest::processEventsUntil([] { return suitetest::waitForWindow(title, 0) == 0; }))
+                << "the strip's window stays";
+        }
         if (resources)
             resources->unref();
     }
     static void pressedCB(void *data, SoDragger *) { static_cast<std::vector<int> *>(data)->push_back(1); }
 
     SoSeparator *resources = nullptr;
+    static constexpr const char *title = "cogbench button strip test";
 };
 
 TEST_F(ButtonStripWindowTest, ClickOnAButtonCallsItsCallback) {
@@ -56,12 +58,9 @@ TEST_F(ButtonStripWindowTest, ClickOnAButtonCallsItsCallback) {
     }
     strip.stripRenderArea->setSize(SbVec2s(600, 100));
     strip.stripRenderArea->show();
-    strip.stripRenderArea->setTitle("cogbench button strip test");
-    suitetest::processEvents(1.0);
-
-    suitetest::XWindowId window = suitetest::waitForWindow("cogbench button strip test", 10);
-    ASSERT_NE(window, 0u);
-    suitetest::processEvents(0.5);
+    strip.stripRenderArea->setTitle(title);
+    suitetest::XWindowId window = 0;
+    ASSERT_TRUE(suitetest::processEventsUntil([&] { return (window = suitetest::waitForWindow(title, 0)) != 0; }));
     int x, y, w, h;
     ASSERT_TRUE(suitetest::windowOrigin(window, x, y, w, h));
     ASSERT_EQ(w, 600);
@@ -69,9 +68,14 @@ TEST_F(ButtonStripWindowTest, ClickOnAButtonCallsItsCallback) {
 
     // The three backings show in red around the grey icons (1 unit wide, the
     // backing 1.8: 50 pixels a unit).
-    suitetest::Image image = suitetest::grabWindow(window);
-    ASSERT_FALSE(image.empty());
     auto red = [](uint32_t p) { return ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 60 && (p & 0xff) < 60; };
+    auto blue = [](uint32_t p) { return (p & 0xff) > 200 && ((p >> 16) & 0xff) < 60; };
+    suitetest::Image image;
+    suitetest::processEventsUntil([&] {
+        image = suitetest::grabWindow(window);
+        return !image.empty() && red(image.at(200 + 35, 50));
+    });
+    ASSERT_FALSE(image.empty());
     for (int k = 0; k < 3; k++)
         EXPECT_TRUE(red(image.at(200 + 100 * k + 35, 50))) << "backing of button " << k << " not drawn";
     EXPECT_FALSE(red(image.at(250, 50))) << "the buttons should stand apart";
@@ -79,17 +83,16 @@ TEST_F(ButtonStripWindowTest, ClickOnAButtonCallsItsCallback) {
     // Button k is drawn around pixel 200 + 100k of the 600-pixel view.
     for (int k : {2, 0}) {
         ASSERT_TRUE(suitetest::xdotool({"mousemove", std::to_string(x + 200 + 100 * k), std::to_string(y + 50)}));
-        suitetest::processEvents(0.2);
         ASSERT_TRUE(suitetest::xdotool({"mousedown", "1"}));
-        suitetest::processEvents(0.3);
         // Held down, the button shows its active backing.
-        suitetest::Image held = suitetest::grabWindow(window);
-        uint32_t p = held.at(200 + 100 * k + 35, 50);
-        EXPECT_TRUE((p & 0xff) > 200 && ((p >> 16) & 0xff) < 60) << std::hex << p;
+        uint32_t p = 0;
+        EXPECT_TRUE(suitetest::processEventsUntil([&] {
+            p = suitetest::grabWindow(window).at(200 + 100 * k + 35, 50);
+            return blue(p);
+        })) << std::hex << p;
         ASSERT_TRUE(suitetest::xdotool({"mousemove", std::to_string(x + 200 + 100 * k + 20), std::to_string(y + 60)}));
-        suitetest::processEvents(0.2);
         ASSERT_TRUE(suitetest::xdotool({"mouseup", "1"}));
-        suitetest::processEvents(0.3);
+        EXPECT_TRUE(suitetest::processEventsUntil([&] { return !presses[k].empty(); })) << "button " << k;
     }
     EXPECT_EQ(presses[0].size(), 1u);
     EXPECT_EQ(presses[1].size(), 0u);
@@ -98,8 +101,6 @@ TEST_F(ButtonStripWindowTest, ClickOnAButtonCallsItsCallback) {
         EXPECT_FALSE(static_cast<Button *>((*strip.stripButtons)[k])->isOn.getValue()) << k;
 
     made.reset();
-    suitetest::processEvents(0.3);
-    EXPECT_EQ(suitetest::waitForWindow("cogbench button strip test", 0), 0u) << "the strip's window stays";
 }
 
 // In the program the strip takes the band above the viewer, down to a fifth
@@ -111,8 +112,7 @@ TEST(CogbenchStripLayoutTest, StripLiesAboveTheViewer) {
     ASSERT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, {"-q"}, COGBENCH_DATA_DIR));
     suitetest::XWindowId window = suitetest::waitForWindow("cogbench", 30);
     ASSERT_NE(window, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    suitetest::Image image = suitetest::grabWindow(window);
+    suitetest::Image image = suitetest::waitForSettledPicture(window);
     program.stop();
     ASSERT_FALSE(image.empty());
     auto grey = [](uint32_t p) { return ((p >> 8) & 0xff) > 150; };

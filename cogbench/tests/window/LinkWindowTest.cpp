@@ -11,17 +11,17 @@
 #include "pieces/RigidStrut.h"
 #include "pieces/Strut.h"
 #include "testing/ProgramRun.h"
+#include "testing/Waiting.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
 #include "tests/LinkScene.h"
+#include "tests/window/ProgramWindow.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -123,15 +123,6 @@ const Blob *rightmost(const std::vector<Blob> &blobs) {
     return found;
 }
 
-long modificationTime(const std::string &path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? long(info.st_mtim.tv_sec) * 1000000000L + info.st_mtim.tv_nsec : 0;
-}
-
-bool clickAt(int x, int y) {
-    return suitetest::xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
-}
-
 float planarDistance(const SbVec3f &a, const SbVec3f &b) {
     SbVec3f d = a - b;
     d[2] = 0;
@@ -164,14 +155,10 @@ class LinkWindowTest : public CogbenchTest {
 
     // Grabs until the five shafts and the three kinds of bar are drawn.
     suitetest::Image grabMechanism() {
-        suitetest::Image image;
-        for (int attempt = 0; attempt < 40; attempt++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            image = suitetest::grabWindow(window);
-            if (blobsOf(image, axleColour).size() == 5 && all(image, strutColour).count > 30 &&
-                all(image, rigidStrutColour).count > 30 && all(image, doubleStrutColour).count > 30)
-                break;
-        }
+        suitetest::Image image = suitetest::waitForPicture(window, [](const suitetest::Image &now) {
+            return blobsOf(now, axleColour).size() == 5 && all(now, strutColour).count > 30 &&
+                   all(now, rigidStrutColour).count > 30 && all(now, doubleStrutColour).count > 30;
+        });
         if (blobsOf(image, axleColour).size() != 5)
             suitetest::savePpm(image, "/tmp/cogbench-links.ppm");
         return image;
@@ -182,8 +169,10 @@ class LinkWindowTest : public CogbenchTest {
     void startPicking(const Blob &over) {
         moveTo(over.x(), over.y());
         suitetest::xdotool({"key", "Escape"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        settle();
     }
+
+    suitetest::Image settle() { return suitetest::waitForSettledPicture(window, 10); }
 
     bool moveTo(double x, double y) {
         return suitetest::xdotool(
@@ -193,25 +182,18 @@ class LinkWindowTest : public CogbenchTest {
     // Presses on a shaft, moves by (dx, dy) pixels in small steps, releases.
     void drag(const Blob &shaft, int dx, int dy) {
         moveTo(shaft.x(), shaft.y());
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         suitetest::xdotool({"mousedown", "1"});
         for (int step = 1; step <= 8; step++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             moveTo(shaft.x() + step * dx / 8.0, shaft.y() + step * dy / 8.0);
+            settle();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         suitetest::xdotool({"mouseup", "1"});
+        settle();
     }
 
     // Saves through the File menu and reads the saved scene back.
     SoSeparator *saveAndRead() {
-        long before = modificationTime(scenePath);
-        clickAt(wx + 22, wy + 15);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        clickAt(wx + 22, wy + 81);
-        for (int attempt = 0; attempt < 20 && modificationTime(scenePath) == before; attempt++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        EXPECT_NE(modificationTime(scenePath), before) << "the scene was not saved";
+        EXPECT_TRUE(saveWithAltS(window, scenePath)) << "the scene was not saved";
         if (saved)
             saved->unref();
         saved = suitetest::readScene(suitetest::readFile(scenePath));

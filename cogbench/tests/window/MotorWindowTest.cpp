@@ -44,40 +44,38 @@ TEST_F(MotorWindowTest, ClickOnTheButtonSetsTheAxleTurning) {
     platform::BackgroundCommand program;
     ASSERT_TRUE(start(program, {"-q", scene}, dir.path()));
 
-    suitetest::Image image;
     Blob button, bar;
-    for (int attempt = 0; attempt < 40 && (button.count < 50 || bar.count < 30); attempt++) {
-        pause(250);
-        image = grab();
-        button = blobOf(image, offColour);
-        bar = blobOf(image, barColour);
-    }
+    waitForPicture([&](const suitetest::Image &now) {
+        button = blobOf(now, offColour);
+        bar = blobOf(now, barColour);
+        return button.count >= 50 && bar.count >= 30;
+    });
     ASSERT_GT(button.count, 50) << program.stop().err;
     ASSERT_GT(bar.count, 30);
-    // Switched off, the bar stands still.
-    pause(600);
-    const Blob stillBar = blobOf(grab(), barColour);
+    // Switched off, the bar stands still: the picture settles where it stood.
+    const Blob stillBar = blobOf(settle(), barColour);
     EXPECT_NEAR(stillBar.x(), bar.x(), 1);
     EXPECT_NEAR(stillBar.y(), bar.y(), 1);
 
     // The viewer starts in viewing mode; Escape over it switches to picking.
     moveTo(button.x(), button.y() - 100);
-    pause(200);
     suitetest::xdotool({"key", "Escape"});
-    pause(500);
     moveTo(button.x(), button.y());
-    pause(300);
     suitetest::xdotool({"mousedown", "1"});
-    pause(200);
     suitetest::xdotool({"mouseup", "1"});
-    pause(300);
     // Moved away, so the pointer hides nothing of the turning bar.
     moveTo(button.x(), button.y() - 100);
-    pause(700);
 
-    const suitetest::Image first = grab();
-    pause(700);
-    const suitetest::Image second = grab();
+    // The button lights and the bar leaves where it stood, then goes on turning.
+    const suitetest::Image first = waitForPicture([&](const suitetest::Image &now) {
+        const Blob a = blobOf(now, barColour);
+        return blobOf(now, onColour).count > 50 && a.count > 10 && std::hypot(a.x() - bar.x(), a.y() - bar.y()) > 5.0;
+    });
+    const Blob firstBar = blobOf(first, barColour);
+    const suitetest::Image second = waitForPicture([&](const suitetest::Image &now) {
+        const Blob b = blobOf(now, barColour);
+        return b.count > 10 && std::hypot(b.x() - firstBar.x(), b.y() - firstBar.y()) > 5.0;
+    });
     const std::string err = program.stop().err;
 
     const Blob on = blobOf(first, onColour);

@@ -67,25 +67,28 @@ TEST_F(PaletteWindowTest, EveryIconAddsItsPieceAndTheSceneComesBackWhole) {
                                                         "}\n");
     platform::BackgroundCommand program;
     ASSERT_TRUE(start(program, {"-q", scene}, COGBENCH_DATA_DIR));
-    pause(1500);
-
-    const suitetest::Image first = grab();
     // The tiles' top rows, just under the menu bar, cross no icon.
     int stripRow = 0;
     std::vector<int> tiles;
-    int y = 0;
-    while (y < first.height / 5 && (first.at(5, y) & 0xff) > 60) // the menu bar, down to the strip's dark ground
-        y++;
-    for (; y < first.height / 5 && tiles.empty(); y++)
-        if (!tileCentres(first, y).empty()) {
-            stripRow = y + 3;
-            tiles = tileCentres(first, stripRow);
-        }
+    const suitetest::Image first = waitForPicture([&](const suitetest::Image &now) {
+        stripRow = 0;
+        tiles.clear();
+        int y = 0;
+        while (y < now.height / 5 && (now.at(5, y) & 0xff) > 60) // the menu bar, down to the strip's dark ground
+            y++;
+        for (; y < now.height / 5 && tiles.empty(); y++)
+            if (!tileCentres(now, y).empty()) {
+                stripRow = y + 3;
+                tiles = tileCentres(now, stripRow);
+            }
+        return tiles.size() >= 7 && viewDrawn(now);
+    });
     ASSERT_GE(tiles.size(), 4u) << "the strip shows too few icons";
     for (int x : tiles)
         clickAt(x, stripRow);
-    pause(500);
-    const suitetest::Image filled = grab();
+    const double drawnBefore = first.fractionOtherThan(first.dominantColour());
+    const suitetest::Image filled = waitForPicture(
+        [&](const suitetest::Image &now) { return now.fractionOtherThan(now.dominantColour()) > drawnBefore; });
     ASSERT_TRUE(saveWithAltS(scene)) << "Alt+s saved nothing";
     const std::string saved = suitetest::readFile(scene);
     const std::string err = program.stop().err;
@@ -107,7 +110,7 @@ TEST_F(PaletteWindowTest, EveryIconAddsItsPieceAndTheSceneComesBackWhole) {
     // Opened again and saved again: the same pieces and joints.
     platform::BackgroundCommand again;
     ASSERT_TRUE(start(again, {"-q", scene}, COGBENCH_DATA_DIR));
-    pause(1500);
+    settle();
     ASSERT_TRUE(saveThroughFileMenu(scene)) << "File > Save saved nothing";
     const std::string resaved = suitetest::readFile(scene);
     again.stop();

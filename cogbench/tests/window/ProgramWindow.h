@@ -13,10 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <functional>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The parts of an axle that a test needing only its shaft or pin leaves empty.
@@ -50,6 +49,15 @@ struct Blob {
 // icons, which take the top fifth of the window.
 inline int viewTop(const suitetest::Image &image) { return image.height / 5; }
 
+// Whether the 3D view is drawn: before its first frame it is black.
+inline bool viewDrawn(const suitetest::Image &image) {
+    int lit = 0;
+    for (int y = viewTop(image); y < image.height * 9 / 10; y++)
+        for (int x = 40; x < image.width - 40; x++)
+            lit += (image.at(x, y) & 0xffffff) != 0;
+    return lit > image.width * image.height / 50;
+}
+
 // The pixels of one colour in the 3D view.
 inline Blob blobOf(const suitetest::Image &image, uint32_t colour) {
     Blob b;
@@ -58,6 +66,19 @@ inline Blob blobOf(const suitetest::Image &image, uint32_t colour) {
             if (image.at(x, y) == colour)
                 b.add(x, y);
     return b;
+}
+
+// File > Save through its accelerator, Alt+s, with the pointer over the
+// menu bar of the program's window so that the window has the keyboard
+// focus; true once the file was written.
+inline bool saveWithAltS(suitetest::XWindowId window, const std::string &path) {
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!suitetest::windowOrigin(window, x, y, width, height))
+        return false;
+    const std::string before = suitetest::fileStamp(path);
+    suitetest::xdotool({"mousemove", std::to_string(x + 120), std::to_string(y + 15)});
+    suitetest::xdotool({"key", "alt+s"});
+    return suitetest::waitForFileChange(path, before);
 }
 
 class ProgramWindowTest : public ::testing::Test {
@@ -76,26 +97,23 @@ class ProgramWindowTest : public ::testing::Test {
             return ::testing::AssertionFailure() << "no window\n" << program.stop().err;
         return ::testing::AssertionSuccess();
     }
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     void moveTo(int x, int y) { suitetest::xdotool({"mousemove", std::to_string(originX + x), std::to_string(originY + y)}); }
     suitetest::Image grab() { return suitetest::grabWindow(window); }
+    // Grabs until the picture is `ready`; the last picture grabbed.
+    suitetest::Image waitForPicture(const std::function<bool(const suitetest::Image &)> &ready) {
+        return suitetest::waitForPicture(window, ready);
+    }
+    // Waits until the program has drawn what the input so far changed: its
+    // picture stops changing. The X server hands the program the events in
+    // the order they were sent, so input needs no wait in between.
+    suitetest::Image settle() { return suitetest::waitForSettledPicture(window, 10); }
     void clickAt(int x, int y) {
         moveTo(x, y);
-        pause(150);
         suitetest::xdotool({"mousedown", "1"});
-        pause(100);
         suitetest::xdotool({"mouseup", "1"});
-        pause(300);
+        settle();
     }
-    // File > Save through its accelerator, with the pointer over the menu
-    // bar so that the window has the keyboard focus; true once the file
-    // was written.
-    bool saveWithAltS(const std::string &path) {
-        const std::string before = suitetest::fileStamp(path);
-        moveTo(120, 15);
-        suitetest::xdotool({"key", "alt+s"});
-        return suitetest::waitForFileChange(path, before);
-    }
+    bool saveWithAltS(const std::string &path) { return ::saveWithAltS(window, path); }
     // File > Save through the menu bar with the pointer; true once the file was written.
     bool saveThroughFileMenu(const std::string &path) {
         const std::string before = suitetest::fileStamp(path);

@@ -1,11 +1,11 @@
 #include "testing/HostileScenes.h"
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
+#include "testing/Waiting.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
+#include "tests/window/ProgramWindow.h"
 
-#include <chrono>
-#include <thread>
 
 // cogbench started for real: its window shows the examiner viewer and the
 // scene named on its command line.
@@ -15,16 +15,24 @@ class CogbenchStartTest : public ::testing::Test {
         if (!suitetest::haveDisplay())
             GTEST_SKIP() << "no X display";
     }
-    suitetest::Image startAndGrab(const std::vector<std::string> &args, std::string *err = nullptr) {
+    static bool redPixel(uint32_t p) { return ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 60 && (p & 0xff) < 60; }
+    static double redFraction(const suitetest::Image &image) {
+        size_t red = 0;
+        for (uint32_t p : image.pixels)
+            red += redPixel(p);
+        return image.pixels.empty() ? 0 : double(red) / image.pixels.size();
+    }
+    // Starts cogbench and grabs its window once it shows what `ready` asks.
+    suitetest::Image startAndGrab(const std::vector<std::string> &args, std::string *err = nullptr,
+                                  bool (*ready)(const suitetest::Image &) = viewDrawn) {
         platform::BackgroundCommand program;
         EXPECT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, args, COGBENCH_DATA_DIR));
         suitetest::XWindowId window = suitetest::waitForWindow("cogbench", 30);
         EXPECT_NE(window, 0u) << "no cogbench window appeared";
         suitetest::Image image;
         if (window) {
-            // Let the viewer draw its first frames.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            image = suitetest::grabWindow(window);
+            image = suitetest::waitForPicture(window, ready);
+            EXPECT_TRUE(ready(image)) << "the window does not show what it should";
         }
         EXPECT_TRUE(program.running()) << "cogbench ended early";
         platform::CommandResult r = program.stop();
@@ -47,13 +55,11 @@ TEST_F(CogbenchStartTest, ShowsTheSceneFromTheCommandLine) {
                                              "Separator { LightModel { model BASE_COLOR }"
                                              " BaseColor { rgb 1 0 0 } Cube { width 3 height 3 depth 3 } }\n");
     std::string err;
-    suitetest::Image withCube = startAndGrab({"-q", scene}, &err);
+    suitetest::Image withCube =
+        startAndGrab({"-q", scene}, &err, [](const suitetest::Image &image) { return redFraction(image) > 0.02; });
     ASSERT_FALSE(withCube.empty());
     EXPECT_NE(err.find("Reading file(s)..."), std::string::npos) << err;
-    size_t red = 0;
-    for (uint32_t p : withCube.pixels)
-        red += ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 60 && (p & 0xff) < 60;
-    EXPECT_GT(double(red) / withCube.pixels.size(), 0.02) << "the cube is not drawn";
+    EXPECT_GT(redFraction(withCube), 0.02) << "the cube is not drawn";
     EXPECT_TRUE(suitetest::showsMoreThanBackground(withCube));
 }
 

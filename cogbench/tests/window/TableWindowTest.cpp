@@ -5,13 +5,12 @@
 
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
+#include "testing/Waiting.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -81,11 +80,10 @@ TEST_F(TableWindowTest, ProgramShowsTableWithPaperGridAndHandles) {
     // Software rendering takes a moment to draw the first frame.
     suitetest::Image image;
     Region paper;
-    for (int attempt = 0; attempt < 40 && paper.count < 500; attempt++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        image = suitetest::grabWindow(window);
-        paper = regionOf(image, paperColour);
-    }
+    image = suitetest::waitForPicture(window, [&](const suitetest::Image &now) {
+        paper = regionOf(now, paperColour);
+        return paper.count >= 500;
+    });
     Region lines = regionOf(image, lineColour);
     Region handles = regionOf(image, handleColour);
     Region plane = regionOf(image, planeColour);

@@ -104,7 +104,7 @@ class SceneWindowTest : public ProgramWindowTest {
     void startPicking(const Point &over) {
         moveTo(over);
         suitetest::xdotool({"key", "Escape"});
-        pause(300);
+        settle();
     }
     // Saves (Alt+s) and reads the saved scene back; null when it could not be read.
     SoSeparator *saveAndRead() {

@@ -5,7 +5,6 @@
 #include <Inventor/Xt/SoXtRenderArea.h>
 #include <Inventor/nodes/SoSeparator.h>
 
-#include <chrono>
 
 using OverlayLogoWindowTest = suitetest::WindowTest;
 
@@ -30,19 +29,20 @@ TEST_F(OverlayLogoWindowTest, TheLogoIsDrawnInTheLowerLeftCornerOnly) {
 
     suitetest::Image image;
     int inside = 0, outside = 0;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < end && inside == 0) {
-        suitetest::processEvents(0.05);
-        Window window = XtWindow(area.getNormalWidget());
-        if (!window)
-            continue;
-        image = suitetest::grabWindow(window);
-        inside = outside = 0;
-        for (int y = 0; y < image.height; y++)
-            for (int x = 0; x < image.width; x++)
-                if (image.at(x, y) != 0)
-                    (inCorner(image, x, y) ? inside : outside)++;
-    }
+    suitetest::processEventsUntil(
+        [&] {
+            Window window = XtWindow(area.getNormalWidget());
+            if (!window)
+                return false;
+            image = suitetest::grabWindow(window);
+            inside = outside = 0;
+            for (int y = 0; y < image.height; y++)
+                for (int x = 0; x < image.width; x++)
+                    if (image.at(x, y) != 0)
+                        (inCorner(image, x, y) ? inside : outside)++;
+            return inside > 0;
+        },
+        15);
     // The drawing area is the window less the render area's border.
     ASSERT_GT(image.width, 160);
     ASSERT_GT(image.height, 160);

@@ -91,13 +91,25 @@ TEST_F(ZiruruWindowTest, creaseAngleTypedIntoTheSurfaceGizmoReshadesTheSurface) 
     // Gizmos > Surface Gizmo, through the menu bar with the pointer.
     int x, y, width, height;
     ASSERT_TRUE(suitetest::windowOrigin(window, x, y, width, height));
-    const Image underMenu = suitetest::grabScreen(x + 250, y + 40, 120, 60);
-    suitetest::xdotool({"mousemove", std::to_string(x + 270), std::to_string(y + 15), "click", "1"});
-    ASSERT_TRUE(waitUntil([&] { return suitetest::grabScreen(x + 250, y + 40, 120, 60).pixels != underMenu.pixels; },
-                          10))
-        << "the Gizmos menu did not open";
-    suitetest::xdotool({"mousemove", std::to_string(x + 290), std::to_string(y + 70), "click", "1"});
-    const suitetest::XWindowId gizmo = suitetest::waitForWindow("Surface Gizmo", 10);
+    // The menu is drawn once its items' place changes and then holds still;
+    // a slow build may miss the first press, so the choice is tried again.
+    suitetest::XWindowId gizmo = 0;
+    for (int attempt = 0; attempt < 3 && !gizmo; attempt++) {
+        const Image underMenu = suitetest::grabScreen(x + 250, y + 40, 120, 60);
+        suitetest::xdotool({"mousemove", std::to_string(x + 270), std::to_string(y + 15), "click", "1"});
+        Image last = underMenu;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                Image now = suitetest::grabScreen(x + 250, y + 40, 120, 60);
+                const bool drawn = now.pixels != underMenu.pixels && now.pixels == last.pixels;
+                last = std::move(now);
+                return drawn;
+            },
+            10))
+            << "the Gizmos menu did not open";
+        suitetest::xdotool({"mousemove", std::to_string(x + 290), std::to_string(y + 70), "click", "1"});
+        gizmo = suitetest::waitForWindow("Surface Gizmo", 5);
+    }
     ASSERT_NE(gizmo, 0u) << "no Surface Gizmo";
     // Its first text field is the crease slider's value.
     std::vector<WindowBox> fields;
