@@ -1,16 +1,26 @@
 #include "panoscope/SoPanoscope.h"
 
+#include "colour/MyColorEditor.h"
 #include "panoscope/MyDropSite.h"
 #include "panoscope/MyFileRead.h"
 #include "panoscope/OverlayLogo.h"
 #include "panoscope/PanoscopeMenus.h"
+#include "panoscope/SelectionEditing.h"
+#include "platform/Help.h"
 #include "platform/MotifDialogs.h"
 #include "platform/OutputFile.h"
+#include "platform/SceneClipboard.h"
+#include "platform/ScenePaste.h"
 #include "platform/SceneReader.h"
 
 #include <Inventor/Xt/SoXt.h>
-#include <Inventor/Xt/SoXtClipboard.h>
+#include <Inventor/SoLists.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/Xt/SoXtPrintDialog.h>
 #include <Inventor/Xt/viewers/SoXtExaminerViewer.h>
+#include <Inventor/Xt/viewers/SoXtFlyViewer.h>
+#include <Inventor/Xt/viewers/SoXtPlaneViewer.h>
+#include <Inventor/Xt/viewers/SoXtWalkViewer.h>
 #include <Inventor/actions/SoBoxHighlightRenderAction.h>
 #include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/nodes/SoLabel.h>
@@ -83,6 +93,9 @@ SoPanoscope::~SoPanoscope() {
         currentViewer->setSceneGraph(nullptr);
     for (SoXtFullViewer *viewer : viewers)
         delete static_cast<SoXtComponent *>(viewer); // the viewer classes hide their destructors
+    platform::cancelScenePaste(&pendingPaste);
+    delete printDialog;
+    delete backgroundEditor;
     delete ownDialogs;
     delete clipboard;
     delete highlightAction;
@@ -139,7 +152,7 @@ Widget SoPanoscope::buildWidget(Widget parent) {
         XtManageChild(menuBar);
     currentViewer->show();
 
-    clipboard = new SoXtClipboard(form);
+    clipboard = new platform::SceneClipboard(form);
     MyDropSite::registerCallback(form, iconDropCB, objDropCB, this);
     return form;
 }
@@ -240,17 +253,62 @@ SbBool SoPanoscope::pasteData(const void *data, size_t numBytes) {
         fprintf(stderr, "%s\n", reason.c_str());
         return FALSE;
     }
-    root->ref();
-    // Data copied from another viewer holds that viewer's selection: its
-    // children are the objects.
-    SoGroup *objects = root;
-    if (root->getNumChildren() == 1 && root->getChild(0)->isOfType(SoSelection::getClassTypeId()))
-        objects = static_cast<SoGroup *>(root->getChild(0));
-    bool any = objects->getNumChildren() > 0;
-    for (int i = 0; i < objects->getNumChildren(); i++)
-        addToScene(objects->getChild(i));
-    root->unref();
-    return any;
+    SoPathList *paths = new SoPathList;
+    paths->append(new SoPath(root));
+    pasteDone(paths);
+    return TRUE;
+}
+
+void SoPanoscope::pasteDoneCB(void *userData, SoPathList *pathList) {
+    static_cast<SoPanoscope *>(userData)->pasteDone(pathList);
+}
+
+void SoPanoscope::pasteDone(SoPathList *pathList) {
+    if (!pathList || pathList->getLength() == 0) {
+        delete pathList;
+        return;
+    }
+    bool wasEmpty = selection->getNumChildren() == 0;
+    selection->deselectAll();
+    for (int p = 0; p < pathList->getLength(); p++) {
+        SoNode *head = (*pathList)[p]->getHead();
+        // Copies carry the copying viewer's selection; read back, it may
+        // come wrapped in the separator of the read.
+        if (head->isOfType(SoSeparator::getClassTypeId()) && !head->isOfType(SoSelection::getClassTypeId()) &&
+            static_cast<SoGroup *>(head)->getNumChildren() == 1 &&
+            static_cast<SoGroup *>(head)->getChild(0)->isOfType(SoSelection::getClassTypeId()))
+            head = static_cast<SoGroup *>(head)->getChild(0);
+        std::vector<SoNode *> objects;
+        if (head->isOfType(SoSelection::getClassTypeId()))
+            for (int i = 0; i < static_cast<SoGroup *>(head)->getNumChildren(); i++)
+                objects.push_back(static_cast<SoGroup *>(head)->getChild(i));
+        else
+            objects.push_back(head);
+        for (SoNode *object : objects) {
+            selection->addChild(object);
+            SoPath *path = new SoPath(selection);
+            path->append(selection->getNumChildren() - 1);
+            selection->select(path);
+        }
+    }
+    updateCommandAvailability();
+    if (wasEmpty && currentViewer)
+        currentViewer->viewAll();
+    delete pathList;
+}
+
+void SoPanoscope::copySelection(Time eventTime) {
+    if (!clipboard)
+        return;
+    SoSelection *objects = selectedObjects(selection);
+    objects->ref();
+    clipboard->copy(objects, eventTime);
+    objects->unref();
+}
+
+const std::string &SoPanoscope::clipboardContents() const {
+    static const std::string none;
+    return clipboard ? clipboard->contents() : none;
 }
 
 void SoPanoscope::setCameraFields(SoCamera *camera) {
@@ -274,8 +332,12 @@ void SoPanoscope::setCameraFields(SoCamera *camera) {
 
 int SoPanoscope::iconDropCB(void *userData, const char *fileName) {
     SoPanoscope *self = static_cast<SoPanoscope *>(userData);
-    self->fileMode = 3; // Import
-    return self->readFile(fileName);
+    // A drop must not change what a waiting file dialog will do.
+    int pendingMode = self->fileMode;
+    self->fileMode = PS_IMPORT;
+    int ok = self->doFileIO(fileName);
+    self->fileMode = pendingMode;
+    return ok;
 }
 
 int SoPanoscope::objDropCB(void *userData, Atom target, void *data, unsigned long numBytes) {
@@ -410,7 +472,7 @@ void SoPanoscope::chooseManip(int mode) {
     manipMode = mode == manipMode ? 0 : mode;
 }
 
-void SoPanoscope::runCommand(int id, Time) {
+void SoPanoscope::runCommand(int id, Time eventTime) {
     switch (id) {
     case PS_OPEN:
     case PS_IMPORT:
@@ -432,9 +494,55 @@ void SoPanoscope::runCommand(int id, Time) {
     case PS_QUIT:
         delete this;
         exit(0);
+    case PS_PICK_PARENT:
+        pickParent(selection);
+        break;
+    case PS_PICK_ALL:
+        pickAll(selection);
+        break;
+    case PS_CUT:
+        copySelection(eventTime);
+        destroySelectedObjects(selection);
+        updateCommandAvailability();
+        break;
+    case PS_COPY:
+        copySelection(eventTime);
+        break;
+    case PS_PASTE:
+        if (form)
+            platform::pasteScene(form, eventTime, pasteDoneCB, this, &pendingPaste);
+        break;
+    case PS_DELETE:
+        destroySelectedObjects(selection);
+        updateCommandAvailability();
+        break;
     case PS_PICK_EDIT:
         if (currentViewer)
             currentViewer->setViewing(!currentViewer->isViewing());
+        break;
+    case PS_ABOUT:
+        showAboutDialog();
+        break;
+    case PS_PRINT:
+        print();
+        break;
+    case PS_EXAMINER_VIEWER:
+    case PS_FLY_VIEWER:
+    case PS_WALK_VIEWER:
+    case PS_PLANE_VIEWER:
+        switchToViewer(PsEViewer(id - PS_EXAMINER_VIEWER));
+        break;
+    case PS_VIEW_SELECTION:
+        viewSelection();
+        break;
+    case PS_FOG:
+        setFog(!fogOn);
+        break;
+    case PS_ANTIALIASING:
+        setAntialiasing(!antialiasingOn);
+        break;
+    case PS_BACKGROUND_COLOR:
+        editBackgroundColor();
         break;
     case PS_SCREEN_DOOR:
     case PS_BLEND:
@@ -562,4 +670,144 @@ void SoPanoscope::save() {
     }
     fileMode = PS_SAVE_AS;
     showFileDialog();
+}
+
+// The viewers and the rendering options.
+
+namespace {
+
+const char *const viewerTitles[] = {"Panoscope (Examiner)", "Panoscope (Fly)", "Panoscope (Walk)", "Panoscope (Plane)"};
+
+} // namespace
+
+void SoPanoscope::switchToViewer(PsEViewer kind) {
+    if (kind == currentViewerKind || !form)
+        return;
+    SoXtFullViewer *old = currentViewer;
+    old->setAutoRedraw(FALSE);
+    old->setSceneGraph(nullptr);
+
+    SoXtFullViewer *viewer = viewers[kind];
+    if (!viewer) {
+        switch (kind) {
+        case PS_FLY:
+            viewer = new SoXtFlyViewer(form, nullptr, TRUE, SoXtFullViewer::BUILD_ALL, SoXtViewer::BROWSER);
+            break;
+        case PS_WALK:
+            viewer = new SoXtWalkViewer(form, nullptr, TRUE, SoXtFullViewer::BUILD_ALL, SoXtViewer::BROWSER);
+            break;
+        case PS_PLANE:
+            viewer = new SoXtPlaneViewer(form, nullptr, TRUE, SoXtFullViewer::BUILD_ALL, SoXtViewer::BROWSER);
+            break;
+        default:
+            viewer = new SoXtExaminerViewer(form, nullptr, TRUE, SoXtFullViewer::BUILD_ALL, SoXtViewer::BROWSER);
+            break;
+        }
+        viewers[kind] = viewer;
+        viewer->setGLRenderAction(highlightAction);
+        viewer->redrawOnSelectionChange(selection);
+    }
+    setTitle(viewerTitles[kind]);
+
+    viewer->setAutoRedraw(TRUE);
+    viewer->setSceneGraph(sceneRoot);
+    viewer->getGLRenderAction()->invalidateState();
+    viewer->setBackgroundColor(environment->fogColor.getValue());
+
+    // The new viewer carries on as the old one was set.
+    viewer->setHeadlight(old->isHeadlight());
+    viewer->setDrawStyle(SoXtViewer::STILL, old->getDrawStyle(SoXtViewer::STILL));
+    viewer->setDrawStyle(SoXtViewer::INTERACTIVE, old->getDrawStyle(SoXtViewer::INTERACTIVE));
+    viewer->setBufferingType(old->getBufferingType());
+    viewer->setViewing(old->isViewing());
+    viewer->setAutoClipping(old->isAutoClipping());
+    viewer->setDecoration(old->isDecoration());
+    viewer->setClearBeforeRender(old->isClearBeforeRender());
+    viewer->setStereoOffset(old->getStereoOffset());
+
+    buildAndLayoutViewer(viewer);
+    viewer->show();
+    old->hide();
+    currentViewer = viewer;
+    currentViewerKind = kind;
+    setupOverlayLogo(viewer);
+}
+
+void SoPanoscope::viewSelection() {
+    if (!currentViewer)
+        return;
+    SoPath *path = selection->getNumSelected() > 0 ? selection->getPath(0) : nullptr;
+    if (path && currentViewer->getCamera())
+        currentViewer->getCamera()->viewAll(path, currentViewer->getViewportRegion(), 1.0f);
+    else
+        currentViewer->viewAll();
+}
+
+void SoPanoscope::setFog(SbBool on) {
+    fogOn = on;
+    environment->fogType = on ? SoEnvironment::HAZE : SoEnvironment::NONE;
+}
+
+void SoPanoscope::setAntialiasing(SbBool on) {
+    antialiasingOn = on;
+    if (currentViewer)
+        currentViewer->setAntialiasing(on, on ? 3 : 1);
+}
+
+void SoPanoscope::editBackgroundColor() {
+    if (!backgroundEditor) {
+        backgroundEditor = new MyColorEditor(nullptr, nullptr, FALSE);
+        backgroundEditor->setTitle("Background Color");
+        backgroundEditor->addColorChangedCallback(backgroundColorCallback, this);
+    }
+    ignoreColorCallback = TRUE;
+    if (currentViewer)
+        backgroundEditor->setColor(currentViewer->getBackgroundColor());
+    ignoreColorCallback = FALSE;
+    backgroundEditor->show();
+}
+
+void SoPanoscope::backgroundColorCallback(void *userData, const SbColor *color) {
+    SoPanoscope *self = static_cast<SoPanoscope *>(userData);
+    if (self->ignoreColorCallback || !color)
+        return;
+    if (self->currentViewer)
+        self->currentViewer->getSceneManager()->setBackgroundColor(*color);
+    self->environment->fogColor = *color;
+}
+
+void SoPanoscope::print() {
+    if (!printDialog) {
+        printDialog = new SoXtPrintDialog(nullptr, nullptr, FALSE);
+        printDialog->setTitle("Panoscope Printing");
+        printDialog->setBeforePrintCallback(beforePrintCallback, this);
+        printDialog->setAfterPrintCallback(afterPrintCallback, this);
+    }
+    if (currentViewer && currentViewer->getRenderAreaWidget()) {
+        Dimension width = 0, height = 0;
+        XtVaGetValues(currentViewer->getRenderAreaWidget(), XmNwidth, &width, XmNheight, &height, NULL);
+        printDialog->setPrintSize(SbVec2s(short(width), short(height)));
+    }
+    printDialog->show();
+}
+
+void SoPanoscope::beforePrintCallback(void *userData, SoXtPrintDialog *dialog) {
+    SoPanoscope *self = static_cast<SoPanoscope *>(userData);
+    if (self->currentViewerKind == PS_EXAMINER) {
+        SoXtExaminerViewer *examiner = static_cast<SoXtExaminerViewer *>(self->currentViewer);
+        self->savedFeedback = examiner->isFeedbackVisible();
+        examiner->setFeedbackVisibility(FALSE);
+    }
+    dialog->setSceneGraph(self->sceneRoot);
+}
+
+void SoPanoscope::afterPrintCallback(void *userData, SoXtPrintDialog *) {
+    SoPanoscope *self = static_cast<SoPanoscope *>(userData);
+    if (self->currentViewerKind == PS_EXAMINER)
+        static_cast<SoXtExaminerViewer *>(self->currentViewer)->setFeedbackVisibility(self->savedFeedback);
+}
+
+void SoPanoscope::showAboutDialog() {
+    // The about document stands in the program's data folder, where it runs.
+    platform::showHelpDocument("Panoscope.about");
 }

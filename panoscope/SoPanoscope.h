@@ -8,6 +8,7 @@
 #include "panoscope/SceneCameras.h"
 #include "platform/MenuBar.h"
 
+#include <Inventor/SbColor.h>
 #include <Inventor/SbString.h>
 #include <Inventor/Xt/SoXtComponent.h>
 
@@ -18,6 +19,8 @@
 
 namespace platform {
 class CommandDialogs;
+class SceneClipboard;
+struct ScenePasteRequest;
 }
 
 class SoBoxHighlightRenderAction;
@@ -29,7 +32,9 @@ class SoNode;
 class SoPanoscope;
 class SoSelection;
 class SoSeparator;
-class SoXtClipboard;
+class SoPathList;
+class SoXtPrintDialog;
+class MyColorEditor;
 class SoXtFullViewer;
 
 // One menu item's callback record: its identifier, this component, its widget.
@@ -72,11 +77,30 @@ class SoPanoscope : public SoXtComponent {
     SbBool readFile(const char *name);
     // Adds scene data dropped or pasted from another client.
     SbBool pasteData(const void *data, size_t numBytes);
+    // Adds the pasted objects (the children of a copied selection) and
+    // selects them; deletes the list.
+    void pasteDone(SoPathList *pathList);
+    // The clipboard's contents after the last Copy or Cut (for tests).
+    const std::string &clipboardContents() const;
     // Copies the view-defining fields of a camera of the same type.
     void setCameraFields(SoCamera *camera);
     void deleteScene();
     void newData();
     void showMenu(SbBool flag);
+
+    // The viewers and the rendering options.
+    void switchToViewer(PsEViewer kind);
+    PsEViewer getCurrentViewerKind() const { return currentViewerKind; }
+    void viewSelection();
+    void setFog(SbBool on);
+    void setAntialiasing(SbBool on);
+    SbBool isFogOn() const { return fogOn; }
+    SbBool isAntialiasingOn() const { return antialiasingOn; }
+    SoEnvironment *getEnvironment() const { return environment; }
+    void editBackgroundColor();
+    MyColorEditor *getBackgroundEditor() const { return backgroundEditor; }
+    void print();
+    void showAboutDialog();
 
   protected:
     SoPanoscope(Widget parent, const char *name, SbBool buildInsideParent, SoSelection *selection,
@@ -101,12 +125,17 @@ class SoPanoscope : public SoXtComponent {
     int fileMode = 0;
     char *fileName = nullptr;
     SceneKitCameraNumbers *sceneKitCameraNumbers = nullptr;
-    SoXtClipboard *clipboard = nullptr;
+    platform::SceneClipboard *clipboard = nullptr;
+    platform::ScenePasteRequest *pendingPaste = nullptr;
     SoXtFullViewer *viewers[4] = {nullptr, nullptr, nullptr, nullptr};
     PsEViewer currentViewerKind = PS_EXAMINER;
     SoXtFullViewer *currentViewer = nullptr;
     SbBool fogOn = FALSE;
     SbBool antialiasingOn = FALSE;
+    MyColorEditor *backgroundEditor = nullptr;
+    SbBool ignoreColorCallback = FALSE;
+    SoXtPrintDialog *printDialog = nullptr;
+    SbBool savedFeedback = FALSE;
     int manipMode = 0;
     SbBool replaceFlag = TRUE;
     platform::CommandDialogs *dialogs = nullptr;
@@ -126,6 +155,11 @@ class SoPanoscope : public SoXtComponent {
     static void processTopbarEvent(Widget w, XtPointer itemRecord, XtPointer callData);
     static void menuDisplay(Widget w, XtPointer menuRecord, XtPointer callData);
 
+    void copySelection(Time eventTime);
+    static void pasteDoneCB(void *userData, SoPathList *pathList);
+    static void backgroundColorCallback(void *userData, const SbColor *color);
+    static void beforePrintCallback(void *userData, SoXtPrintDialog *dialog);
+    static void afterPrintCallback(void *userData, SoXtPrintDialog *dialog);
     static int iconDropCB(void *userData, const char *fileName);
     static int objDropCB(void *userData, Atom target, void *data, unsigned long numBytes);
 };

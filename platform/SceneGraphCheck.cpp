@@ -8,6 +8,7 @@
 #include <Inventor/misc/SoChildList.h>
 #include <Inventor/nodes/SoNode.h>
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -20,10 +21,17 @@ class NodeFields {
   public:
     const std::vector<int> &of(SoNode *node) {
         const SoFieldData *data = node->getFieldData();
+        // A scene has few classes: most lookups end in this small table.
+        Recent &recent = recentByClass[(reinterpret_cast<uintptr_t>(data) >> 4) % recentSize];
+        if (recent.data == data && recent.indices != nullptr)
+            return *recent.indices;
         auto known = byClass.find(data);
-        if (known != byClass.end())
+        if (known != byClass.end()) {
+            recent = {data, &known->second};
             return known->second;
+        }
         std::vector<int> &indices = byClass[data];
+        recent = {data, &indices};
         for (int i = 0; data != nullptr && i < data->getNumFields(); i++) {
             SoField *field = data->getField(node, i);
             if (field->isOfType(SoSFNode::getClassTypeId()) || field->isOfType(SoMFNode::getClassTypeId()))
@@ -33,7 +41,13 @@ class NodeFields {
     }
 
   private:
-    std::unordered_map<const SoFieldData *, std::vector<int>> byClass;
+    struct Recent {
+        const SoFieldData *data = nullptr;
+        const std::vector<int> *indices = nullptr;
+    };
+    static constexpr size_t recentSize = 64;
+    Recent recentByClass[recentSize];
+    std::unordered_map<const SoFieldData *, std::vector<int>> byClass; // node-based: entries stay put
 };
 
 // The nodes one node leads to, in a fixed order: children, then fields.

@@ -59,9 +59,11 @@ bool loadSceneFile(const std::string &fileName, std::string &bytes, SceneFileId 
 
 // Scans and reads scene bytes with the toolkit, `folder` searched first,
 // under the current context's rules; `label` names them in the toolkit's
-// messages. Null with a reason (no name) on failure.
+// messages. Null with a reason (no name) on failure. `needsGraphCheck`, when
+// given, tells whether the graph can hold a cycle or outgrow the nesting
+// the scan allowed.
 SoSeparator *readScannedBytes(const std::string &bytes, const std::string &label, const std::string &folder,
-                              std::string &error);
+                              std::string &error, bool *needsGraphCheck = nullptr);
 
 std::string folderOf(const std::string &fileName);
 

@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <new>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -54,6 +55,19 @@ SceneReadPolicy policy;
 
 // Streams (standard input, pipes) have no size to trust; past this they are refused.
 constexpr size_t maxStreamBytes = size_t(1) << 30;
+
+bool writeAll(int fd, const char *data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
 
 // Collects the toolkit's read errors while one scene is read, so the
 // caller's message can give the reason; they still reach standard error.
@@ -92,18 +106,25 @@ class ReadErrorCapture {
     std::string firstError;
 };
 
-// Hands the toolkit bytes in memory as a file: its reader parses numbers
-// differently from a buffer than from a file ("nan" and "inf" only from a
-// file), and scenes must read as they did from disk.
+// Hands the toolkit our copy of the bytes as a file: its reader parses
+// numbers differently from a buffer than from a file ("nan" and "inf" only
+// from a file), and scenes must read as they did from disk. A memory file
+// reads as fast as a file on disk; a FILE over the bytes themselves is
+// slower by half.
 class MemoryFile {
   public:
-    MemoryFile(SoInput &in, std::string &bytes) {
-        if (!bytes.empty())
-            file = fmemopen(&bytes[0], bytes.size(), "r");
+    MemoryFile(SoInput &in, const std::string &bytes) {
+        int fd = memfd_create("scene", MFD_CLOEXEC);
+        if (fd >= 0 && writeAll(fd, bytes.data(), bytes.size()) && lseek(fd, 0, SEEK_SET) == 0)
+            file = fdopen(fd, "r");
+        if (file == nullptr && fd >= 0)
+            close(fd);
+        if (file == nullptr && !bytes.empty())
+            file = fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "r");
         if (file)
             in.setFilePointer(file);
         else
-            in.setBuffer(&bytes[0], bytes.size());
+            in.setBuffer(const_cast<char *>(bytes.data()), bytes.size());
     }
     ~MemoryFile() {
         if (file)
@@ -179,18 +200,12 @@ size_t memoryFor(size_t size) {
 // In the child: one status byte, then the reason.
 void tellParent(int fd, char status, const std::string &reason) {
     std::string message = status + reason;
-    size_t at = 0;
-    while (at < message.size()) {
-        ssize_t n = write(fd, message.data() + at, message.size() - at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        at += size_t(n);
-    }
+    writeAll(fd, message.data(), message.size());
 }
 
 int messageFd = -1;
+
+void *growBuffer(void *buffer, size_t size) { return realloc(buffer, size); }
 
 void outOfMemoryInChild() {
     tellParent(messageFd, 'M', "");
@@ -277,14 +292,16 @@ void limitChild(size_t size) {
         texture->filename.enableNotify(notify);
         texture->image.setDefault(FALSE);
     }
-    FILE *out = fdopen(dataFd, "w");
-    if (out == nullptr)
-        _exit(4);
+    // Into memory first: the toolkit writes a file a few bytes at a time,
+    // four times slower.
     SoWriteAction writer;
-    writer.getOutput()->setFilePointer(out);
+    writer.getOutput()->setBuffer(malloc(1 << 20), 1 << 20, growBuffer);
     writer.getOutput()->setBinary(TRUE);
     writer.apply(result);
-    if (fflush(out) != 0 || ferror(out))
+    void *written = nullptr;
+    size_t writtenSize = 0;
+    writer.getOutput()->getBuffer(written, writtenSize);
+    if (!writeAll(dataFd, static_cast<const char *>(written), writtenSize))
         _exit(4);
     tellParent(messageFd, 'K', "");
     _exit(0);
@@ -307,7 +324,7 @@ SoSeparator *readBack(std::string &data, std::string &error) {
     CurrentReadContext current(context);
     ReadErrorCapture capture("the scene handed back");
     SoInput in;
-    MemoryFile memory(in, data);
+    in.setBuffer(data.data(), data.size());
     SoNode *result = nullptr;
     if (!SoDB::read(&in, result) || result == nullptr) {
         error = "the reading process handed back nothing readable";
@@ -450,10 +467,11 @@ SoSeparator *readTopLevel(const std::string &bytes, const std::string &label, co
         ReadContext context(ReadMode::InProcess);
         context.chain = chain;
         CurrentReadContext current(context);
-        all = readScannedBytes(bytes, label, folder, reason);
+        bool needsGraphCheck = true;
+        all = readScannedBytes(bytes, label, folder, reason, &needsGraphCheck);
         if (all != nullptr) {
             all->ref();
-            if (!checkSceneGraph(all, reason)) {
+            if (needsGraphCheck && !checkSceneGraph(all, reason)) {
                 all->unref();
                 all = nullptr;
             } else {
@@ -511,9 +529,11 @@ bool loadSceneFile(const std::string &fileName, std::string &bytes, SceneFileId 
 }
 
 SoSeparator *readScannedBytes(const std::string &bytes, const std::string &label, const std::string &folder,
-                              std::string &error) {
+                              std::string &error, bool *needsGraphCheck) {
     ReadContext *context = currentContext;
     SceneScan scan = scanScene(bytes.data(), bytes.size());
+    if (needsGraphCheck)
+        *needsGraphCheck = scan.usesNodesAgain || scan.includesFiles || scan.verdict != SceneScan::Plain;
     if (scan.verdict == SceneScan::Refuse) {
         error = scan.reason;
         return nullptr;
@@ -526,7 +546,7 @@ SoSeparator *readScannedBytes(const std::string &bytes, const std::string &label
     SearchFirst search(folder);
     ReadErrorCapture capture(label);
     SoInput in;
-    MemoryFile memory(in, const_cast<std::string &>(bytes));
+    MemoryFile memory(in, bytes);
     SoSeparator *all = new SoSeparator;
     all->ref();
     for (;;) {

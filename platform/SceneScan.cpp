@@ -3,10 +3,10 @@
 #include <Inventor/SbString.h>
 #include <Inventor/SoType.h>
 #include <Inventor/engines/SoEngine.h>
-#include <Inventor/fields/SoFieldData.h>
-#include <Inventor/fields/SoSFImage.h>
 #include <Inventor/nodekits/SoBaseKit.h>
+#include <Inventor/nodes/SoFile.h>
 #include <Inventor/nodes/SoNode.h>
+#include <Inventor/nodes/SoTexture2.h>
 
 #include <cstring>
 #include <string_view>
@@ -42,16 +42,6 @@ struct Classes {
 
 const Classes classes;
 
-bool hasImageField(SoNode *node) {
-    const SoFieldData *fields = node->getFieldData();
-    if (fields == nullptr)
-        return false;
-    for (int i = 0; i < fields->getNumFields(); i++)
-        if (fields->getField(node, i)->isOfType(SoSFImage::getClassTypeId()))
-            return true;
-    return false;
-}
-
 // What the class named before an opening brace asks of the reader: node kits
 // (their contents are read part by part, with faults the toolkit does not
 // report), paths, images and classes the program does not know go to a child.
@@ -67,11 +57,16 @@ const char *isolationNeededFor(std::string_view name) {
         return "a node kit";
     if (!type.canCreateInstance())
         return "an abstract class";
-    SoNode *node = static_cast<SoNode *>(type.createInstance());
-    node->ref();
-    bool image = hasImageField(node);
-    node->unref();
-    return image ? "an image" : nullptr;
+    // The one class with an image field (a class from a file that declares
+    // one is unknown, and so goes to a child anyway).
+    if (type.isDerivedFrom(SoTexture2::getClassTypeId()))
+        return "an image";
+    return nullptr;
+}
+
+bool isFileClass(std::string_view name) {
+    SoType type = SoType::fromName(SbName(std::string(name).c_str()));
+    return !type.isBad() && type.isDerivedFrom(SoFile::getClassTypeId());
 }
 
 std::string atLine(const std::string &what, long line) { return what + " (line " + std::to_string(line) + ")"; }
@@ -101,64 +96,109 @@ SceneScan scanScene(const char *data, size_t size) {
         return scan;
     }
 
-    std::unordered_map<std::string_view, const char *> verdictOfClass;
+    struct ClassVerdict {
+        const char *isolateFor;
+        bool isFile;
+    };
+    std::unordered_map<std::string_view, ClassVerdict> verdictOfClass;
     long line = 1;
     int depth = 0;
     size_t wordStart = 0, wordLength = 0, numberRun = 0;
     std::string_view lastWord; // the word just before, if nothing but space came after it
     bool useNeedsName = false;
+    // The toolkit's integer reader copies everything up to white space, a
+    // comma or a closing bracket or brace into a small buffer, strings and
+    // comments included. A longer run, harmless where no integer is read
+    // (a long name or file name), is left to a child.
+    size_t rawRun = 0;
+    auto endsRaw = [](unsigned char c) { return classes.of[c] == Space || c == ',' || c == ']' || c == '}'; };
+    auto countRaw = [&](unsigned char c) {
+        if (endsRaw(c)) {
+            rawRun = 0;
+        } else if (++rawRun > maxNumberLength && scan.verdict == SceneScan::Plain) {
+            scan.verdict = SceneScan::Isolate;
+            scan.reason = "a token of more than " + std::to_string(maxNumberLength) + " characters";
+        }
+    };
     size_t i = 0;
     auto endWord = [&]() {
         if (wordLength == 0)
             return;
         lastWord = std::string_view(data + wordStart, wordLength);
-        useNeedsName = lastWord == "USE";
+        useNeedsName = wordLength == 3 && data[wordStart] == 'U' && data[wordStart + 1] == 'S' && data[wordStart + 2] == 'E';
+        scan.usesNodesAgain |= useNeedsName;
         wordLength = 0;
         numberRun = 0;
     };
     while (i < size) {
         unsigned char c = static_cast<unsigned char>(data[i]);
         switch (classes.of[c]) {
-        case Word:
+        case Word: {
+            // Most of a scene: a whole run of word bytes at once.
             if (wordLength == 0) {
                 wordStart = i;
-                if (useNeedsName)
-                    useNeedsName = false;
+                useNeedsName = false;
             }
-            if (++wordLength > maxNameLength)
+            size_t start = i;
+            for (; i < size && classes.of[static_cast<unsigned char>(data[i])] == Word; i++) {
+                numberRun = classes.number[static_cast<unsigned char>(data[i])] ? numberRun + 1 : 0;
+                if (numberRun > maxNumberLength)
+                    return refuse(
+                        atLine("a number is longer than " + std::to_string(maxNumberLength) + " characters", line));
+            }
+            wordLength += i - start;
+            if (wordLength > maxNameLength)
                 return refuse(atLine("a word is longer than " + std::to_string(maxNameLength) + " characters", line));
-            if (!classes.number[c])
-                numberRun = 0;
-            else if (++numberRun > maxNumberLength)
-                return refuse(atLine("a number is longer than " + std::to_string(maxNumberLength) + " characters", line));
-            i++;
+            rawRun += i - start - 1;
+            countRaw('a');
             continue;
+        }
         case Space:
+            // Runs of space and commas, as between the numbers of a list.
             endWord();
-            if (c == '\n')
-                line++;
-            i++;
+            rawRun = 0;
+            for (; i < size; i++) {
+                unsigned char d = static_cast<unsigned char>(data[i]);
+                if (classes.of[d] == Space) {
+                    line += d == '\n';
+                } else if (d == ',') {
+                    if (useNeedsName)
+                        return refuse(atLine("a USE names no node", line));
+                    lastWord = {};
+                } else {
+                    break;
+                }
+            }
             continue;
         case Comment: {
             endWord();
+            // Within a token the toolkit does not see a comment begin.
+            for (size_t j = i; rawRun > 0 && j < size && data[j] != '\n'; j++)
+                countRaw(static_cast<unsigned char>(data[j]));
+            rawRun = 0;
             const char *end = static_cast<const char *>(memchr(data + i, '\n', size - i));
             i = end ? size_t(end - data) : size;
             continue;
         }
         case Quote:
+            countRaw(c);
             endWord();
             if (useNeedsName)
                 return refuse(atLine("a USE names no node", line));
             lastWord = {};
             for (i++; i < size && data[i] != '"'; i++) {
+                countRaw(static_cast<unsigned char>(data[i]));
                 if (data[i] == '\\' && i + 1 < size)
-                    i++;
+                    countRaw(static_cast<unsigned char>(data[++i]));
                 if (data[i] == '\n')
                     line++;
             }
+            if (i < size)
+                countRaw('"');
             i++;
             continue;
         case Open:
+            countRaw(c);
             endWord();
             if (useNeedsName)
                 return refuse(atLine("a USE names no node", line));
@@ -166,11 +206,13 @@ SceneScan scanScene(const char *data, size_t size) {
                 return refuse(atLine("it nests deeper than " + std::to_string(maxNesting) + " levels", line));
             if (scan.verdict == SceneScan::Plain && !lastWord.empty()) {
                 auto known = verdictOfClass.find(lastWord);
-                const char *why =
-                    known != verdictOfClass.end() ? known->second : (verdictOfClass[lastWord] = isolationNeededFor(lastWord));
-                if (why) {
+                if (known == verdictOfClass.end())
+                    known = verdictOfClass.emplace(lastWord, ClassVerdict{isolationNeededFor(lastWord), isFileClass(lastWord)})
+                                .first;
+                scan.includesFiles |= known->second.isFile;
+                if (known->second.isolateFor) {
                     scan.verdict = SceneScan::Isolate;
-                    scan.reason = why;
+                    scan.reason = known->second.isolateFor;
                 }
             }
             lastWord = {};
@@ -178,6 +220,7 @@ SceneScan scanScene(const char *data, size_t size) {
             continue;
         case Close:
         case Punct:
+            countRaw(c);
             endWord();
             if (useNeedsName)
                 return refuse(atLine("a USE names no node", line));

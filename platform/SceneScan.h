@@ -18,6 +18,11 @@ struct SceneScan {
     Verdict verdict = Plain;
     // For Refuse, what is wrong (with its line); for Isolate, the construct seen.
     std::string reason;
+    // Whether the text can make a node appear twice in the graph or bring
+    // in another file's graph; without either, the graph is a tree no
+    // deeper than the text's nesting, and needs no further check.
+    bool usesNodesAgain = false;
+    bool includesFiles = false;
 };
 
 // Bounds well inside what the toolkit's reader survives.

@@ -225,6 +225,7 @@ int measure(int n, const std::string &dir) {
     }
 
     WorldInfo world;
+    world.setShadowOn(FALSE); // as the program starts
     NoDialogs dialogs;
     FileCommands files(world, dialogs);
     ChainFigures figures;
@@ -442,6 +443,16 @@ int main(int argc, char **argv) {
                open / grow, save, save / grow, double(r.peakKilobytes) / base.peakKilobytes, perPiece,
                r.figures.drift);
     }
+
+    // The real-time tick's growth in one figure, when both sizes ran.
+    const Run *hundred = nullptr, *thousand = nullptr;
+    for (const Run &r : runs) {
+        hundred = r.n == 100 ? &r : hundred;
+        thousand = r.n == 1000 ? &r : thousand;
+    }
+    if (hundred && thousand)
+        printf("\ntick(1000) / tick(100) = %.1f (linear growth would give 10)\n",
+               thousand->figures.tick / hundred->figures.tick);
 
     // Where a link's memory goes: every figure is heap taken by one made
     // piece or part of that kind (KB).

@@ -84,11 +84,20 @@ int main(int argc, char **argv) {
         fclose(f);
     }
 
-    // Runs in turn, best of each, so that load on the machine hits all alike.
+    // Runs in turn, best of each, so that load on the machine hits all alike;
+    // one read first, untimed, since the toolkit's name tables keep what the
+    // first read put there; and the two in-process reads change places from
+    // one run to the next.
+    timed([&] { return plainRead(plain); });
     double toolkit = 1e9, guarded = 1e9, scanIsolated = 1e9, isolated = 1e9;
     for (int r = 0; r < runs; r++) {
-        toolkit = std::min(toolkit, timed([&] { return plainRead(plain); }));
-        guarded = std::min(guarded, timed([&] { return guardedRead(plain); }));
+        if (r % 2 == 0) {
+            toolkit = std::min(toolkit, timed([&] { return plainRead(plain); }));
+            guarded = std::min(guarded, timed([&] { return guardedRead(plain); }));
+        } else {
+            guarded = std::min(guarded, timed([&] { return guardedRead(plain); }));
+            toolkit = std::min(toolkit, timed([&] { return plainRead(plain); }));
+        }
         scanIsolated = std::min(scanIsolated, timed([&] { return guardedRead(kit); }));
         platform::setSceneReadPolicy({true, 0, 0});
         isolated = std::min(isolated, timed([&] { return guardedRead(plain); }));

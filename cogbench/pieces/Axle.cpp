@@ -9,6 +9,8 @@
 #include "workspace/TableTop.h"
 #include "workspace/WorldInfo.h"
 
+#include <Inventor/draggers/SoTranslate1Dragger.h>
+#include <Inventor/draggers/SoTranslate2Dragger.h>
 #include <Inventor/nodes/SoRotationXYZ.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
@@ -58,6 +60,12 @@ void walkLeaders(Axle *from, Visit visit) {
 }
 
 SoSFVec3f *translationOf(SoDragger *dragger) {
+    // The axle's own draggers first, without a search by name: a visible
+    // shaft reports every step the mechanism makes.
+    if (dragger && dragger->isOfType(SoTranslate2Dragger::getClassTypeId()))
+        return &static_cast<SoTranslate2Dragger *>(dragger)->translation;
+    if (dragger && dragger->isOfType(SoTranslate1Dragger::getClassTypeId()))
+        return &static_cast<SoTranslate1Dragger *>(dragger)->translation;
     SoField *field = dragger ? dragger->getField("translation") : nullptr;
     return field && field->isOfType(SoSFVec3f::getClassTypeId()) ? static_cast<SoSFVec3f *>(field) : nullptr;
 }

@@ -220,8 +220,10 @@ TEST_F(MotorTest, ReopenedMotorGoesOnFromItsSavedTurn) {
     std::string text = scene;
     float saved = 19.1f;
     // The engine switched on by reading counts from the time of day, which
-    // the real-time field follows in the program: so here too.
-    const float sameMoment = 0.02f;
+    // the real-time field follows in the program: so here too. What reading
+    // the scene takes passes meanwhile, a good part of a second under
+    // Valgrind; a turn lost on reopening is many times that.
+    const float sameMoment = 0.25f;
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round == 0 ? "as written by hand" : "as saved again");
         now = SbTime::getTimeOfDay().getValue();

@@ -3,8 +3,8 @@
 #include "platform/RecordingAudio.h"
 #include "platform/SoundThread.h"
 #include "testing/InventorTest.h"
+#include "testing/SoundFiles.h"
 
-#include <audiofile.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,22 +50,9 @@ class PacedRecording : public platform::AudioOutput {
     };
 };
 
-// Writes a 16-bit AIFF file whose frame i holds sample(i) in every channel.
 void writeSound(const std::string &path, int rate, int channels, int frames, std::function<int16_t(int)> sample) {
-    AFfilesetup setup = afNewFileSetup();
-    afInitFileFormat(setup, AF_FILE_AIFF);
-    afInitChannels(setup, AF_DEFAULT_TRACK, channels);
-    afInitRate(setup, AF_DEFAULT_TRACK, rate);
-    afInitSampleFormat(setup, AF_DEFAULT_TRACK, AF_SAMPFMT_TWOSCOMP, 16);
-    AFfilehandle file = afOpenFile(path.c_str(), "w", setup);
-    ASSERT_NE(file, AF_NULL_FILEHANDLE);
-    std::vector<int16_t> samples;
-    for (int i = 0; i < frames; i++)
-        for (int c = 0; c < channels; c++)
-            samples.push_back(sample(i));
-    afWriteFrames(file, AF_DEFAULT_TRACK, samples.data(), frames);
-    afCloseFile(file);
-    afFreeFileSetup(setup);
+    ASSERT_TRUE(suitetest::writeSoundFile(path, rate, channels, 16, frames,
+                                          [&](int frame, int) { return int32_t(sample(frame)); }));
 }
 
 bool waitFor(std::function<bool()> condition, double seconds = 20) {
@@ -76,12 +63,6 @@ bool waitFor(std::function<bool()> condition, double seconds = 20) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
-}
-
-std::vector<int16_t> samplesOf(const platform::RecordedBlock &block) {
-    std::vector<int16_t> samples(size_t(block.samples));
-    memcpy(samples.data(), block.bytes.data(), block.bytes.size());
-    return samples;
 }
 
 class SoundTest : public ::testing::Test {
@@ -137,7 +118,9 @@ TEST_F(SoundTest, ALoopIsSilentUntilResumedAndFollowsItsPitch) {
 
     auto stepsOf = [&](const platform::RecordedBlock &block) {
         std::vector<int> steps;
-        std::vector<int16_t> s = samplesOf(block);
+        std::vector<int32_t> s;
+        for (int i = 0; i < block.samples; i++)
+            s.push_back(suitetest::sampleAt(block.bytes, i, 2));
         for (size_t i = 1; i < s.size(); i++)
             steps.push_back(((s[i] - s[i - 1]) % frames + frames) % frames);
         return steps;

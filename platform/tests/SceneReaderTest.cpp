@@ -111,6 +111,9 @@ TEST_F(SceneReaderTest, GoodScenesReadAsTheToolkitReadsThem) {
         header + "Separator { ShapeKit { shape Sphere { radius 3 } } DEF k SeparatorKit { } USE k }\n",
         header + "Texture2 { image 2 1 3 0xff0000 0x00ff00 } Cube { }\n",
         header + "Thing { fields [ SFFloat size, SFNode part ] size 4 part Cone { } }\n",
+        // Long names and strings are read, in a child, where no integer is expected.
+        header + "DEF " + std::string(100, 'n') + " Cube { } Info { string \"" + std::string(100, 's') + "\" }\n"
+                 "#" + std::string(100, '-') + "\nSphere { }\n",
         header + "Cone { } Path { DEF h Separator { Group { Cube { } } Sphere { } } 2 0 0 } Cube { }\n",
         header + "Path { DEF h Separator { Group { Cube { } } Sphere { } } 2 0 0 }\n",
         suitetest::binaryOf("Separator { Coordinate3 { point [ 1 2 3, 4 5 6 ] } PointSet { } ShapeKit { } }"),
@@ -264,6 +267,37 @@ TEST_F(SceneReaderTest, ImageFilesAreDecodedInTheChildAndStillNamed) {
     EXPECT_EQ(suitetest::writeScene(scene), plainRead(text));
     SoInput::removeDirectory(dir.path().c_str());
     scene->unref();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SceneReaderTest, TheScanSendsWhatItCannotJudgeToAChild) {
+    using V = platform::SceneScan::Verdict;
+    const std::string run60(60, 'z');
+    struct Case {
+        std::string text;
+        V verdict;
+    } cases[] = {
+        {header + "Separator { Cube { width 2 } DEF x Sphere { } USE x }\n", V::Plain},
+        {header + "# " + run60 + "\n# " + std::string(60, '-') + " comments are skipped\nCube { }\n", V::Plain},
+        {header + "Info { string \"words with spaces are short tokens, each of them\" }\n", V::Plain},
+        {header + "Separator { renderCaching ON }\n", V::Plain},
+        {header + "Cube { width 1" + run60 + " }\n", V::Isolate},         // not a number, still a long token
+        {header + "Cube { width 1#" + run60 + " }\n", V::Isolate},        // no comment inside a token
+        {header + "Info { string \"" + run60 + "\" }\n", V::Isolate},     // a string read as an integer breaks too
+        {header + "SeparatorKit { }\n", V::Isolate},
+        {header + "Texture2 { }\n", V::Isolate},
+        {header + "NoSuchClass { }\n", V::Isolate},
+        {"#Inventor V2.1 binary\n", V::Isolate},
+        {header + "Cube { width 1" + std::string(48, '0') + " }\n", V::Refuse},
+        {header + "USE", V::Refuse},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::scanScene(c.text.data(), c.text.size()).verdict, c.verdict);
+    }
 }
 
 } // namespace

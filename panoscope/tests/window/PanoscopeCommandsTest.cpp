@@ -5,6 +5,7 @@
 #include "testing/RecordingDialogs.h"
 #include "testing/WindowTest.h"
 
+#include "panoscope/MyDropSite.h"
 #include "panoscope/PanoscopeMenus.h"
 #include "panoscope/SoPanoscope.h"
 #include "platform/SceneReader.h"
@@ -12,6 +13,8 @@
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodekits/SoSceneKit.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoEnvironment.h>
+#include <Inventor/SoPath.h>
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/Xt/viewers/SoXtFullViewer.h>
@@ -218,4 +221,101 @@ TEST_F(PanoscopeCommandsTest, MenusShowTheComponentsStatesWhenMapped) {
     viewer->updateMenu(PS_EDIT);
     EXPECT_TRUE(sensitive(PS_CUT));
     EXPECT_TRUE(sensitive(PS_PASTE));
+}
+
+TEST_F(PanoscopeCommandsTest, CopyAndPasteOfTwoObjectsAddsExactlyTwo) {
+    ASSERT_TRUE(fileCommand(PS_IMPORT, dir.write("three.iv", "#Inventor V2.1 ascii\n"
+                                                             "Separator { Cube {} } Separator { Sphere {} } Separator { Cone {} }\n")));
+    SoGroup *scene = static_cast<SoGroup *>(selection->getChild(0));
+    ASSERT_EQ(scene->getNumChildren(), 3);
+    SoPath *first = new SoPath(selection);
+    first->append(0);
+    first->append(0);
+    SoPath *last = new SoPath(selection);
+    last->append(0);
+    last->append(2);
+    selection->policy = SoSelection::SHIFT;
+    selection->select(first);
+    selection->select(last);
+    viewer->runCommand(PS_COPY);
+    std::string copied = viewer->clipboardContents();
+    ASSERT_FALSE(copied.empty());
+
+    ASSERT_TRUE(viewer->pasteData(copied.data(), copied.size()));
+    ASSERT_EQ(selection->getNumChildren(), 3) << "the scene and the two pasted objects";
+    EXPECT_EQ(selection->getNumSelected(), 2);
+
+    viewer->runCommand(PS_CUT);
+    EXPECT_EQ(selection->getNumChildren(), 1);
+    EXPECT_EQ(viewer->clipboardContents(), copied);
+}
+
+TEST_F(PanoscopeCommandsTest, DropsImportFilesAndDataAndLeaveAPendingSaveAlone) {
+    ASSERT_NE(MyDropSite::iconDropCB, nullptr);
+    viewer->setFileMode(PS_SAVE_AS); // the file dialog waits for a name to save under
+    EXPECT_TRUE(MyDropSite::iconDropCB(MyDropSite::dropCBData, dir.write("a.iv", cube).c_str()));
+    EXPECT_EQ(selection->getNumChildren(), 1);
+    EXPECT_EQ(viewer->getFileMode(), PS_SAVE_AS);
+
+    std::string data = "#Inventor V2.1 ascii\nSeparator { Sphere {} }\n";
+    const Atom *imports = MyDropSite::importList;
+    EXPECT_TRUE(MyDropSite::objDropCB(MyDropSite::dropCBData, imports[1], &data[0], data.size()));
+    EXPECT_EQ(selection->getNumChildren(), 2);
+    // A file-name target, or data that reads as no scene, adds nothing.
+    EXPECT_FALSE(MyDropSite::objDropCB(MyDropSite::dropCBData, imports[2], &data[0], data.size()));
+    std::string junk = "not a scene";
+    EXPECT_FALSE(MyDropSite::objDropCB(MyDropSite::dropCBData, imports[1], &junk[0], junk.size()));
+    EXPECT_EQ(selection->getNumChildren(), 2);
+}
+
+TEST_F(PanoscopeCommandsTest, ANewViewerCarriesOnWithTheOldOnesSettings) {
+    SoXtFullViewer *examiner = viewer->getCurrentViewer();
+    examiner->setHeadlight(FALSE);
+    examiner->setDrawStyle(SoXtViewer::STILL, SoXtViewer::VIEW_LINE);
+    examiner->setDrawStyle(SoXtViewer::INTERACTIVE, SoXtViewer::VIEW_POINT);
+    examiner->setViewing(FALSE);
+    examiner->setAutoClipping(FALSE);
+
+    const PsEViewer kinds[] = {PS_FLY, PS_WALK, PS_PLANE, PS_EXAMINER};
+    const char *titles[] = {"Panoscope (Fly)", "Panoscope (Walk)", "Panoscope (Plane)", "Panoscope (Examiner)"};
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(titles[i]);
+        SoXtFullViewer *old = viewer->getCurrentViewer();
+        viewer->runCommand(PS_EXAMINER_VIEWER + kinds[i]);
+        SoXtFullViewer *now = viewer->getCurrentViewer();
+        ASSERT_NE(now, old);
+        EXPECT_EQ(viewer->getCurrentViewerKind(), kinds[i]);
+        EXPECT_STREQ(viewer->getTitle(), titles[i]);
+        EXPECT_FALSE(now->isHeadlight());
+        EXPECT_EQ(now->getDrawStyle(SoXtViewer::STILL), SoXtViewer::VIEW_LINE);
+        EXPECT_EQ(now->getDrawStyle(SoXtViewer::INTERACTIVE), SoXtViewer::VIEW_POINT);
+        EXPECT_FALSE(now->isViewing());
+        EXPECT_FALSE(now->isAutoClipping());
+        EXPECT_EQ(now->getSceneGraph(), viewer->getSceneRoot());
+        EXPECT_EQ(old->getSceneGraph(), nullptr) << "only the current viewer has the scene";
+    }
+    EXPECT_EQ(viewer->getCurrentViewer(), examiner) << "each kind is made once";
+    viewer->runCommand(PS_EXAMINER_VIEWER); // the current one again: nothing
+    EXPECT_EQ(viewer->getCurrentViewer(), examiner);
+}
+
+TEST_F(PanoscopeCommandsTest, FogAndAntialiasingToggle) {
+    viewer->runCommand(PS_FOG);
+    EXPECT_TRUE(viewer->isFogOn());
+    EXPECT_EQ(viewer->getEnvironment()->fogType.getValue(), SoEnvironment::HAZE);
+    viewer->runCommand(PS_FOG);
+    EXPECT_EQ(viewer->getEnvironment()->fogType.getValue(), SoEnvironment::NONE);
+
+    viewer->runCommand(PS_ANTIALIASING);
+    SbBool smoothing = FALSE;
+    int passes = 0;
+    viewer->getCurrentViewer()->getAntialiasing(smoothing, passes);
+    EXPECT_TRUE(smoothing);
+    EXPECT_EQ(passes, 3);
+    viewer->runCommand(PS_ANTIALIASING);
+    viewer->getCurrentViewer()->getAntialiasing(smoothing, passes);
+    EXPECT_FALSE(smoothing);
+    EXPECT_EQ(passes, 1);
+    viewer->updateMenu(PS_VIEWING);
+    EXPECT_FALSE(on(PS_ANTIALIASING));
 }

@@ -1,0 +1,31 @@
+#ifndef LAPSTER_OPTIONS_H
+#define LAPSTER_OPTIONS_H
+
+// The command line of lapster.
+
+#include <string>
+
+struct Options {
+    int carNumber = -1;  // -c 1..8; -1: chosen when the player starts
+    int gameNumber = 0;  // -g 0..100; -s makes it 101
+    std::string playerName;
+    int robotCount = 0;  // -r 0..8
+    bool quiet = false;  // -q
+    bool noOverlay = false;
+    bool forceTexture = false;
+    bool noTexture = false;
+};
+
+// Parses argv into options (the player name defaults to `loginName`).
+// False when the usage text must be shown: -h, an unknown letter, a value
+// out of range, a name longer than 15 characters, or a second -g or -s
+// (which also prints "Only one -g or -s option allowed").
+bool parseOptions(int argc, char **argv, const std::string &loginName, Options &options);
+
+// The usage text, line by line as the program prints it.
+extern const char *const usageText;
+
+// The user's login name, or a fixed player name when there is none.
+std::string loginName();
+
+#endif

@@ -1,0 +1,29 @@
+#ifndef PANOSCOPE_SELECTION_EDITING_H
+#define PANOSCOPE_SELECTION_EDITING_H
+
+// The Edit menu's work on the paths a selection node holds: climbing to a
+// parent, selecting every object, deleting the selected objects with what
+// they leave empty, and the objects a copy takes.
+
+class SoNode;
+class SoSelection;
+
+// Selects the parent of the last selected object (a node kit's parent kit
+// for a path through kits); at the selection itself it says so on standard
+// error and keeps the selection.
+void pickParent(SoSelection *selection);
+
+// Selects every group and shape at the selection's top level.
+void pickAll(SoSelection *selection);
+
+// Removes every selected object, and with it every group left empty and
+// every separator left without a shape. Paths that overlap (one inside an
+// object another removes) are skipped rather than followed into removed
+// parts of the scene.
+void destroySelectedObjects(SoSelection *selection);
+
+// A new selection node (unreferenced) holding the selected objects, as the
+// clipboard carries them: pasting it adds its children.
+SoSelection *selectedObjects(SoSelection *selection);
+
+#endif
