@@ -1,0 +1,112 @@
+// Copies of the race in network namespaces of their own, joined by a
+// bridge, race each other over real multicast and must agree on places and
+// points. Needs root to make the namespaces; skipped, with a message,
+// where that is not allowed.
+
+#include "platform/Command.h"
+#include "testing/InventorTest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool run(const std::vector<std::string> &argv) {
+    platform::CommandOptions options;
+    options.timeoutSeconds = 10;
+    return platform::runCommand(argv, options).succeeded();
+}
+
+// Namespaces "<tag>0", "<tag>1", ... on a bridge in "<tag>br", with
+// addresses 10.77.<tag>.k and multicast routed onto the link.
+class Namespaces {
+  public:
+    Namespaces(int count) : tag("lap" + std::to_string(getpid() % 100000) + "n") {
+        made = run({"ip", "netns", "add", tag + "br"});
+        if (!made)
+            return;
+        const std::string bridgeNs = tag + "br";
+        made = run({"ip", "-n", bridgeNs, "link", "add", "br0", "type", "bridge", "mcast_snooping", "0"}) &&
+               run({"ip", "-n", bridgeNs, "link", "set", "br0", "up"});
+        for (int k = 0; made && k < count; k++) {
+            const std::string ns = tag + std::to_string(k), outer = "v" + std::to_string(k);
+            made = run({"ip", "netns", "add", ns}) && (names.push_back(ns), true) &&
+                   run({"ip", "link", "add", outer, "netns", bridgeNs, "type", "veth", "peer", "name", "eth0",
+                        "netns", ns}) &&
+                   run({"ip", "-n", bridgeNs, "link", "set", outer, "master", "br0", "up"}) &&
+                   run({"ip", "-n", ns, "addr", "add", "10.77.0." + std::to_string(k + 1) + "/24", "dev", "eth0"}) &&
+                   run({"ip", "-n", ns, "link", "set", "eth0", "up"}) &&
+                   run({"ip", "-n", ns, "link", "set", "lo", "up"}) &&
+                   run({"ip", "-n", ns, "route", "add", "224.0.0.0/4", "dev", "eth0"});
+        }
+    }
+    ~Namespaces() {
+        for (const std::string &ns : names)
+            run({"ip", "netns", "del", ns});
+        run({"ip", "netns", "del", tag + "br"});
+    }
+    bool made = false;
+    std::string tag;
+    std::vector<std::string> names;
+};
+
+const char *const raceTrack = "#Inventor V2.0 ascii\nSeparator { Curve { radius 0.6 angle 0.5 } Straight { length 0.5 }"
+                              " Curve { radius 0.6 angle 0.5 } StartFinish { length 0.5 } }\n";
+
+TEST(NamespaceRace, TwoCopiesRaceOverMulticastAndAgreeOnPlacesAndPoints) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making network namespaces needs root";
+    Namespaces spaces(2);
+    if (!spaces.made)
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    suitetest::TempDir folder;
+    folder.write("ShortTrack.iv", raceTrack);
+    folder.write("Straight.iv", "#Inventor V2.0 ascii\nSeparator { }\n");
+    folder.write("StartFinish.iv", "#Inventor V2.0 ascii\nSeparator { }\n");
+    for (int i = 1; i <= 8; i++)
+        folder.write("car" + std::to_string(i) + ".iv", "#Inventor V2.0 ascii\nSeparator { Cube { } }\n");
+
+    // The faster car wins: its lane is the shorter, and its speed holds in
+    // the bends there. Both copies must say so, with 5 and 3 points.
+    const struct {
+        const char *number, *name, *speed, *lane;
+    } drivers[] = {{"1", "fast", "1.9", "2"}, {"2", "slow", "1.5", "3"}};
+    std::vector<std::unique_ptr<platform::BackgroundCommand>> copies;
+    for (int k = 0; k < 2; k++) {
+        copies.push_back(std::make_unique<platform::BackgroundCommand>());
+        platform::CommandOptions options;
+        options.workingDirectory = folder.path();
+        ASSERT_TRUE(copies.back()->start({"ip", "netns", "exec", spaces.names[size_t(k)], LAPSTER_RACE_COPY,
+                                          drivers[k].number, drivers[k].name, drivers[k].speed, drivers[k].lane,
+                                          "20"},
+                                         options));
+    }
+    std::vector<std::string> results;
+    std::string told; // what the copies said on the way, for a failure
+    for (auto &copy : copies) {
+        platform::CommandResult result = copy->finish(30);
+        EXPECT_TRUE(result.succeeded()) << result.err;
+        results.push_back(result.out);
+        told += result.err + "--\n";
+    }
+    SCOPED_TRACE(told);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0], results[1]) << "the copies disagree";
+    std::istringstream lines(results[0]);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "mode 5") << results[0];
+    std::vector<std::string> places;
+    while (std::getline(lines, line))
+        places.push_back(line);
+    ASSERT_EQ(places.size(), 2u) << results[0];
+    EXPECT_EQ(places[0], "place 1 0a4d0001 1 5");
+    EXPECT_EQ(places[1], "place 2 0a4d0002 2 3");
+}
+
+} // namespace
