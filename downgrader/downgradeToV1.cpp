@@ -88,19 +88,19 @@
 #include <Inventor/nodes/SoTransformSeparator.h>
 #include <Inventor/nodes/SoVertexShape.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
-#include <cerrno>
-#include <csignal>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -127,7 +127,6 @@ typedef SoNode *(*DowngradeHandler)(SoNode *node);
 
 static SbDict *version2Only = NULL;
 static SbDict *needsDowngrading = NULL;
-
 
 static unsigned long typeKey(SoType type) {
     return (unsigned long)type.getName().getString();

@@ -1,10 +1,12 @@
 #include "panoscope/SoPanoscope.h"
 
+#include "colour/MyColorEditor.h"
 #include "panoscope/MyDropSite.h"
 #include "panoscope/MyFileRead.h"
 #include "panoscope/OverlayLogo.h"
 #include "panoscope/PanoscopeMenus.h"
 #include "panoscope/SelectionEditing.h"
+#include "platform/Help.h"
 #include "platform/MotifDialogs.h"
 #include "platform/OutputFile.h"
 #include "platform/SceneClipboard.h"
@@ -14,7 +16,11 @@
 #include <Inventor/Xt/SoXt.h>
 #include <Inventor/SoLists.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/Xt/SoXtPrintDialog.h>
 #include <Inventor/Xt/viewers/SoXtExaminerViewer.h>
+#include <Inventor/Xt/viewers/SoXtFlyViewer.h>
+#include <Inventor/Xt/viewers/SoXtPlaneViewer.h>
+#include <Inventor/Xt/viewers/SoXtWalkViewer.h>
 #include <Inventor/actions/SoBoxHighlightRenderAction.h>
 #include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/nodes/SoLabel.h>
@@ -88,6 +94,8 @@ SoPanoscope::~SoPanoscope() {
     for (SoXtFullViewer *viewer : viewers)
         delete static_cast<SoXtComponent *>(viewer); // the viewer classes hide their destructors
     platform::cancelScenePaste(&pendingPaste);
+    delete printDialog;
+    delete backgroundEditor;
     delete ownDialogs;
     delete clipboard;
     delete highlightAction;
@@ -512,6 +520,30 @@ void SoPanoscope::runCommand(int id, Time eventTime) {
         if (currentViewer)
             currentViewer->setViewing(!currentViewer->isViewing());
         break;
+    case PS_ABOUT:
+        showAboutDialog();
+        break;
+    case PS_PRINT:
+        print();
+        break;
+    case PS_EXAMINER_VIEWER:
+    case PS_FLY_VIEWER:
+    case PS_WALK_VIEWER:
+    case PS_PLANE_VIEWER:
+        switchToViewer(PsEViewer(id - PS_EXAMINER_VIEWER));
+        break;
+    case PS_VIEW_SELECTION:
+        viewSelection();
+        break;
+    case PS_FOG:
+        setFog(!fogOn);
+        break;
+    case PS_ANTIALIASING:
+        setAntialiasing(!antialiasingOn);
+        break;
+    case PS_BACKGROUND_COLOR:
+        editBackgroundColor();
+        break;
     case PS_SCREEN_DOOR:
     case PS_BLEND:
     case PS_DELAYED_BLEND:
@@ -638,4 +670,144 @@ void SoPanoscope::save() {
     }
     fileMode = PS_SAVE_AS;
     showFileDialog();
+}
+
+// The viewers and the rendering options.
+
+namespace {
+
+const char *const viewerTitles[] = {"Panoscope (Examiner)", "Panoscope (Fly)", "Panoscope (Walk)", "Panoscope (Plane)"};
+
+} // namespace
+
+void SoPanoscope::switchToViewer(PsEViewer kind) {
+    if (kind == currentViewerKind || !form)
+        return;
+    SoXtFullViewer *old = currentViewer;
+    old->setAutoRedraw(FALSE);
+    old->setSceneGraph(nullptr);
+
+    SoXtFullViewer *viewer = viewers[kind];
+    if (!viewer) {
+        switch (kind) {
+        case PS_FLY:
+            viewer = new SoXtFlyViewer(form, nullptr, TRUE, SoXtFullViewer::BUILD_ALL, SoXtViewer::BROWSER);
+            break;
+        case PS_WALK:
+            viewer = new SoXtWalkViewer(form, nullptr, TRUE, SoXtFullViewer::BUILD_ALL, SoXtViewer::BROWSER);
+            break;
+        case PS_PLANE:
+            viewer = new SoXtPlaneViewer(form, nullptr, TRUE, SoXtFullViewer::BUILD_ALL, SoXtViewer::BROWSER);
+            break;
+        default:
+            viewer = new SoXtExaminerViewer(form, nullptr, TRUE, SoXtFullViewer::BUILD_ALL, SoXtViewer::BROWSER);
+            break;
+        }
+        viewers[kind] = viewer;
+        viewer->setGLRenderAction(highlightAction);
+        viewer->redrawOnSelectionChange(selection);
+    }
+    setTitle(viewerTitles[kind]);
+
+    viewer->setAutoRedraw(TRUE);
+    viewer->setSceneGraph(sceneRoot);
+    viewer->getGLRenderAction()->invalidateState();
+    viewer->setBackgroundColor(environment->fogColor.getValue());
+
+    // The new viewer carries on as the old one was set.
+    viewer->setHeadlight(old->isHeadlight());
+    viewer->setDrawStyle(SoXtViewer::STILL, old->getDrawStyle(SoXtViewer::STILL));
+    viewer->setDrawStyle(SoXtViewer::INTERACTIVE, old->getDrawStyle(SoXtViewer::INTERACTIVE));
+    viewer->setBufferingType(old->getBufferingType());
+    viewer->setViewing(old->isViewing());
+    viewer->setAutoClipping(old->isAutoClipping());
+    viewer->setDecoration(old->isDecoration());
+    viewer->setClearBeforeRender(old->isClearBeforeRender());
+    viewer->setStereoOffset(old->getStereoOffset());
+
+    buildAndLayoutViewer(viewer);
+    viewer->show();
+    old->hide();
+    currentViewer = viewer;
+    currentViewerKind = kind;
+    setupOverlayLogo(viewer);
+}
+
+void SoPanoscope::viewSelection() {
+    if (!currentViewer)
+        return;
+    SoPath *path = selection->getNumSelected() > 0 ? selection->getPath(0) : nullptr;
+    if (path && currentViewer->getCamera())
+        currentViewer->getCamera()->viewAll(path, currentViewer->getViewportRegion(), 1.0f);
+    else
+        currentViewer->viewAll();
+}
+
+void SoPanoscope::setFog(SbBool on) {
+    fogOn = on;
+    environment->fogType = on ? SoEnvironment::HAZE : SoEnvironment::NONE;
+}
+
+void SoPanoscope::setAntialiasing(SbBool on) {
+    antialiasingOn = on;
+    if (currentViewer)
+        currentViewer->setAntialiasing(on, on ? 3 : 1);
+}
+
+void SoPanoscope::editBackgroundColor() {
+    if (!backgroundEditor) {
+        backgroundEditor = new MyColorEditor(nullptr, nullptr, FALSE);
+        backgroundEditor->setTitle("Background Color");
+        backgroundEditor->addColorChangedCallback(backgroundColorCallback, this);
+    }
+    ignoreColorCallback = TRUE;
+    if (currentViewer)
+        backgroundEditor->setColor(currentViewer->getBackgroundColor());
+    ignoreColorCallback = FALSE;
+    backgroundEditor->show();
+}
+
+void SoPanoscope::backgroundColorCallback(void *userData, const SbColor *color) {
+    SoPanoscope *self = static_cast<SoPanoscope *>(userData);
+    if (self->ignoreColorCallback || !color)
+        return;
+    if (self->currentViewer)
+        self->currentViewer->getSceneManager()->setBackgroundColor(*color);
+    self->environment->fogColor = *color;
+}
+
+void SoPanoscope::print() {
+    if (!printDialog) {
+        printDialog = new SoXtPrintDialog(nullptr, nullptr, FALSE);
+        printDialog->setTitle("Panoscope Printing");
+        printDialog->setBeforePrintCallback(beforePrintCallback, this);
+        printDialog->setAfterPrintCallback(afterPrintCallback, this);
+    }
+    if (currentViewer && currentViewer->getRenderAreaWidget()) {
+        Dimension width = 0, height = 0;
+        XtVaGetValues(currentViewer->getRenderAreaWidget(), XmNwidth, &width, XmNheight, &height, NULL);
+        printDialog->setPrintSize(SbVec2s(short(width), short(height)));
+    }
+    printDialog->show();
+}
+
+void SoPanoscope::beforePrintCallback(void *userData, SoXtPrintDialog *dialog) {
+    SoPanoscope *self = static_cast<SoPanoscope *>(userData);
+    if (self->currentViewerKind == PS_EXAMINER) {
+        SoXtExaminerViewer *examiner = static_cast<SoXtExaminerViewer *>(self->currentViewer);
+        self->savedFeedback = examiner->isFeedbackVisible();
+        examiner->setFeedbackVisibility(FALSE);
+    }
+    dialog->setSceneGraph(self->sceneRoot);
+}
+
+void SoPanoscope::afterPrintCallback(void *userData, SoXtPrintDialog *) {
+    SoPanoscope *self = static_cast<SoPanoscope *>(userData);
+    if (self->currentViewerKind == PS_EXAMINER)
+        static_cast<SoXtExaminerViewer *>(self->currentViewer)->setFeedbackVisibility(self->savedFeedback);
+}
+
+void SoPanoscope::showAboutDialog() {
+    // The about document stands in the program's data folder, where it runs.
+    platform::showHelpDocument("Panoscope.about");
 }

@@ -8,6 +8,7 @@
 #include "panoscope/SceneCameras.h"
 #include "platform/MenuBar.h"
 
+#include <Inventor/SbColor.h>
 #include <Inventor/SbString.h>
 #include <Inventor/Xt/SoXtComponent.h>
 
@@ -32,6 +33,8 @@ class SoPanoscope;
 class SoSelection;
 class SoSeparator;
 class SoPathList;
+class SoXtPrintDialog;
+class MyColorEditor;
 class SoXtFullViewer;
 
 // One menu item's callback record: its identifier, this component, its widget.
@@ -85,6 +88,20 @@ class SoPanoscope : public SoXtComponent {
     void newData();
     void showMenu(SbBool flag);
 
+    // The viewers and the rendering options.
+    void switchToViewer(PsEViewer kind);
+    PsEViewer getCurrentViewerKind() const { return currentViewerKind; }
+    void viewSelection();
+    void setFog(SbBool on);
+    void setAntialiasing(SbBool on);
+    SbBool isFogOn() const { return fogOn; }
+    SbBool isAntialiasingOn() const { return antialiasingOn; }
+    SoEnvironment *getEnvironment() const { return environment; }
+    void editBackgroundColor();
+    MyColorEditor *getBackgroundEditor() const { return backgroundEditor; }
+    void print();
+    void showAboutDialog();
+
   protected:
     SoPanoscope(Widget parent, const char *name, SbBool buildInsideParent, SoSelection *selection,
                 const char *envFileName, SbBool buildNow);
@@ -115,6 +132,10 @@ class SoPanoscope : public SoXtComponent {
     SoXtFullViewer *currentViewer = nullptr;
     SbBool fogOn = FALSE;
     SbBool antialiasingOn = FALSE;
+    MyColorEditor *backgroundEditor = nullptr;
+    SbBool ignoreColorCallback = FALSE;
+    SoXtPrintDialog *printDialog = nullptr;
+    SbBool savedFeedback = FALSE;
     int manipMode = 0;
     SbBool replaceFlag = TRUE;
     platform::CommandDialogs *dialogs = nullptr;
@@ -136,6 +157,9 @@ class SoPanoscope : public SoXtComponent {
 
     void copySelection(Time eventTime);
     static void pasteDoneCB(void *userData, SoPathList *pathList);
+    static void backgroundColorCallback(void *userData, const SbColor *color);
+    static void beforePrintCallback(void *userData, SoXtPrintDialog *dialog);
+    static void afterPrintCallback(void *userData, SoXtPrintDialog *dialog);
     static int iconDropCB(void *userData, const char *fileName);
     static int objDropCB(void *userData, Atom target, void *data, unsigned long numBytes);
 };

@@ -94,8 +94,9 @@ int main(int argc, char **argv) {
     for (double mb : sizes) {
         std::string in = dir + "/scene.iv", out = dir + "/out.iv";
         benchscene::generateScene(in, (long)(mb * 1024 * 1024));
-        // Small files are over quickly: the best of three runs each, in turn.
-        int runs = mb < 50 ? 3 : 1;
+        // Small files are over quickly, and a shared machine's noise is a
+        // large share of their time: the best of several runs each, in turn.
+        int runs = mb < 5 ? 7 : mb < 50 ? 3 : 1;
         Measure plain, v1, v2;
         for (int r = 0; r < runs; r++) {
             keepBest(plain, runMeasured({PLAIN_BINARY, in, out}), r == 0);

@@ -1,5 +1,8 @@
 #include "platform/Command.h"
 
+#include "testing/InventorTest.h"
+#include "testing/Waiting.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -44,10 +47,12 @@ TEST(Command, TimeOutKillsTheWholeGroup) {
 }
 
 TEST(Command, BackgroundCommandStopsAndCollects) {
+    suitetest::TempDir dir;
+    const std::string printed = dir.file("printed");
     platform::BackgroundCommand command;
-    ASSERT_TRUE(command.start({"sh", "-c", "echo started; sleep 30"}));
+    ASSERT_TRUE(command.start({"sh", "-c", "echo started; : > \"$0\"; sleep 30", printed}));
     EXPECT_TRUE(command.running());
-    usleep(300 * 1000); // let it print
+    ASSERT_TRUE(suitetest::waitUntil([&] { return access(printed.c_str(), F_OK) == 0; }));
     auto r = command.stop();
     EXPECT_EQ(r.signal, SIGTERM);
     EXPECT_EQ(r.out, "started\n");

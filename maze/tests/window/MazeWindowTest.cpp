@@ -1,5 +1,6 @@
 // maze under X, driven by the real pointer: its window, the ball on the
-// start, and the board tilting under a drag.
+// start, the board tilting under a drag, and a run from the start to the
+// finish of built-in maze 1 steered by watching the ball on screen.
 
 #include "MazeModel.h"
 #include "MazeScene.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <queue>
 #include <string>
 #include <thread>
@@ -39,17 +41,20 @@ class BoardView {
         camera->ref();
         aimMazeCamera(camera);
         volume = camera->getViewVolume(float(windowWidth) / windowHeight);
+        camera->orientation.getValue().multVec(SbVec3f(0, 1, 0), up);
         camera->unref();
     }
+    // The top of the ball's outline when its centre is over this board point.
     SbVec2f toScreen(const SbVec2f &board, const SbVec2f &tilt) const {
         SbVec3f p(board[0] - 5.5f, 0.35f, board[1] - 5.5f), q, w;
         SbRotation(SbVec3f(0, 0, 1), tilt[1]).multVec(p, q);
         SbRotation(SbVec3f(1, 0, 0), tilt[0]).multVec(q, w);
         SbVec3f screen;
-        volume.projectToScreen(w, screen);
+        volume.projectToScreen(w + up * 0.32f, screen);
         return SbVec2f(screen[0] * windowWidth, (1 - screen[1]) * windowHeight);
     }
-    // The board point under a window pixel, by Newton's method on toScreen.
+    // The board point under the ball whose top is at this pixel, by
+    // Newton's method on toScreen.
     SbVec2f toBoard(const SbVec2f &pixel, const SbVec2f &tilt) const {
         SbVec2f b(5.5f, 5.5f);
         for (int i = 0; i < 8; i++) {
@@ -65,28 +70,35 @@ class BoardView {
 
   private:
     SbViewVolume volume;
+    SbVec3f up; // the camera's up direction in the world
 };
 
 // The ball is the only grey in the 3D view: walls, board and rim are
-// yellows and browns, holes and background black.
-bool findBall(const suitetest::Image &image, SbVec2f &centre) {
-    double sx = 0, sy = 0;
-    int n = 0;
+// yellows and browns, holes and background black. Walls in front hide the
+// ball's lower part, never its top, so the ball is found by its top: the
+// highest point of its outline, in the middle of its topmost rows.
+bool findBall(const suitetest::Image &image, SbVec2f &top) {
+    std::vector<std::pair<int, int>> grey;
     // The viewer's frame, a few grey pixels wide, is left out.
     for (int y = 4; y < image.height - 4; y++)
         for (int x = 4; x < image.width - 4; x++) {
             const uint32_t p = image.at(x, y);
             const int r = p >> 16, g = (p >> 8) & 0xff, b = p & 0xff;
-            if (r >= 0x30 && std::abs(r - g) <= 3 && std::abs(g - b) <= 3) {
-                sx += x;
-                sy += y;
-                n++;
-            }
+            if (r >= 0x30 && std::abs(r - g) <= 3 && std::abs(g - b) <= 3)
+                grey.emplace_back(x, y);
         }
     // Before the first frame the window is all widget grey.
-    if (n < 30 || n > 5000)
+    if (grey.size() < 30 || grey.size() > 5000)
         return false;
-    centre.setValue(float(sx / n), float(sy / n));
+    const int highest = grey.front().second;
+    double sum = 0;
+    int n = 0;
+    for (const auto &[x, y] : grey)
+        if (y <= highest + 3) {
+            sum += x;
+            n++;
+        }
+    top.setValue(float(sum / n), float(highest));
     return true;
 }
 
@@ -157,6 +169,124 @@ TEST_F(MazeWindowTest, OpensWithTheBallOnTheStartAndTiltsUnderADrag) {
     }
     EXPECT_GE(changed, 0.03) << "the board did not tilt";
     suitetest::xdotool({"mouseup", "1"});
+}
+
+// A turn of the way to the finish, and whether a hole lies just beyond it
+// in the direction the ball comes from, with no wall between.
+struct Turn {
+    SbVec2s cell;
+    bool holeBeyond;
+};
+
+// The turns from the start to the finish of the maze loaded, past no hole.
+std::vector<Turn> pathToFinish() {
+    const SbVec2s start{short(startRow), short(startColumn)};
+    std::vector<std::vector<SbVec2s>> from(11, std::vector<SbVec2s>(11, SbVec2s(-1, -1)));
+    std::queue<SbVec2s> open;
+    open.push(start);
+    from[start[0]][start[1]] = start;
+    while (!open.empty()) {
+        const SbVec2s c = open.front();
+        open.pop();
+        const int r = c[0], k = c[1];
+        const SbVec2s next[4] = {{short(r), short(k + 1)}, {short(r), short(k - 1)}, {short(r + 1), short(k)},
+                                 {short(r - 1), short(k)}};
+        const bool wall[4] = {mazeColumns[r][k + 1] != 0, mazeColumns[r][k] != 0, mazeRows[r + 1][k] != 0,
+                              mazeRows[r][k] != 0};
+        for (int i = 0; i < 4; i++) {
+            const int nr = next[i][0], nk = next[i][1];
+            if (wall[i] || nr < 0 || nr > 10 || nk < 0 || nk > 10 || mazeHoles[nr][nk] || from[nr][nk][0] >= 0)
+                continue;
+            from[nr][nk] = c;
+            open.push(next[i]);
+        }
+    }
+    std::vector<SbVec2s> cells;
+    for (SbVec2s c = finishLocation; from[c[0]][c[1]][0] >= 0 && c != start; c = from[c[0]][c[1]])
+        cells.insert(cells.begin(), c);
+    // Only the turns and the finish: the runs between them are straight.
+    std::vector<Turn> path;
+    for (size_t i = 0; i < cells.size(); i++) {
+        const SbVec2s before = i ? cells[i - 1] : start;
+        const SbVec2s step = cells[i] - before;
+        if (i + 1 < cells.size() && cells[i + 1] - cells[i] == step)
+            continue;
+        const int r = cells[i][0], k = cells[i][1], nr = r + step[0], nk = k + step[1];
+        const bool wall = step[1] > 0 ? mazeColumns[r][k + 1] : step[1] < 0 ? mazeColumns[r][k]
+                        : step[0] > 0 ? mazeRows[r + 1][k] : mazeRows[r][k];
+        const bool hole = nr >= 0 && nr <= 10 && nk >= 0 && nk <= 10 && mazeHoles[nr][nk];
+        path.push_back({cells[i], !wall && hole});
+    }
+    return path;
+}
+
+TEST_F(MazeWindowTest, SteeredRunRollsTheBallFromTheStartToTheFinish) {
+#ifdef MAZE_SANITIZED
+    GTEST_SKIP() << "steering needs the program's full frame rate; the release build runs it";
+#endif
+    loadBuiltInMaze(1);
+    const std::vector<Turn> path = pathToFinish();
+    ASSERT_FALSE(path.empty()) << "maze 1 has a way to the finish";
+
+    SbVec2f pixel;
+    ASSERT_TRUE(waitForBall(pixel));
+    // The pointer's offset from the press point sets the tilt: 1 mrad a
+    // pixel, down for rolling towards the viewer, right for rolling right.
+    const SbVec2f press(450, 350);
+    pointerTo(press[0], press[1]);
+    suitetest::xdotool({"mousedown", "1"});
+    SbVec2f tilt(0, 0);
+
+    // Steering: towards the next turn at a speed from which the ball can
+    // still stop there, measured from the picture a tenth of a second back.
+    const float maxTilt = 0.08f, brake = 1.5f, maxSpeed = 3;
+    SbVec2f position = view.toBoard(pixel, tilt), velocity(0, 0);
+    std::deque<std::pair<Clock::time_point, SbVec2f>> history;
+    auto seen = Clock::now();
+    size_t waypoint = 0;
+    const auto start = Clock::now();
+    bool finished = false;
+    while (!finished && secondsSince(start) < 180) {
+        if (!findBall(suitetest::grabWindow(window), pixel)) {
+            ASSERT_LT(secondsSince(seen), 1.0) << "the ball fell, near " << position[0] << ", " << position[1];
+            continue;
+        }
+        seen = Clock::now();
+        position = view.toBoard(pixel, tilt);
+        history.emplace_back(seen, position);
+        while (history.size() > 2 && secondsSince(history[1].first) > 0.1)
+            history.pop_front();
+        const double span = std::chrono::duration<double>(seen - history.front().first).count();
+        if (span > 0.03)
+            velocity = (position - history.front().second) / float(span);
+        const SbVec2s cell{short(position[1]), short(position[0])};
+        finished = cell == finishLocation;
+
+        // The ball turns only once it has nearly stopped at a turn, so it
+        // cannot overshoot into a hole beyond.
+        auto centreOf = [&path](size_t i) { return SbVec2f(path[i].cell[1] + 0.5f, path[i].cell[0] + 0.5f); };
+        SbVec2f target = centreOf(waypoint);
+        if (waypoint + 1 < path.size() && (target - position).length() < 0.25f && velocity.length() < 0.4f)
+            target = centreOf(++waypoint);
+        const SbVec2f towards = target - position;
+        const float distance = towards.length();
+        // Creeping up to a turn with a hole beyond it.
+        const float limit = path[waypoint].holeBeyond && distance < 1.5f ? 0.6f : maxSpeed;
+        const float speed = std::min({limit, std::sqrt(2 * brake * distance), 3 * distance});
+        const SbVec2f wanted = distance > 0 ? towards * (speed / distance) : SbVec2f(0, 0);
+        const SbVec2f accel = (wanted - velocity) * 4.0f;
+        auto tiltFor = [maxTilt](float a) { return std::asin(std::clamp(a / 50, -std::sin(maxTilt), std::sin(maxTilt))); };
+        // The program takes whole pixels; so does the tilt the test assumes.
+        // The tilt changes little a frame, so the picture read back next
+        // was drawn at nearly the tilt assumed.
+        auto eased = [](float from, float to) { return from + std::clamp(to - from, -20.0f, 20.0f); };
+        const float right = std::round(eased(-1000 * tilt[1], 1000 * tiltFor(accel[0])));
+        const float down = std::round(eased(1000 * tilt[0], 1000 * tiltFor(accel[1])));
+        tilt.setValue(down / 1000, -right / 1000);
+        pointerTo(press[0] + right, press[1] + down);
+    }
+    EXPECT_TRUE(finished) << "the ball stopped near " << position[0] << ", " << position[1] << " aiming at cell "
+                          << path[waypoint].cell[0] << ", " << path[waypoint].cell[1];
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodekits/SoSceneKit.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -265,4 +266,56 @@ TEST_F(PanoscopeCommandsTest, DropsImportFilesAndDataAndLeaveAPendingSaveAlone) 
     std::string junk = "not a scene";
     EXPECT_FALSE(MyDropSite::objDropCB(MyDropSite::dropCBData, imports[1], &junk[0], junk.size()));
     EXPECT_EQ(selection->getNumChildren(), 2);
+}
+
+TEST_F(PanoscopeCommandsTest, ANewViewerCarriesOnWithTheOldOnesSettings) {
+    SoXtFullViewer *examiner = viewer->getCurrentViewer();
+    examiner->setHeadlight(FALSE);
+    examiner->setDrawStyle(SoXtViewer::STILL, SoXtViewer::VIEW_LINE);
+    examiner->setDrawStyle(SoXtViewer::INTERACTIVE, SoXtViewer::VIEW_POINT);
+    examiner->setViewing(FALSE);
+    examiner->setAutoClipping(FALSE);
+
+    const PsEViewer kinds[] = {PS_FLY, PS_WALK, PS_PLANE, PS_EXAMINER};
+    const char *titles[] = {"Panoscope (Fly)", "Panoscope (Walk)", "Panoscope (Plane)", "Panoscope (Examiner)"};
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(titles[i]);
+        SoXtFullViewer *old = viewer->getCurrentViewer();
+        viewer->runCommand(PS_EXAMINER_VIEWER + kinds[i]);
+        SoXtFullViewer *now = viewer->getCurrentViewer();
+        ASSERT_NE(now, old);
+        EXPECT_EQ(viewer->getCurrentViewerKind(), kinds[i]);
+        EXPECT_STREQ(viewer->getTitle(), titles[i]);
+        EXPECT_FALSE(now->isHeadlight());
+        EXPECT_EQ(now->getDrawStyle(SoXtViewer::STILL), SoXtViewer::VIEW_LINE);
+        EXPECT_EQ(now->getDrawStyle(SoXtViewer::INTERACTIVE), SoXtViewer::VIEW_POINT);
+        EXPECT_FALSE(now->isViewing());
+        EXPECT_FALSE(now->isAutoClipping());
+        EXPECT_EQ(now->getSceneGraph(), viewer->getSceneRoot());
+        EXPECT_EQ(old->getSceneGraph(), nullptr) << "only the current viewer has the scene";
+    }
+    EXPECT_EQ(viewer->getCurrentViewer(), examiner) << "each kind is made once";
+    viewer->runCommand(PS_EXAMINER_VIEWER); // the current one again: nothing
+    EXPECT_EQ(viewer->getCurrentViewer(), examiner);
+}
+
+TEST_F(PanoscopeCommandsTest, FogAndAntialiasingToggle) {
+    viewer->runCommand(PS_FOG);
+    EXPECT_TRUE(viewer->isFogOn());
+    EXPECT_EQ(viewer->getEnvironment()->fogType.getValue(), SoEnvironment::HAZE);
+    viewer->runCommand(PS_FOG);
+    EXPECT_EQ(viewer->getEnvironment()->fogType.getValue(), SoEnvironment::NONE);
+
+    viewer->runCommand(PS_ANTIALIASING);
+    SbBool smoothing = FALSE;
+    int passes = 0;
+    viewer->getCurrentViewer()->getAntialiasing(smoothing, passes);
+    EXPECT_TRUE(smoothing);
+    EXPECT_EQ(passes, 3);
+    viewer->runCommand(PS_ANTIALIASING);
+    viewer->getCurrentViewer()->getAntialiasing(smoothing, passes);
+    EXPECT_FALSE(smoothing);
+    EXPECT_EQ(passes, 1);
+    viewer->updateMenu(PS_VIEWING);
+    EXPECT_FALSE(on(PS_ANTIALIASING));
 }
