@@ -2,6 +2,7 @@
 
 #include "platform/Hardware.h"
 #include "platform/SoundFile.h"
+#include "platform/SoundPlayback.h"
 #include "platform/SoundThread.h"
 
 #include <chrono>
@@ -19,11 +20,6 @@ namespace {
 
 // The game thread's handles on the continuous sounds, by slot.
 std::shared_ptr<ContinuousControl> continuousSounds[Sound::maxContinuous];
-
-void sleepSeconds(double seconds) {
-    if (seconds > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
 
 } // namespace
 
@@ -190,7 +186,7 @@ bool Sound::play(SoundData *data) {
     data->port = platform::openAudioPort(data->name, data->portConfig);
     if (!data->port || !data->port->setRate(data->rate))
         return false;
-    sleepSeconds(data->delay);
+    platform::sleepSeconds(data->delay);
     if (data->continuous)
         playContinuousSamples(data);
     else
@@ -203,49 +199,18 @@ bool Sound::play(SoundData *data) {
 }
 
 void Sound::playSamples(SoundData *data) {
-    const int channels = data->channels;
-    std::vector<unsigned char> block(size_t(data->blockFrames) * size_t(data->bytesPerSample) * size_t(channels));
-    const AFframecount frames = afGetFrameCount(data->file, AF_DEFAULT_TRACK);
-    double elapsed = 0;
-    do {
-        afSeekFrame(data->file, AF_DEFAULT_TRACK, 0);
-        AFframecount read = 0;
-        while (read < frames) {
-            const int n = afReadFrames(data->file, AF_DEFAULT_TRACK, block.data(), data->blockFrames);
-            if (n <= 0)
-                break; // the file holds fewer frames than it says
-            read += n;
-            if (!data->port->write(block.data(), n * channels))
-                return;
-            elapsed += double(n) / data->rate;
-            if (data->duration > 0 && elapsed >= data->duration)
-                break;
-        }
-        if (read == 0)
-            return; // nothing to play: a duration would never be reached
-    } while (elapsed < data->duration);
+    platform::playSoundBlocks(data->file, *data->port, data->channels, data->bytesPerSample, data->rate,
+                              data->blockFrames, data->duration);
 }
 
-long Sound::wrapFrame(double &phase, long frames) {
-    long g = long(std::floor(phase + 0.5));
-    if (g >= frames || g < 0) {
-        const long shift = g >= 0 ? (g / frames) * frames : -((-g + frames - 1) / frames) * frames;
-        g -= shift;
-        phase -= double(shift);
-    }
-    return g;
-}
+long Sound::wrapFrame(double &phase, long frames) { return platform::wrapFrame(phase, frames); }
 
 void Sound::playContinuousSamples(SoundData *data) {
     ContinuousControl &control = *data->control;
-    const AFframecount frames = afGetFrameCount(data->file, AF_DEFAULT_TRACK);
     const size_t frameBytes = size_t(data->bytesPerSample) * size_t(data->channels);
-    if (frames <= 0 || frames > (AFframecount(1) << 26)) {
-        fprintf(stderr, "Can't read sound in Sound::playContinuousSamples\n");
-        return;
-    }
-    std::vector<unsigned char> sound(size_t(frames) * frameBytes);
-    if (afReadFrames(data->file, AF_DEFAULT_TRACK, sound.data(), int(frames)) < frames) {
+    std::vector<unsigned char> sound;
+    long frames = 0;
+    if (!platform::readWholeSound(data->file, frameBytes, sound, frames)) {
         fprintf(stderr, "Can't read sound in Sound::playContinuousSamples\n");
         return;
     }
@@ -271,17 +236,10 @@ void Sound::playContinuousSamples(SoundData *data) {
         if (u < 0)
             break;
         if (!doAudio) {
-            sleepSeconds(0.1);
+            platform::sleepSeconds(0.1);
             continue;
         }
-        double r = u;
-        const double s = double(u - data->previousPitch) / B;
-        for (int i = 0; i < B; i++) {
-            const long g = wrapFrame(phase, long(frames));
-            memcpy(&out[size_t(i) * frameBytes], &sound[size_t(g) * frameBytes], frameBytes);
-            phase += r;
-            r += s;
-        }
+        platform::resampleBlock(sound, frames, frameBytes, out.data(), B, phase, data->previousPitch, u);
         if (!data->port->write(out.data(), B * data->channels))
             break; // the device stopped taking samples
     }

@@ -89,3 +89,26 @@ TEST_F(CogbenchStartTest, HostileSceneIsRefusedAndTheProgramRuns) {
               std::string::npos)
         << r.err;
 }
+
+// The viewer's "?" button opens the toolkit's help card for the viewer,
+// through xdg-open and the document viewer the install script provides.
+class ViewerHelpTest : public ProgramWindowTest {};
+
+TEST_F(ViewerHelpTest, QuestionButtonShowsTheViewersHelpCard) {
+    platform::BackgroundCommand program;
+    ASSERT_TRUE(start(program, {"-q"}, COGBENCH_DATA_DIR));
+    waitForPicture(viewDrawn);
+    // The third button of the viewer's right-hand column, below the strip.
+    clickAt(windowWidth - 13, 172);
+    const char *const cardName = "SoXtExaminerViewer.help";
+    const suitetest::XWindowId card = suitetest::waitForWindow(cardName, 30);
+    const std::string err = program.stop().err;
+    EXPECT_NE(card, 0u) << "no help card appeared\n" << err;
+    EXPECT_EQ(err.find("not installed"), std::string::npos) << err;
+    // The card's viewer runs in the program's process group, which stop()
+    // ended; one that got away is closed here all the same.
+    if (card && !suitetest::waitUntil([&] { return suitetest::waitForWindow(cardName, 0) == 0; }, 10)) {
+        suitetest::xdotool({"windowkill", std::to_string(card)});
+        ADD_FAILURE() << "the help card outlived the program";
+    }
+}

@@ -1,0 +1,160 @@
+#include "game/HighScore.h"
+
+#include "platform/OutputFile.h"
+#include "platform/RegularFile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string HighScore::scoreFileName;
+std::vector<ScoreEntry> HighScore::scores;
+int HighScore::numScores = 0;
+
+namespace {
+
+bool readInt(FILE *fp, int32_t &value) {
+    unsigned char b[4];
+    if (fread(b, 1, 4, fp) != 4)
+        return false;
+    value = int32_t(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]));
+    return true;
+}
+
+bool writeInt(FILE *fp, int32_t value) {
+    const uint32_t v = uint32_t(value);
+    const unsigned char b[4] = {(unsigned char)(v >> 24), (unsigned char)(v >> 16), (unsigned char)(v >> 8),
+                                (unsigned char)v};
+    return fwrite(b, 1, 4, fp) == 4;
+}
+
+bool isFolder(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Makes each missing folder of path; true when path is a folder afterwards.
+bool makeFolders(const std::string &path) {
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (!isFolder(part) && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return isFolder(path);
+    }
+}
+
+} // namespace
+
+std::string HighScore::defaultFileName() {
+    if (isFolder("/usr/tmp"))
+        return "/usr/tmp/Voidrunner.scores";
+    std::string data;
+    if (const char *xdg = getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        data = xdg;
+    else {
+        const char *home = getenv("HOME");
+        if (!home || home[0] != '/') {
+            const struct passwd *pw = getpwuid(getuid());
+            home = pw ? pw->pw_dir : nullptr;
+        }
+        data = std::string(home && home[0] == '/' ? home : "/tmp") + "/.local/share";
+    }
+    const std::string folder = data + "/voidrunner";
+    makeFolders(folder);
+    return folder + "/Voidrunner.scores";
+}
+
+void HighScore::init(const char *fileName) {
+    scoreFileName = fileName;
+    scores.clear();
+    scores.reserve(maxScores);
+    numScores = 0;
+    // Anyone on the machine may write this file: it is read only when it is
+    // a regular file, and every count and length is checked.
+    std::string reason;
+    const int fd = platform::openRegularFile(scoreFileName, reason);
+    if (fd < 0)
+        return;
+    FILE *fp = fdopen(fd, "rb");
+    if (fp == nullptr) {
+        close(fd);
+        return;
+    }
+    int32_t n = 0;
+    if (!readInt(fp, n)) {
+        fclose(fp);
+        return; // an empty file is an empty table
+    }
+    bool good = n >= 0 && n <= maxScores;
+    for (int32_t i = 0; good && i < n; i++) {
+        int32_t length = 0, level = 0, score = 0;
+        char name[maxNameLength + 1];
+        good = readInt(fp, length) && length >= 1 && length <= int32_t(maxNameLength + 1) &&
+               fread(name, 1, size_t(length), fp) == size_t(length) &&
+               memchr(name, 0, size_t(length)) == name + length - 1 && readInt(fp, level) && readInt(fp, score);
+        if (good)
+            scores.push_back(ScoreEntry{name, level, score});
+    }
+    fclose(fp);
+    if (!good) {
+        fprintf(stderr, "Score file (\"%s\") is corrupt\n", scoreFileName.c_str());
+        scores.clear();
+        return;
+    }
+    numScores = int(scores.size());
+}
+
+int HighScore::addScore(const char *name, int level, int score) {
+    int i = 0;
+    while (i < numScores && scores[size_t(i)].score >= score)
+        i++;
+    if (i == numScores && numScores >= maxScores)
+        return -1;
+    // Every entry owns its name, cut to what the file holds.
+    std::string own = name ? name : "";
+    if (own.size() > maxNameLength)
+        own.resize(maxNameLength);
+    scores.insert(scores.begin() + i, ScoreEntry{own, level, score});
+    if (scores.size() > size_t(maxScores))
+        scores.resize(maxScores);
+    numScores = int(scores.size());
+    return i;
+}
+
+void HighScore::getScore(int i, const char *&name, int &level, int &score) {
+    const ScoreEntry &e = scores.at(size_t(i));
+    name = e.name.c_str();
+    level = e.level;
+    score = e.score;
+}
+
+bool HighScore::write() {
+    // A temporary of its own beside the file, renamed over it: no fixed
+    // name in a shared folder that another user could plant a link at.
+    platform::OutputFile out;
+    std::string error;
+    bool ok = out.open(scoreFileName, error);
+    if (ok) {
+        FILE *fp = out.file();
+        ok = writeInt(fp, numScores);
+        for (const ScoreEntry &e : scores) {
+            ok = ok && writeInt(fp, int32_t(e.name.size() + 1)) && fwrite(e.name.c_str(), 1, e.name.size() + 1, fp) == e.name.size() + 1 &&
+                 writeInt(fp, e.level) && writeInt(fp, e.score);
+        }
+        if (ok)
+            ok = out.commit(error);
+        else {
+            error = "a write failed";
+            out.discard();
+        }
+    }
+    if (!ok)
+        fprintf(stderr, "Can't save the high scores in \"%s\": %s\n", scoreFileName.c_str(), error.c_str());
+    return ok;
+}

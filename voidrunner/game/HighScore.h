@@ -1,0 +1,41 @@
+#ifndef VOIDRUNNER_HIGH_SCORE_H
+#define VOIDRUNNER_HIGH_SCORE_H
+
+// HighScore: the ten best scores, best first, and the score file that all
+// players of the machine share. The file holds big-endian 32-bit integers:
+// the entry count, then per entry the name's length + 1, the name with a
+// NUL, the level reached and the score.
+
+#include <string>
+#include <vector>
+
+struct ScoreEntry {
+    std::string name;
+    int level = 0;
+    int score = 0;
+};
+
+class HighScore {
+  public:
+    static constexpr int maxScores = 10;
+    // Longest name the file holds (260 bytes with the NUL).
+    static constexpr size_t maxNameLength = 259;
+
+    static std::string scoreFileName;
+    static std::vector<ScoreEntry> scores;
+    static int numScores;
+
+    // Where the table is kept: "/usr/tmp/Voidrunner.scores" where that
+    // folder exists, else the user's data folder (made when missing).
+    static std::string defaultFileName();
+
+    static void init(const char *fileName);
+    // The new entry's place (0 = best), or -1 when it does not enter.
+    static int addScore(const char *name, int level, int score);
+    static int getNumScores() { return numScores; }
+    static void getScore(int i, const char *&name, int &level, int &score);
+    // False, with a message, when the file could not be written.
+    static bool write();
+};
+
+#endif

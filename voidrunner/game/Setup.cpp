@@ -1,0 +1,232 @@
+#include "game/Setup.h"
+
+#include "game/HighScore.h"
+#include "game/Panel.h"
+#include "game/Scene.h"
+
+#include "platform/Help.h"
+
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/events/SoButtonEvent.h>
+#include <Inventor/events/SoKeyboardEvent.h>
+#include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/fields/SoMFString.h>
+#include <Inventor/nodes/SoEventCallback.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoSwitch.h>
+#include <Inventor/nodes/SoTranslation.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char *const Setup::hitNames[Setup::numHits] = {
+    "__None__",        "SetupSound", "SetupAirplaneMode", "SetupDarkMode", "SetupLevelUp1", "SetupLevelUp5",
+    "SetupLevelDown1", "SetupLevelDown5", "SetupHelp",     "SetupStart",    "SetupQuit",     "SetupRestart"};
+
+std::string Setup::playerName;
+int Setup::soundOn = 1;
+int Setup::airplaneMode = 0;
+int Setup::darkMode = 0;
+int Setup::startLevel = 1;
+void (*Setup::startCB)() = nullptr;
+int Setup::texEnabled = 1;
+SoNode *Setup::root = nullptr;
+Setup::Hit Setup::saveHit = Setup::noHit;
+void (*Setup::quitCB)() = [] { exit(0); };
+
+namespace {
+
+SoMFString *stringsOf(const char *name) {
+    SoNode *text = Scene::find(name);
+    SoField *field = text ? text->getField("string") : nullptr;
+    return field && field->isOfType(SoMFString::getClassTypeId()) ? static_cast<SoMFString *>(field) : nullptr;
+}
+
+void setWhich(const char *name, int which) {
+    SoNode *node = Scene::find(name);
+    if (node && node->isOfType(SoSwitch::getClassTypeId()))
+        static_cast<SoSwitch *>(node)->whichChild = which;
+}
+
+void setNumber(SoMFString *field, int index, int value) {
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    field->set1Value(index, text);
+}
+
+} // namespace
+
+void Setup::init() {
+    buildGraph();
+    saveHit = noHit;
+    texEnabled = 1;
+}
+
+void Setup::cleanUp() {
+    if (root)
+        root->unref();
+    root = nullptr;
+}
+
+void Setup::buildGraph() {
+    root = Scene::readFile("Setup.iv");
+    if (root == nullptr)
+        return;
+    root->ref();
+    SoNode *ecb = Scene::find("SetupECB");
+    if (ecb && ecb->isOfType(SoEventCallback::getClassTypeId())) {
+        SoEventCallback *events = static_cast<SoEventCallback *>(ecb);
+        events->addEventCallback(SoMouseButtonEvent::getClassTypeId(), buttonCB, nullptr);
+        events->addEventCallback(SoKeyboardEvent::getClassTypeId(), keyboardCB, nullptr);
+    }
+    setWhich("SetupMainSwitch", SO_SWITCH_ALL);
+}
+
+SoNode *Setup::getGraph() {
+    if (SoMFString *name = stringsOf("SetupNameText"))
+        name->set1Value(1, playerName.c_str());
+    updateGraph();
+    return root;
+}
+
+void Setup::updateGraph() {
+    setWhich("SetupSoundSwitch", soundOn ? SO_SWITCH_ALL : SO_SWITCH_NONE);
+    setWhich("SetupAirplaneModeSwitch", airplaneMode ? SO_SWITCH_ALL : SO_SWITCH_NONE);
+    setWhich("SetupDarkModeSwitch", darkMode ? SO_SWITCH_ALL : SO_SWITCH_NONE);
+    if (SoMFString *level = stringsOf("SetupStartLevelText"))
+        setNumber(level, 0, startLevel);
+}
+
+void Setup::displayHighScores() {
+    setWhich("SetupMainSwitch", SO_SWITCH_NONE);
+    setWhich("SetupHighScoreSwitch", SO_SWITCH_ALL);
+    const int place = HighScore::addScore(playerName.c_str(), Panel::level, Panel::score);
+    SoMFString *names = stringsOf("SetupHighScoreNames");
+    SoMFString *ranks = stringsOf("SetupHighScoreRanks");
+    SoMFString *levels = stringsOf("SetupHighScoreLevels");
+    SoMFString *scores = stringsOf("SetupHighScores");
+    for (int i = 0; i < HighScore::getNumScores(); i++) {
+        const char *name;
+        int level, score;
+        HighScore::getScore(i, name, level, score);
+        if (names)
+            names->set1Value(i + 1, name);
+        if (ranks)
+            setNumber(ranks, i + 1, i + 1);
+        if (levels)
+            setNumber(levels, i + 1, level);
+        if (scores)
+            setNumber(scores, i + 1, score);
+    }
+    if (place >= 0) {
+        SoNode *move = Scene::find("SetupHighScoreNewTranslation");
+        if (move && move->isOfType(SoTranslation::getClassTypeId()))
+            static_cast<SoTranslation *>(move)->translation.setValue(0, -13.1f * place, 0);
+        setWhich("SetupHighScoreNewSwitch", SO_SWITCH_ALL);
+        HighScore::write();
+    }
+}
+
+void Setup::restart() {
+    setWhich("SetupHighScoreSwitch", SO_SWITCH_NONE);
+    setWhich("SetupMainSwitch", SO_SWITCH_ALL);
+}
+
+void Setup::displayHelp() {
+    // The viewer is found on PATH and started without a shell.
+    if (!platform::runDocumentViewer("VoidrunnerHelp.pgs"))
+        fprintf(stderr, "Can't display help file\n");
+}
+
+Setup::Hit Setup::getHit(const SoPath *picked) {
+    if (picked == nullptr)
+        return noHit;
+    for (int i = picked->getLength() - 1; i >= 0; i--) {
+        const SbName name = picked->getNode(i)->getName();
+        if (name.getLength() == 0 || name.getString()[0] == '_')
+            continue;
+        for (int h = 0; h < numHits; h++)
+            if (name == hitNames[h])
+                return Hit(h);
+        return noHit;
+    }
+    return noHit;
+}
+
+void Setup::processHit(Hit hit) {
+    const int before = startLevel;
+    switch (hit) {
+    case soundHit:
+        soundOn = !soundOn;
+        break;
+    case airplaneModeHit:
+        airplaneMode = !airplaneMode;
+        break;
+    case darkModeHit:
+        darkMode = !darkMode;
+        break;
+    case levelUp1Hit:
+        if (startLevel < 50)
+            startLevel++;
+        break;
+    case levelUp5Hit:
+        if (startLevel < 50)
+            startLevel = startLevel + 5 > 50 ? 50 : startLevel + 5;
+        break;
+    case levelDown1Hit:
+        if (startLevel >= 2)
+            startLevel--;
+        break;
+    case levelDown5Hit:
+        if (startLevel >= 2)
+            startLevel = startLevel - 5 < 1 ? 1 : startLevel - 5;
+        break;
+    case helpHit:
+        displayHelp();
+        return;
+    case startHit:
+        if (startCB)
+            startCB();
+        return;
+    case quitHit:
+        quitCB();
+        return;
+    case restartHit:
+        restart();
+        return;
+    default:
+        return;
+    }
+    if (hit <= darkModeHit || startLevel != before)
+        updateGraph();
+}
+
+void Setup::buttonCB(void *, SoEventCallback *cb) {
+    const SoPickedPoint *picked = cb->getPickedPoint();
+    if (picked == nullptr) {
+        saveHit = noHit;
+        return;
+    }
+    const Hit hit = getHit(picked->getPath());
+    const SoButtonEvent *event = static_cast<const SoButtonEvent *>(cb->getEvent());
+    if (event->getState() == SoButtonEvent::DOWN) {
+        saveHit = hit;
+    } else {
+        // Taken first: the action may start a game that changes the scene.
+        const Hit pressed = saveHit;
+        saveHit = noHit;
+        if (hit == pressed)
+            processHit(hit);
+    }
+    cb->setHandled();
+}
+
+void Setup::keyboardCB(void *, SoEventCallback *cb) {
+    const SoKeyboardEvent *key = static_cast<const SoKeyboardEvent *>(cb->getEvent());
+    if (key->getKey() == SoKeyboardEvent::ESCAPE || key->getKey() == SoKeyboardEvent::Q) {
+        quitCB();
+        return;
+    }
+    cb->setHandled();
+}

@@ -1,0 +1,189 @@
+#include "game/Sound.h"
+
+#include "platform/Hardware.h"
+#include "platform/SoundFile.h"
+#include "platform/SoundPlayback.h"
+#include "platform/SoundThread.h"
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+int Sound::hasAudio = 0;
+std::atomic<int> Sound::doAudio{1};
+int Sound::numContinuous = 0;
+
+namespace {
+
+// What the game shares with the sound threads lives on the heap and is
+// never freed, so that nothing is destroyed under a thread still playing
+// when the program exits.
+struct Shared {
+    std::mutex semaphore; // the pitch of every loop
+    std::shared_ptr<ContinuousControl> slots[Sound::maxContinuous];
+};
+Shared *shared = nullptr;
+
+} // namespace
+
+SoundData::~SoundData() {
+    if (port)
+        port->close();
+    if (file != AF_NULL_FILEHANDLE)
+        afCloseFile(file);
+    if (control)
+        control->ended = true;
+}
+
+void Sound::init() {
+    if (shared == nullptr)
+        shared = new Shared;
+    hasAudio = platform::audioHardwarePresent() ? 1 : 0;
+    numContinuous = 0;
+    std::lock_guard<std::mutex> lock(shared->semaphore);
+    for (std::shared_ptr<ContinuousControl> &slot : shared->slots)
+        slot.reset();
+}
+
+int Sound::playFile(const char *name, float delay, float duration) {
+    if (shared == nullptr || !hasAudio || !doAudio || name == nullptr)
+        return 0;
+    SoundData *data = new SoundData;
+    data->name = name;
+    data->path = pathOf(name);
+    data->delay = std::isfinite(delay) && delay > 0 ? delay : 0;
+    data->duration = std::isfinite(duration) && duration > 0 ? duration : 0;
+    if (initiate(data))
+        return 1;
+    delete data;
+    return 0;
+}
+
+int Sound::playOnce(const char *name, float delay) { return playFile(name, delay, 0); }
+
+int Sound::playForDuration(const char *name, float seconds) { return playFile(name, 0, seconds); }
+
+int Sound::initContinuous(const char *name, float pitch) {
+    if (shared == nullptr || !hasAudio || !doAudio || name == nullptr || numContinuous >= maxContinuous)
+        return -1;
+    SoundData *data = new SoundData;
+    data->name = name;
+    data->path = pathOf(name);
+    data->continuous = 1;
+    data->id = numContinuous++;
+    data->control = std::make_shared<ContinuousControl>();
+    data->control->pitch = data->pitch = data->previousPitch = pitch;
+    const int id = data->id;
+    {
+        std::lock_guard<std::mutex> lock(shared->semaphore);
+        shared->slots[id] = data->control;
+    }
+    if (initiate(data))
+        return id;
+    {
+        std::lock_guard<std::mutex> lock(shared->semaphore);
+        shared->slots[id].reset(); // the slot stays used
+    }
+    delete data;
+    return -1;
+}
+
+bool Sound::slotEmpty(int id) {
+    if (shared == nullptr || id < 0 || id >= maxContinuous)
+        return true;
+    std::lock_guard<std::mutex> lock(shared->semaphore);
+    return !shared->slots[id] || shared->slots[id]->ended;
+}
+
+void Sound::setContinuousPitch(int id, float pitch) {
+    if (shared == nullptr || id < 0 || id >= maxContinuous || !(pitch >= 0) || !std::isfinite(pitch))
+        return;
+    std::lock_guard<std::mutex> lock(shared->semaphore);
+    if (shared->slots[id])
+        shared->slots[id]->pitch = pitch;
+}
+
+void Sound::endContinuous(int id) {
+    if (shared == nullptr || id < 0 || id >= maxContinuous)
+        return;
+    std::lock_guard<std::mutex> lock(shared->semaphore);
+    if (shared->slots[id])
+        shared->slots[id]->pitch = -1;
+}
+
+bool Sound::initiate(SoundData *data) {
+    if (platform::soundThreadsRunning() >= platform::maxSoundThreads)
+        return false;
+    std::unique_ptr<platform::AudioPort> test = platform::openAudioPort("noname", platform::AudioConfig());
+    if (!test)
+        return false;
+    test->close();
+    test.reset();
+    return platform::startSoundThread(setUpToPlay, data) == platform::SoundThreadStart::started;
+}
+
+void Sound::setUpToPlay(void *arg) {
+    SoundData *data = static_cast<SoundData *>(arg);
+    data->file = platform::openSoundFile(data->path);
+    if (data->file != AF_NULL_FILEHANDLE) {
+        data->channels = afGetChannels(data->file, AF_DEFAULT_TRACK);
+        data->rate = int(afGetRate(data->file, AF_DEFAULT_TRACK));
+        int width = 0;
+        if ((data->channels == 1 || data->channels == 2) && platform::playableSoundRate(data->rate)) {
+            data->sampleWidth = data->bytesPerSample = platform::prepareSoundSamples(data->file, data->channels, width);
+            if (data->bytesPerSample > 0)
+                play(data);
+        }
+    }
+    delete data; // marks a loop's slot empty
+}
+
+bool Sound::play(SoundData *data) {
+    data->blockFrames = (data->rate + 15) / 20;
+    data->portConfig.sampleWidth = data->sampleWidth;
+    data->portConfig.channels = data->channels;
+    data->portConfig.queueSize = data->blockFrames * 2 * data->channels;
+    data->port = platform::openAudioPort(data->name, data->portConfig);
+    if (!data->port || !data->port->setRate(data->rate))
+        return false;
+    platform::sleepSeconds(data->delay);
+    if (data->continuous)
+        playContinuousSamples(data);
+    else
+        platform::playSoundBlocks(data->file, *data->port, data->channels, data->bytesPerSample, data->rate,
+                                  data->blockFrames, data->duration);
+    data->port->close();
+    return true;
+}
+
+void Sound::playContinuousSamples(SoundData *data) {
+    const size_t frameBytes = size_t(data->bytesPerSample) * size_t(data->channels);
+    std::vector<unsigned char> sound;
+    long frames = 0;
+    if (!platform::readWholeSound(data->file, frameBytes, sound, frames))
+        return;
+    // Blocks of a tenth of a second: the pitch is taken over once a block.
+    const int B = data->rate / 10;
+    std::vector<unsigned char> out(size_t(B) * frameBytes);
+    double phase = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(shared->semaphore, std::try_to_lock);
+            if (lock.owns_lock()) {
+                data->previousPitch = data->pitch;
+                data->pitch = data->control->pitch;
+            }
+        }
+        if (data->pitch < 0)
+            break;
+        if (!doAudio) {
+            platform::sleepSeconds(0.1); // ten clock ticks
+            continue;
+        }
+        platform::resampleBlock(sound, frames, frameBytes, out.data(), B, phase, data->previousPitch, data->pitch);
+        if (!data->port->write(out.data(), B * data->channels))
+            break; // the device stopped taking samples
+    }
+}

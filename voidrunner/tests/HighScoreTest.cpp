@@ -1,0 +1,154 @@
+#include "game/HighScore.h"
+
+#include "tests/VoidrunnerFixture.h"
+
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Score file bytes, built field by field.
+struct Bytes {
+    std::string data;
+    Bytes &i32(int32_t v) {
+        const uint32_t u = uint32_t(v);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            data += char((u >> shift) & 0xff);
+        return *this;
+    }
+    Bytes &entry(const std::string &name, int level, int score) {
+        i32(int32_t(name.size() + 1));
+        data += name;
+        data += '\0';
+        return i32(level).i32(score);
+    }
+};
+
+class HighScoreTest : public VoidrunnerTest {
+  protected:
+    // The table as "name level score" rows.
+    std::vector<std::string> table() {
+        std::vector<std::string> out;
+        for (int i = 0; i < HighScore::getNumScores(); i++) {
+            const char *name;
+            int level, score;
+            HighScore::getScore(i, name, level, score);
+            out.push_back(std::string(name) + " " + std::to_string(level) + " " + std::to_string(score));
+        }
+        return out;
+    }
+    std::string load(const std::string &bytes) {
+        const std::string path = folder.write("scores", bytes);
+        return errorsOf([&] { HighScore::init(path.c_str()); });
+    }
+    suitetest::TempDir folder;
+};
+
+TEST_F(HighScoreTest, ReadsEntriesBestFirst) {
+    EXPECT_EQ(load(Bytes().i32(2).entry("ann", 7, 5000).entry("bo", 3, 1200).data), "");
+    EXPECT_EQ(table(), (std::vector<std::string>{"ann 7 5000", "bo 3 1200"}));
+    EXPECT_EQ(load(""), "") << "an empty file is an empty table";
+    EXPECT_EQ(HighScore::getNumScores(), 0);
+    HighScore::init(folder.file("missing").c_str());
+    EXPECT_EQ(HighScore::getNumScores(), 0);
+}
+
+// Anyone on the machine can write the file: nothing in it is trusted.
+TEST_F(HighScoreTest, HostileFilesGiveAnEmptyTableWithAMessage) {
+    std::string longName(260, 'x');
+    const struct {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"negative count", Bytes().i32(-1).data},
+        {"eleven entries", Bytes().i32(11).data},
+        {"huge count", Bytes().i32(0x7fffffff).entry("a", 1, 1).data},
+        {"short entry", Bytes().i32(2).entry("a", 1, 1).data},
+        {"length 0", Bytes().i32(1).i32(0).i32(1).i32(1).data},
+        {"length 261", Bytes().i32(1).entry(longName, 1, 1).data},
+        {"no terminator", Bytes().i32(1).i32(3).data + "abc" + Bytes().i32(1).i32(1).data},
+        {"early terminator", Bytes().i32(1).i32(4).data + std::string("a\0bc", 4) + Bytes().i32(1).i32(1).data},
+        {"name cut off", Bytes().i32(1).i32(200).data + "abc"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(load(c.bytes), "Score file (\"" + folder.file("scores") + "\") is corrupt\n");
+        EXPECT_EQ(HighScore::getNumScores(), 0);
+        EXPECT_TRUE(table().empty());
+    }
+    // 259 characters is the longest name the format holds.
+    EXPECT_EQ(load(Bytes().i32(1).entry(std::string(259, 'y'), 1, 1).data), "");
+    EXPECT_EQ(HighScore::getNumScores(), 1);
+}
+
+TEST_F(HighScoreTest, InsertsBelowTiesAndKeepsTen) {
+    HighScore::init(folder.file("none").c_str());
+    EXPECT_EQ(HighScore::addScore("zero", 1, 0), 0) << "a table with room takes every score";
+    for (int i = 0; i < 9; i++)
+        HighScore::addScore("p", i, 100 * (i + 1));
+    ASSERT_EQ(HighScore::getNumScores(), 10);
+    EXPECT_EQ(HighScore::addScore("tie", 5, 0), -1) << "equal to the tenth does not enter a full table";
+    EXPECT_EQ(HighScore::addScore("tie", 5, 500), 5) << "a tie goes below the existing entry";
+    EXPECT_EQ(HighScore::getNumScores(), 10);
+    std::vector<std::string> t = table();
+    EXPECT_EQ(t[4], "p 4 500");
+    EXPECT_EQ(t[5], "tie 5 500");
+    EXPECT_EQ(t[9], "p 0 100") << "the old tenth entry (score 0) was dropped";
+    EXPECT_EQ(HighScore::addScore("one", 1, 101), 9);
+    EXPECT_EQ(table()[9], "one 1 101");
+
+    // Each entry owns its name; longer names are cut to what the file holds.
+    std::string name = "temporary";
+    HighScore::addScore(name.c_str(), 9, 100000);
+    name = "changed";
+    HighScore::addScore(std::string(400, 'n').c_str(), 9, 200000);
+    EXPECT_EQ(table()[1], "temporary 9 100000");
+    EXPECT_EQ(table()[0], std::string(259, 'n') + " 9 200000");
+}
+
+TEST_F(HighScoreTest, WritesWhatItReads) {
+    const std::string path = folder.file("scores");
+    HighScore::init(path.c_str());
+    HighScore::addScore("ann", 7, 5000);
+    HighScore::addScore("bo", 3, 1200);
+    ASSERT_TRUE(HighScore::write());
+    EXPECT_EQ(suitetest::readFile(path), Bytes().i32(2).entry("ann", 7, 5000).entry("bo", 3, 1200).data);
+    HighScore::init(path.c_str());
+    EXPECT_EQ(table(), (std::vector<std::string>{"ann 7 5000", "bo 3 1200"}));
+}
+
+// The old fixed temporary in /tmp is never used, and a link that another
+// user planted in a shared folder is not followed.
+TEST_F(HighScoreTest, WritingFollowsNoPlantedLink) {
+    const std::string victim = folder.write("victim", "keep");
+    const std::string fixed = "/tmp/Voidrunner.tmpscores";
+    const bool planted = symlink(victim.c_str(), fixed.c_str()) == 0;
+
+    const std::string shared = folder.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string scores = shared + "/Voidrunner.scores";
+    ASSERT_EQ(symlink(victim.c_str(), scores.c_str()), 0);
+    if (geteuid() == 0)
+        ASSERT_EQ(lchown(scores.c_str(), 65534, 65534), 0);
+    else
+        GTEST_SKIP() << "planting another user's link needs root";
+
+    HighScore::init(scores.c_str());
+    HighScore::addScore("ann", 1, 10);
+    std::string errors = errorsOf([] { EXPECT_FALSE(HighScore::write()); });
+    EXPECT_NE(errors.find("Can't save the high scores in \"" + scores + "\""), std::string::npos) << errors;
+    EXPECT_EQ(suitetest::readFile(victim), "keep");
+
+    HighScore::init(folder.file("own").c_str());
+    HighScore::addScore("ann", 1, 10);
+    EXPECT_TRUE(HighScore::write());
+    EXPECT_EQ(suitetest::readFile(victim), "keep");
+    if (planted)
+        unlink(fixed.c_str());
+}
+
+} // namespace
