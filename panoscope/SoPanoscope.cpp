@@ -17,6 +17,7 @@
 
 #include <Inventor/Xt/SoXt.h>
 #include <Inventor/SoLists.h>
+#include <Inventor/SoPickedPoint.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/Xt/SoXtMaterialEditor.h>
 #include <Inventor/Xt/SoXtPrintDialog.h>
@@ -92,6 +93,7 @@ void SoPanoscope::constructorCommon(SoSelection *sel, const char *envFileName, S
     environment->fogType = SoEnvironment::NONE;
     selection->addSelectionCallback(selectionCallback, this);
     selection->addDeselectionCallback(deselectionCallback, this);
+    selection->setPickFilterCallback(pickFilterCB, this, TRUE);
     highlightAction = new SoBoxHighlightRenderAction;
     manipList = new PsManipList;
 
@@ -109,6 +111,7 @@ SoPanoscope::~SoPanoscope() {
     delete sceneKitCameraNumbers;
     detachManipFromAll();
     delete manipList;
+    selection->setPickFilterCallback(nullptr);
     selection->removeSelectionCallback(selectionCallback, this);
     selection->removeDeselectionCallback(deselectionCallback, this);
     if (currentViewer)
@@ -1008,6 +1011,24 @@ void SoPanoscope::attachManip(int mode, SoPath *path) {
     }
     xf->unref();
     manip->unref();
+}
+
+SoPath *SoPanoscope::pickFilterCB(void *userData, const SoPickedPoint *pick) {
+    return static_cast<SoPanoscope *>(userData)->filterPick(pick);
+}
+
+SoPath *SoPanoscope::filterPick(const SoPickedPoint *pick) {
+    SoFullPath *picked = static_cast<SoFullPath *>(pick->getPath());
+    for (int i = 0; i < picked->getLength(); i++) {
+        SoNode *node = picked->getNode(i);
+        if (!node->isOfType(SoTransformManip::getClassTypeId()))
+            continue;
+        int entry = manipList->find(static_cast<SoTransformManip *>(node));
+        // A copy: the entry's own path goes when the manipulator is detached.
+        if (entry >= 0)
+            return manipList->getSelectionPath(entry)->copy();
+    }
+    return pick->getPath();
 }
 
 void SoPanoscope::attachManipToAll(int mode) {

@@ -35,6 +35,7 @@ class SoSeparator;
 class SoPathList;
 class SoMaterial;
 class SoXtViewer;
+class SoPickedPoint;
 class SoXtPrintDialog;
 class SoXtMaterialEditor;
 class SoXtTransformSliderSet;
@@ -122,6 +123,9 @@ class SoPanoscope : public SoXtComponent {
     void removeManips();
     void restoreManips();
     const PsManipList *getManipList() const { return manipList; }
+    // The path a pick selects: a pick on an attached manipulator keeps its
+    // object selected.
+    SoPath *filterPick(const SoPickedPoint *pick);
     int getManipMode() const { return manipMode; }
     MyColorEditor *getColorEditor() const { return colorEditor; }
     SoXtMaterialEditor *getMaterialEditor() const { return materialEditor; }
@@ -186,6 +190,7 @@ class SoPanoscope : public SoXtComponent {
     void copySelection(Time eventTime);
     static void pasteDoneCB(void *userData, SoPathList *pathList);
     SoMaterial *lastSelectedMaterial();
+    static SoPath *pickFilterCB(void *userData, const SoPickedPoint *pick);
     static void selectionCallback(void *userData, SoPath *path);
     static void deselectionCallback(void *userData, SoPath *path);
     static void adjustScaleTabSizeCB(void *dragger, SoXtViewer *viewer);

@@ -17,6 +17,9 @@
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/manips/SoJackManip.h>
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/SoPath.h>
@@ -405,4 +408,39 @@ TEST_F(PanoscopeManipTest, TheColourEditorFollowsTheSelection) {
     // The cube now has a material of its own just before it.
     SoGroup *sep = static_cast<SoGroup *>(static_cast<SoGroup *>(selection->getChild(0))->getChild(1));
     EXPECT_TRUE(sep->getChild(1)->isOfType(SoMaterial::getClassTypeId()));
+}
+
+TEST_F(PanoscopeManipTest, APickOnAnAttachedManipulatorKeepsItsObject) {
+    twoCubes();
+    viewer->runCommand(PS_TRACKBALL);
+    SoPath *cube = cubePath(0);
+    selection->select(cube);
+    ASSERT_EQ(viewer->getManipList()->getLength(), 1);
+    SoTransformManip *manip = viewer->getManipList()->getManip(0);
+
+    // Every point along the z axis through the first cube: the trackball's
+    // bands cross it, and so does the cube.
+    SoRayPickAction pick{SbViewportRegion(100, 100)};
+    pick.setRay(SbVec3f(0, 0, 20), SbVec3f(0, 0, -1));
+    pick.setPickAll(TRUE);
+    pick.apply(selection);
+    const SoPickedPointList &points = pick.getPickedPointList();
+    bool onManip = false, onCube = false;
+    for (int i = 0; i < points.getLength(); i++) {
+        SoFullPath *picked = static_cast<SoFullPath *>(points[i]->getPath());
+        bool throughManip = picked->containsNode(manip);
+        SoPath *chosen = viewer->filterPick(points[i]);
+        if (throughManip) {
+            onManip = true;
+            EXPECT_TRUE(*chosen == *selection->getPath(0)) << "the manipulator's object stays selected";
+            EXPECT_NE(chosen, viewer->getManipList()->getSelectionPath(0)) << "a fresh copy";
+            chosen->ref();
+            chosen->unref();
+        } else {
+            onCube = true;
+            EXPECT_EQ(chosen, points[i]->getPath());
+        }
+    }
+    EXPECT_TRUE(onManip) << "the ray missed the trackball";
+    EXPECT_TRUE(onCube);
 }
