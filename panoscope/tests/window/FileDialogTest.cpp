@@ -1,5 +1,5 @@
-// File > Open and File > Save As... used with the pointer and the keyboard
-// on the real program: the file dialog starts in the folder the user
+// File > Open with the pointer and Save As... through its accelerator on
+// the real program: the file dialog starts in the folder the user
 // started in, and what was saved reads back.
 
 #include "testing/InventorTest.h"
@@ -58,7 +58,13 @@ TEST_F(FileDialogTest, OpenAFileAndSaveItUnderAnotherName) {
     EXPECT_TRUE(waitFor([&] { return redFraction(suitetest::grabWindow(window)) > 0.1; }, 15)) << "nothing opened";
 
     std::string copy = dir.file("copy.iv");
-    ASSERT_TRUE(chooseFileItem(146)) << "File > Save As... showed no dialog";
+    // Save As... through its accelerator, with the pointer over the menu bar
+    // so that the window has the keyboard focus.
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(suitetest::windowOrigin(window, x, y, width, height));
+    suitetest::xdotool({"mousemove", std::to_string(x + 120), std::to_string(y + 10)});
+    suitetest::xdotool({"key", "alt+shift+s"});
+    ASSERT_NE(suitetest::waitForWindow("File Dialog", 15), 0u) << "Alt+S showed no Save As dialog";
     suitetest::xdotool({"mousemove", "260", "250"});
     suitetest::xdotool({"key", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
     suitetest::xdotool({"type", "copy.iv"});
