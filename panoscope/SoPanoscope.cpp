@@ -5,6 +5,8 @@
 #include "panoscope/MyFileRead.h"
 #include "panoscope/OverlayLogo.h"
 #include "panoscope/PanoscopeMenus.h"
+#include "panoscope/PropertyInsertion.h"
+#include "panoscope/PsManipList.h"
 #include "panoscope/SelectionEditing.h"
 #include "platform/Help.h"
 #include "platform/MotifDialogs.h"
@@ -15,8 +17,22 @@
 
 #include <Inventor/Xt/SoXt.h>
 #include <Inventor/SoLists.h>
+#include <Inventor/SoPickedPoint.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/Xt/SoXtMaterialEditor.h>
 #include <Inventor/Xt/SoXtPrintDialog.h>
+#include <Inventor/Xt/SoXtTransformSliderSet.h>
+#include <Inventor/draggers/SoTabBoxDragger.h>
+#include <Inventor/draggers/SoJackDragger.h>
+#include <Inventor/manips/SoCenterballManip.h>
+#include <Inventor/manips/SoHandleBoxManip.h>
+#include <Inventor/manips/SoJackManip.h>
+#include <Inventor/manips/SoTabBoxManip.h>
+#include <Inventor/manips/SoTrackballManip.h>
+#include <Inventor/manips/SoTransformBoxManip.h>
+#include <Inventor/manips/SoTransformerManip.h>
+#include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoTransform.h>
 #include <Inventor/Xt/viewers/SoXtExaminerViewer.h>
 #include <Inventor/Xt/viewers/SoXtFlyViewer.h>
 #include <Inventor/Xt/viewers/SoXtPlaneViewer.h>
@@ -75,7 +91,11 @@ void SoPanoscope::constructorCommon(SoSelection *sel, const char *envFileName, S
         menuItems[i].owner = this;
     }
     environment->fogType = SoEnvironment::NONE;
+    selection->addSelectionCallback(selectionCallback, this);
+    selection->addDeselectionCallback(deselectionCallback, this);
+    selection->setPickFilterCallback(pickFilterCB, this, TRUE);
     highlightAction = new SoBoxHighlightRenderAction;
+    manipList = new PsManipList;
 
     if (buildNow)
         setBaseWidget(buildWidget(getParentWidget()));
@@ -89,6 +109,11 @@ void SoPanoscope::constructorCommon(SoSelection *sel, const char *envFileName, S
 
 SoPanoscope::~SoPanoscope() {
     delete sceneKitCameraNumbers;
+    detachManipFromAll();
+    delete manipList;
+    selection->setPickFilterCallback(nullptr);
+    selection->removeSelectionCallback(selectionCallback, this);
+    selection->removeDeselectionCallback(deselectionCallback, this);
     if (currentViewer)
         currentViewer->setSceneGraph(nullptr);
     for (SoXtFullViewer *viewer : viewers)
@@ -96,6 +121,9 @@ SoPanoscope::~SoPanoscope() {
     platform::cancelScenePaste(&pendingPaste);
     delete printDialog;
     delete backgroundEditor;
+    delete materialEditor;
+    delete colorEditor;
+    delete transformSliders;
     delete ownDialogs;
     delete clipboard;
     delete highlightAction;
@@ -269,6 +297,9 @@ void SoPanoscope::pasteDone(SoPathList *pathList) {
         return;
     }
     bool wasEmpty = selection->getNumChildren() == 0;
+    detachManipFromAll();
+    selection->removeSelectionCallback(selectionCallback, this);
+    selection->removeDeselectionCallback(deselectionCallback, this);
     selection->deselectAll();
     for (int p = 0; p < pathList->getLength(); p++) {
         SoNode *head = (*pathList)[p]->getHead();
@@ -291,6 +322,9 @@ void SoPanoscope::pasteDone(SoPathList *pathList) {
             selection->select(path);
         }
     }
+    attachManipToAll(manipMode);
+    selection->addSelectionCallback(selectionCallback, this);
+    selection->addDeselectionCallback(deselectionCallback, this);
     updateCommandAvailability();
     if (wasEmpty && currentViewer)
         currentViewer->viewAll();
@@ -300,10 +334,12 @@ void SoPanoscope::pasteDone(SoPathList *pathList) {
 void SoPanoscope::copySelection(Time eventTime) {
     if (!clipboard)
         return;
+    removeManips();
     SoSelection *objects = selectedObjects(selection);
     objects->ref();
     clipboard->copy(objects, eventTime);
     objects->unref();
+    restoreManips();
 }
 
 const std::string &SoPanoscope::clipboardContents() const {
@@ -470,6 +506,8 @@ void SoPanoscope::processTopbarEvent(Widget, XtPointer itemRecord, XtPointer cal
 void SoPanoscope::chooseManip(int mode) {
     highlightAction->setVisible(FALSE);
     manipMode = mode == manipMode ? 0 : mode;
+    if (replaceFlag)
+        replaceAllManips(manipMode);
 }
 
 void SoPanoscope::runCommand(int id, Time eventTime) {
@@ -501,6 +539,7 @@ void SoPanoscope::runCommand(int id, Time eventTime) {
         pickAll(selection);
         break;
     case PS_CUT:
+        detachManipFromAll();
         copySelection(eventTime);
         destroySelectedObjects(selection);
         updateCommandAvailability();
@@ -565,9 +604,22 @@ void SoPanoscope::runCommand(int id, Time eventTime) {
     case PS_NO_MANIP:
         highlightAction->setVisible(TRUE);
         manipMode = 0;
+        if (replaceFlag)
+            detachManipFromAll();
         break;
     case PS_REPLACE:
         replaceFlag = !replaceFlag;
+        if (replaceFlag)
+            replaceAllManips(manipMode);
+        break;
+    case PS_TRANSFORM_SLIDERS:
+        createTransformSliderSet();
+        break;
+    case PS_MATERIAL_EDITOR:
+        createMaterialEditor();
+        break;
+    case PS_COLOR_EDITOR:
+        createColorEditor();
         break;
     case PS_SINGLE_SELECTION:
         selection->policy = SoSelection::SINGLE;
@@ -642,8 +694,9 @@ SbBool SoPanoscope::writeFile(const char *name) {
         showErrorDialog({std::string("Error creating file: ") + name});
         return FALSE;
     }
-    // Scene kits show their own cameras in the file, the last one the view
-    // on screen, so the file reopens as it was seen.
+    // No manipulator goes into the file; scene kits show their own cameras
+    // in it, the last one the view on screen, so it reopens as it was seen.
+    removeManips();
     sceneKitCameraNumbers->restore(selection);
     if (currentViewer && currentViewer->getCamera())
         setLastSceneKitCamera(selection, static_cast<SoCamera *>(currentViewer->getCamera()->copy(FALSE)));
@@ -652,6 +705,7 @@ SbBool SoPanoscope::writeFile(const char *name) {
     for (int i = 0; i < selection->getNumChildren(); i++)
         write.apply(selection->getChild(i));
     sceneKitCameraNumbers->switchOff(selection);
+    restoreManips();
     if (!file.commit(reason)) {
         fprintf(stderr, "%s\n", reason.c_str());
         showErrorDialog({std::string("Error writing file: ") + name});
@@ -793,6 +847,7 @@ void SoPanoscope::print() {
 
 void SoPanoscope::beforePrintCallback(void *userData, SoXtPrintDialog *dialog) {
     SoPanoscope *self = static_cast<SoPanoscope *>(userData);
+    self->removeManips();
     if (self->currentViewerKind == PS_EXAMINER) {
         SoXtExaminerViewer *examiner = static_cast<SoXtExaminerViewer *>(self->currentViewer);
         self->savedFeedback = examiner->isFeedbackVisible();
@@ -803,6 +858,7 @@ void SoPanoscope::beforePrintCallback(void *userData, SoXtPrintDialog *dialog) {
 
 void SoPanoscope::afterPrintCallback(void *userData, SoXtPrintDialog *) {
     SoPanoscope *self = static_cast<SoPanoscope *>(userData);
+    self->restoreManips();
     if (self->currentViewerKind == PS_EXAMINER)
         static_cast<SoXtExaminerViewer *>(self->currentViewer)->setFeedbackVisibility(self->savedFeedback);
 }
@@ -810,4 +866,205 @@ void SoPanoscope::afterPrintCallback(void *userData, SoXtPrintDialog *) {
 void SoPanoscope::showAboutDialog() {
     // The about document stands in the program's data folder, where it runs.
     platform::showHelpDocument("Panoscope.about");
+}
+
+// Editors and transform manipulators.
+
+namespace {
+
+SoTransformManip *newManip(int mode) {
+    switch (mode) {
+    case 1: return new SoTransformerManip;
+    case 2: return new SoTrackballManip;
+    case 3: return new SoHandleBoxManip;
+    case 4: return new SoJackManip;
+    case 5: return new SoCenterballManip;
+    case 6: return new SoTransformBoxManip;
+    case 7: return new SoTabBoxManip;
+    default: return nullptr;
+    }
+}
+
+SoPath *lastSelectedPath(SoSelection *selection) {
+    int n = selection->getNumSelected();
+    SoPath *path = n > 0 ? selection->getPath(n - 1) : nullptr;
+    if (!path || static_cast<SoFullPath *>(path)->getLength() == 0) {
+        fprintf(stderr, "No objects currently selected...\n");
+        return nullptr;
+    }
+    return path;
+}
+
+} // namespace
+
+SoMaterial *SoPanoscope::lastSelectedMaterial() {
+    SoPath *path = lastSelectedPath(selection);
+    return path ? findMaterialForAttach(path) : nullptr;
+}
+
+void SoPanoscope::createTransformSliderSet() {
+    SoPath *path = lastSelectedPath(selection);
+    SoPath *xf = path && currentViewer ? findTransformForAttach(path, currentViewer->getViewportRegion()) : nullptr;
+    if (!xf)
+        return;
+    xf->ref();
+    if (!transformSliders)
+        transformSliders = new SoXtTransformSliderSet;
+    transformSliders->setNode(static_cast<SoFullPath *>(xf)->getTail());
+    transformSliders->show();
+    xf->unref();
+}
+
+void SoPanoscope::createMaterialEditor() {
+    if (!materialEditor)
+        materialEditor = new SoXtMaterialEditor;
+    materialEditor->show();
+    if (SoMaterial *material = lastSelectedMaterial())
+        materialEditor->attach(material, 0);
+}
+
+void SoPanoscope::createColorEditor() {
+    if (!colorEditor) {
+        colorEditor = new MyColorEditor(nullptr, nullptr, FALSE);
+        colorEditor->setWYSIWYG(TRUE);
+        colorEditor->setTitle("Diffuse Color");
+    }
+    if (SoMaterial *material = lastSelectedMaterial())
+        colorEditor->attach(&material->diffuseColor, 0, material);
+    colorEditor->show();
+}
+
+void SoPanoscope::selectionCallback(void *userData, SoPath *path) {
+    SoPanoscope *self = static_cast<SoPanoscope *>(userData);
+    self->attachManip(self->manipMode, path);
+    bool materialShown = self->materialEditor && self->materialEditor->isVisible();
+    bool colourShown = self->colorEditor && self->colorEditor->isVisible();
+    if (materialShown || colourShown) {
+        SoMaterial *material = findMaterialForAttach(path);
+        if (material && materialShown)
+            self->materialEditor->attach(material, 0);
+        if (material && colourShown)
+            self->colorEditor->attach(&material->diffuseColor, 0, material);
+    }
+    if (self->transformSliders && self->transformSliders->isVisible() && self->currentViewer) {
+        SoPath *xf = findTransformForAttach(path, self->currentViewer->getViewportRegion());
+        if (xf)
+            xf->ref();
+        self->transformSliders->setNode(xf ? static_cast<SoFullPath *>(xf)->getTail() : nullptr);
+        if (xf)
+            xf->unref();
+    }
+    self->updateCommandAvailability();
+}
+
+void SoPanoscope::deselectionCallback(void *userData, SoPath *path) {
+    SoPanoscope *self = static_cast<SoPanoscope *>(userData);
+    self->detachManip(path);
+    if (self->materialEditor)
+        self->materialEditor->detach();
+    if (self->colorEditor)
+        self->colorEditor->detach();
+    if (self->transformSliders)
+        self->transformSliders->setNode(nullptr);
+    self->updateCommandAvailability();
+}
+
+void SoPanoscope::adjustScaleTabSizeCB(void *dragger, SoXtViewer *) {
+    static_cast<SoTabBoxDragger *>(dragger)->adjustScaleTabSize();
+}
+
+void SoPanoscope::attachManip(int mode, SoPath *path) {
+    SoTransformManip *manip = newManip(mode);
+    if (!manip || !currentViewer)
+        return;
+    manip->ref();
+    SoPath *xf = findTransformForAttach(path, currentViewer->getViewportRegion());
+    if (!xf) {
+        manip->unref();
+        return;
+    }
+    xf->ref();
+    SoNode *transform = static_cast<SoFullPath *>(xf)->getTail();
+    if (manip->replaceNode(xf)) {
+        if (transformSliders && transformSliders->isVisible() && transformSliders->getNode() == transform)
+            transformSliders->setNode(manip);
+        manipList->append(path, manip, xf);
+        if (mode == 7)
+            currentViewer->addFinishCallback(adjustScaleTabSizeCB, manip->getDragger());
+        if (mode == 4) {
+            // Dragging the object itself moves the jack.
+            SoFullPath *surrogate = static_cast<SoFullPath *>(path->copy());
+            surrogate->ref();
+            for (int i = surrogate->getLength() - 1; i >= 0; i--)
+                if (surrogate->getNode(i)->isOfType(SoBaseKit::getClassTypeId())) {
+                    surrogate->truncate(i + 1);
+                    break;
+                }
+            SoDragger *jack = manip->getDragger();
+            for (const char *part :
+                 {"translator.yzTranslator.translator", "translator.xzTranslator.translator",
+                  "translator.xyTranslator.translator", "translator.yzTranslator.translatorActive",
+                  "translator.xzTranslator.translatorActive", "translator.xyTranslator.translatorActive"})
+                jack->setPartAsPath(part, surrogate);
+            surrogate->unref();
+        }
+    }
+    xf->unref();
+    manip->unref();
+}
+
+SoPath *SoPanoscope::pickFilterCB(void *userData, const SoPickedPoint *pick) {
+    return static_cast<SoPanoscope *>(userData)->filterPick(pick);
+}
+
+SoPath *SoPanoscope::filterPick(const SoPickedPoint *pick) {
+    SoFullPath *picked = static_cast<SoFullPath *>(pick->getPath());
+    for (int i = 0; i < picked->getLength(); i++) {
+        SoNode *node = picked->getNode(i);
+        if (!node->isOfType(SoTransformManip::getClassTypeId()))
+            continue;
+        int entry = manipList->find(static_cast<SoTransformManip *>(node));
+        // A copy: the entry's own path goes when the manipulator is detached.
+        if (entry >= 0)
+            return manipList->getSelectionPath(entry)->copy();
+    }
+    return pick->getPath();
+}
+
+void SoPanoscope::attachManipToAll(int mode) {
+    for (int i = 0; i < selection->getNumSelected(); i++)
+        attachManip(mode, selection->getPath(i));
+}
+
+void SoPanoscope::detachManip(SoPath *path) {
+    int i = manipList->find(path);
+    if (i < 0)
+        return;
+    SoTransformManip *manip = manipList->getManip(i);
+    if (manip->isOfType(SoTabBoxManip::getClassTypeId()) && currentViewer)
+        currentViewer->removeFinishCallback(adjustScaleTabSizeCB, manip->getDragger());
+    manip->replaceManip(manipList->getXfPath(i), nullptr);
+    if (transformSliders && transformSliders->isVisible() && transformSliders->getNode() == manip)
+        transformSliders->setNode(static_cast<SoFullPath *>(manipList->getXfPath(i))->getTail());
+    manipList->remove(i);
+}
+
+void SoPanoscope::detachManipFromAll() {
+    for (int i = selection->getNumSelected() - 1; i >= 0; i--)
+        detachManip(selection->getPath(i));
+}
+
+void SoPanoscope::replaceAllManips(int mode) {
+    detachManipFromAll();
+    attachManipToAll(mode);
+}
+
+void SoPanoscope::removeManips() {
+    for (int i = 0; i < manipList->getLength(); i++)
+        manipList->getManip(i)->replaceManip(manipList->getXfPath(i), nullptr);
+}
+
+void SoPanoscope::restoreManips() {
+    for (int i = 0; i < manipList->getLength(); i++)
+        manipList->getManip(i)->replaceNode(manipList->getXfPath(i));
 }

@@ -33,7 +33,14 @@ class SoPanoscope;
 class SoSelection;
 class SoSeparator;
 class SoPathList;
+class SoMaterial;
+class SoXtViewer;
+class SoPickedPoint;
 class SoXtPrintDialog;
+class SoXtMaterialEditor;
+class SoXtTransformSliderSet;
+class SoPath;
+class PsManipList;
 class MyColorEditor;
 class SoXtFullViewer;
 
@@ -102,6 +109,27 @@ class SoPanoscope : public SoXtComponent {
     void print();
     void showAboutDialog();
 
+    // Editors and transform manipulators of the selected objects.
+    void createTransformSliderSet();
+    void createMaterialEditor();
+    void createColorEditor();
+    void attachManip(int mode, SoPath *path);
+    void attachManipToAll(int mode);
+    void detachManip(SoPath *path);
+    void detachManipFromAll();
+    void replaceAllManips(int mode);
+    // Plain transforms in place of the manipulators while the scene is
+    // copied, saved or printed, and the manipulators back afterwards.
+    void removeManips();
+    void restoreManips();
+    const PsManipList *getManipList() const { return manipList; }
+    // The path a pick selects: a pick on an attached manipulator keeps its
+    // object selected.
+    SoPath *filterPick(const SoPickedPoint *pick);
+    int getManipMode() const { return manipMode; }
+    MyColorEditor *getColorEditor() const { return colorEditor; }
+    SoXtMaterialEditor *getMaterialEditor() const { return materialEditor; }
+
   protected:
     SoPanoscope(Widget parent, const char *name, SbBool buildInsideParent, SoSelection *selection,
                 const char *envFileName, SbBool buildNow);
@@ -137,6 +165,10 @@ class SoPanoscope : public SoXtComponent {
     SoXtPrintDialog *printDialog = nullptr;
     SbBool savedFeedback = FALSE;
     int manipMode = 0;
+    PsManipList *manipList = nullptr;
+    SoXtMaterialEditor *materialEditor = nullptr;
+    MyColorEditor *colorEditor = nullptr;
+    SoXtTransformSliderSet *transformSliders = nullptr;
     SbBool replaceFlag = TRUE;
     platform::CommandDialogs *dialogs = nullptr;
     platform::CommandDialogs *ownDialogs = nullptr;
@@ -157,6 +189,11 @@ class SoPanoscope : public SoXtComponent {
 
     void copySelection(Time eventTime);
     static void pasteDoneCB(void *userData, SoPathList *pathList);
+    SoMaterial *lastSelectedMaterial();
+    static SoPath *pickFilterCB(void *userData, const SoPickedPoint *pick);
+    static void selectionCallback(void *userData, SoPath *path);
+    static void deselectionCallback(void *userData, SoPath *path);
+    static void adjustScaleTabSizeCB(void *dragger, SoXtViewer *viewer);
     static void backgroundColorCallback(void *userData, const SbColor *color);
     static void beforePrintCallback(void *userData, SoXtPrintDialog *dialog);
     static void afterPrintCallback(void *userData, SoXtPrintDialog *dialog);

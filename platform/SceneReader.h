@@ -9,11 +9,12 @@
 //
 // The data is scanned first, and what breaks the toolkit's reader outright
 // is refused there. What only a read can judge (node kits, paths, images,
-// classes the program does not know, binary data) is read in a child
-// process forked from the program, under limits of time and memory, and
-// handed back in the toolkit's binary form. The read graph is checked for
-// cycles and depth before the caller sees it. File nodes are read through
-// the same guards.
+// classes the program does not know, binary data, long tokens) is read in a
+// child process forked from the program, under limits of time and memory,
+// and handed back in the toolkit's binary form; image files are decoded
+// there too. The read graph is checked for cycles and depth before the
+// caller sees it. File nodes (the class GuardedFile, registered over the
+// toolkit's File on the first read) are read through the same guards.
 //
 // Call after the toolkit and the program's own classes are initialised: the
 // child knows the classes the program had registered when it was forked.

@@ -5,8 +5,9 @@
 // inputs break that reader outright (over-long first lines and number or
 // name tokens, deep nesting, a USE naming nothing): those are refused here.
 // Others can only be judged by reading them (node kits, paths, images,
-// unknown classes, binary data): those are marked for a read in a child
-// process. Anything else is read in the process as it stands.
+// unknown classes, binary data, tokens too long for the toolkit's integer
+// reader wherever it might meet them): those are marked for a read in a
+// child process. Anything else is read in the process as it stands.
 
 #include <cstddef>
 #include <string>

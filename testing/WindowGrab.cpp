@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -51,10 +52,11 @@ bool nameContains(Display *d, Window w, const std::string &name) {
     return found;
 }
 
-Window findNamed(Display *d, Window w, const std::string &name, int depth) {
+Window findNamed(Display *d, Window w, const std::string &name, int depth,
+                 const std::vector<XWindowId> &known = {}) {
     XWindowAttributes attributes;
     if (nameContains(d, w, name) && XGetWindowAttributes(d, w, &attributes) &&
-        attributes.map_state == IsViewable)
+        attributes.map_state == IsViewable && std::find(known.begin(), known.end(), w) == known.end())
         return w;
     if (depth > 4)
         return 0;
@@ -63,7 +65,7 @@ Window findNamed(Display *d, Window w, const std::string &name, int depth) {
     Window result = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count && !result; i++)
-            result = findNamed(d, children[i], name, depth + 1);
+            result = findNamed(d, children[i], name, depth + 1, known);
         if (children)
             XFree(children);
     }
@@ -117,6 +119,10 @@ int Image::distinctColours() const {
 }
 
 XWindowId waitForWindow(const std::string &name, double timeoutSeconds) {
+    return waitForNewWindow(name, {}, timeoutSeconds);
+}
+
+XWindowId waitForNewWindow(const std::string &name, const std::vector<XWindowId> &known, double timeoutSeconds) {
     Display *d = display();
     if (!d)
         return 0;
@@ -125,7 +131,7 @@ XWindowId waitForWindow(const std::string &name, double timeoutSeconds) {
         Window w;
         {
             IgnoreWindowErrors guard(d);
-            w = findNamed(d, DefaultRootWindow(d), name, 0);
+            w = findNamed(d, DefaultRootWindow(d), name, 0, known);
         }
         if (w)
             return w;

@@ -28,6 +28,8 @@ struct Image {
 // Waits up to timeoutSeconds for a mapped top-level window whose name
 // contains `name`; 0 when none appears.
 XWindowId waitForWindow(const std::string &name, double timeoutSeconds);
+// The same for a window that is none of `known`: the second copy of a program.
+XWindowId waitForNewWindow(const std::string &name, const std::vector<XWindowId> &known, double timeoutSeconds);
 
 // Asks a top-level window to close as a window manager does, with the
 // WM_DELETE_WINDOW message; false when it cannot be sent.

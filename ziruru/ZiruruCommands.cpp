@@ -11,6 +11,7 @@
 #include <Inventor/nodes/SoTransform.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 const char NOT_EMPTY[] = "Your current scene is not empty.";
@@ -92,6 +93,15 @@ SoSeparator *ZiruruCommands::readScene(const std::string &given, bool quiet) {
     world.setFileName(name);
     world.setScene(scene);
     return scene;
+}
+
+void ZiruruCommands::startWith(const std::string &name) {
+    world.setFileName(name);
+    std::error_code error;
+    // A name not there yet is the file to create; a file that is there but
+    // failed to read must not be overwritten by a Save of what is built now.
+    if (!readScene("", true) && std::filesystem::exists(name, error))
+        world.setFileName("");
 }
 
 bool ZiruruCommands::writeToFile(bool plain, const std::string &given) {

@@ -29,6 +29,8 @@ class ZiruruCommands {
     // document; the scene and the file name change only when it reads.
     // Quiet: say nothing when there is no name at all. Null on failure.
     SoSeparator *readScene(const std::string &name, bool quiet);
+    // Reads the command line's file, when one is given, and takes its name.
+    void startWith(const std::string &name);
     // Writes the scene as kits, or plain toolkit nodes, to the name (the
     // document's file name when empty); the old file stays whole on failure.
     bool writeToFile(bool plain, const std::string &name);

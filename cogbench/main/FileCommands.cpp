@@ -9,8 +9,27 @@
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <filesystem>
+
 static const char notEmpty[] = "Your current scene is not empty.";
 static const char saveFirst[] = "Hit OK to continue, CANCEL if you want to Save first.";
+
+void FileCommands::startWith(const std::vector<std::string> &names) {
+    std::vector<const char *> list;
+    for (const std::string &name : names)
+        list.push_back(name.c_str());
+    SoSeparator *scene = readSceneFiles(int(list.size()), list.data());
+    world.setScene(scene);
+    fileNames = names;
+    // A name not there yet is the file to create; a file that is there but
+    // failed to read must not be overwritten by a Save of what is built now.
+    if (!scene)
+        for (const std::string &name : names) {
+            std::error_code error;
+            if (std::filesystem::exists(name, error))
+                fileNames.clear();
+        }
+}
 
 void FileCommands::fileNew() {
     if (world.isSceneEmpty())

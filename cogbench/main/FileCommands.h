@@ -23,6 +23,9 @@ class FileCommands {
     // The current scene file names: at start the command line's.
     std::vector<std::string> fileNames;
 
+    // Reads the command line's files into the world and takes their names.
+    void startWith(const std::vector<std::string> &names);
+
     void fileNew();
     void fileOpen();
     void fileSave();

@@ -202,11 +202,7 @@ int main(int argc, char **argv) {
     worldInfo->defaultBounds.setBounds(-2, 0, -2, 2, 4, 2);
     static platform::MotifCommandDialogs dialogs(mainForm);
     fileCommands = new FileCommands(*worldInfo, dialogs);
-    fileCommands->fileNames = commandLineFiles;
-    std::vector<const char *> names;
-    for (const std::string &f : commandLineFiles)
-        names.push_back(f.c_str());
-    worldInfo->setScene(readSceneFiles(int(names.size()), names.data()));
+    fileCommands->startWith(commandLineFiles);
     worldInfo->setShadowOn(FALSE);
 
     setupOverlayLogo(examinerViewer);

@@ -204,6 +204,40 @@ TEST_F(FileCommandsTest, FailedOpenKeepsSceneAndNameAndSaysWhy) {
     }
 }
 
+// A start-up file that is there but does not read must survive a Save of
+// what the user builds next; a name that is not there yet is the file to make.
+TEST_F(FileCommandsTest, StartFileThatFailsToReadIsNotSavedOver) {
+    struct Case {
+        const char *what;
+        std::string name;
+        bool nameKept;
+    } cases[] = {
+        {"missing", dir.file("new.iv"), true},
+        {"half-cut", dir.write("half.iv", "#Inventor V2.1 ascii\nSeparator { RigidStrut { orig"), false},
+        {"not a scene", dir.write("text.iv", "just some words\n"), false},
+        {"folder", dir.file(""), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = c.nameKept ? "" : suitetest::readFile(c.name);
+        dialogs.shown.clear();
+        testing::internal::CaptureStderr();
+        commands->startWith({c.name});
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(world->isSceneEmpty());
+
+        fillScene();
+        commands->fileSave();
+        if (c.nameKept) {
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_NE(suitetest::readFile(c.name).find("ProbeLink"), std::string::npos);
+        } else {
+            EXPECT_EQ(dialogs.shown, std::vector<std::string>{"File Dialog"}) << "Save asks for a name";
+            EXPECT_EQ(suitetest::readFile(c.name), before);
+        }
+    }
+}
+
 TEST_F(FileCommandsTest, OpenReplacesTheSceneAndTakesTheName) {
     fillScene();
     std::string good = dir.write("good.iv", "#Inventor V2.0 ascii\nCube {} Cube {}\n");

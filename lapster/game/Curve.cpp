@@ -103,6 +103,7 @@ SoBaseColor *colour(float r, float g, float b) {
 
 void Curve::constructSceneGraph() {
     placement = new SoTransform;
+    placement->setName(generatedName);
     insertChild(placement, 0);
 
     const int n = arcSteps(angle.getValue());
@@ -125,6 +126,7 @@ void Curve::constructSceneGraph() {
     }
 
     SoSeparator *road = new SoSeparator;
+    road->setName(generatedName);
     addChild(road);
     SoCoordinate3 *coordinates = new SoCoordinate3;
     coordinates->point.setValues(0, int(points.size()), points.data());

@@ -108,10 +108,23 @@ void processCarInfoPacket(const CarInfo &m, GameState *game) {
         game->network->send(query);
         return;
     }
-    // Every copy follows the most advanced clock.
+    // Every copy follows the most advanced clock. This host's cars keep
+    // moving from where they are: their own times move with the clock, or
+    // they would leap ahead by the whole difference in the next frame.
     const SbTime gameNow = game->gameTime();
-    if (gameNow < m.time)
-        game->clockBase -= m.time - gameNow;
+    if (gameNow < m.time) {
+        const SbTime jump = m.time - gameNow;
+        game->clockBase -= jump;
+        game->lastFrameTime += jump;
+        for (int i = 0; i < game->carCount(); i++) {
+            Car *own = game->car(i);
+            if (!own->isThisHosts())
+                continue;
+            own->baseTime += jump;
+            own->lastUpdateTime += jump;
+            own->crashStartTime += jump;
+        }
+    }
     const float n = float(game->track->segmentCount());
     const float d = m.position.distance;
     if (game->mode() == freeDriving) {

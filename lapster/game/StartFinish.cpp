@@ -26,6 +26,7 @@ void StartFinish::constructSceneGraph() {
     if (sharedStuff == nullptr)
         sharedStuff = readSharedGeometry("StartFinish.iv");
     placement = new SoTransform;
+    placement->setName(generatedName);
     placement->scaleFactor.setValue(1, 1, length.getValue());
     addChild(placement);
     addChild(sharedStuff);

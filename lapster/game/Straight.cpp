@@ -40,6 +40,7 @@ SoSeparator *Straight::readSharedGeometry(const char *fileName) {
         geometry = new SoSeparator;
     }
     geometry->renderCaching = SoSeparator::OFF;
+    geometry->setName(generatedName);
     geometry->ref(); // kept for the process, shared by every segment of the class
     return geometry;
 }
@@ -48,6 +49,7 @@ void Straight::constructSceneGraph() {
     if (sharedStuff == nullptr)
         sharedStuff = readSharedGeometry("Straight.iv");
     placement = new SoTransform;
+    placement->setName(generatedName);
     placement->scaleFactor.setValue(1, 1, length.getValue());
     insertChild(placement, 0);
     addChild(sharedStuff);

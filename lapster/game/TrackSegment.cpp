@@ -18,8 +18,13 @@ TrackSegment::TrackSegment() {
 
 TrackSegment::~TrackSegment() {}
 
+const char *const TrackSegment::generatedName = "TrackSegmentGenerated";
+
 SbBool TrackSegment::readInstance(SoInput *in, unsigned short flags) {
     SbBool ok = SoSeparator::readInstance(in, flags);
+    for (int i = getNumChildren() - 1; i >= 0; i--)
+        if (getChild(i)->getName() == generatedName)
+            removeChild(i);
     constructSceneGraph();
     return ok;
 }

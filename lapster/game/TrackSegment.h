@@ -39,6 +39,11 @@ class TrackSegment : public SoSeparator {
     // Builds the segment's look from its fields; run after reading.
     virtual void constructSceneGraph() {}
 
+    // The name of the children a segment builds itself. A segment written
+    // out and read again (as the guarded reader does with some files) drops
+    // them before building them anew.
+    static const char *const generatedName;
+
     int segmentIndex = -1;
     TrackSegment *nextSegment = nullptr;
     TrackSegment *previousSegment = nullptr;

@@ -10,7 +10,7 @@
 #include <Inventor/fields/SoSFVec3f.h>
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/nodes/SoText2.h>
+#include <Inventor/nodes/SoText3.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoSearchAction.h>
 
@@ -56,13 +56,13 @@ TEST_F(DataFilesTest, TheHeadsUpSceneHasEveryNameTheGameFills) {
     // The rows show what the game writes into their fields.
     static_cast<SoSFString *>(SoDB::getGlobalField("Position2"))->setValue("#4 Ann");
     SoSearchAction search;
-    search.setType(SoText2::getClassTypeId());
+    search.setType(SoText3::getClassTypeId());
     search.setInterest(SoSearchAction::ALL);
     search.setSearchingAll(TRUE);
     search.apply(headsUp);
     bool shown = false;
     for (int i = 0; i < search.getPaths().getLength(); i++) {
-        SoText2 *text = static_cast<SoText2 *>(search.getPaths()[i]->getTail());
+        SoText3 *text = static_cast<SoText3 *>(search.getPaths()[i]->getTail());
         shown = shown || (text->string.getNum() == 1 && text->string[0] == "#4 Ann");
     }
     EXPECT_TRUE(shown);

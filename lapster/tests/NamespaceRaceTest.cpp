@@ -4,6 +4,7 @@
 // where that is not allowed.
 
 #include "platform/Command.h"
+#include "tests/Namespaces.h"
 #include "testing/InventorTest.h"
 
 #include <gtest/gtest.h>
@@ -15,45 +16,6 @@
 #include <vector>
 
 namespace {
-
-bool run(const std::vector<std::string> &argv) {
-    platform::CommandOptions options;
-    options.timeoutSeconds = 10;
-    return platform::runCommand(argv, options).succeeded();
-}
-
-// Namespaces "<tag>0", "<tag>1", ... on a bridge in "<tag>br", with
-// addresses 10.77.<tag>.k and multicast routed onto the link.
-class Namespaces {
-  public:
-    Namespaces(int count) : tag("lap" + std::to_string(getpid() % 100000) + "n") {
-        made = run({"ip", "netns", "add", tag + "br"});
-        if (!made)
-            return;
-        const std::string bridgeNs = tag + "br";
-        made = run({"ip", "-n", bridgeNs, "link", "add", "br0", "type", "bridge", "mcast_snooping", "0"}) &&
-               run({"ip", "-n", bridgeNs, "link", "set", "br0", "up"});
-        for (int k = 0; made && k < count; k++) {
-            const std::string ns = tag + std::to_string(k), outer = "v" + std::to_string(k);
-            made = run({"ip", "netns", "add", ns}) && (names.push_back(ns), true) &&
-                   run({"ip", "link", "add", outer, "netns", bridgeNs, "type", "veth", "peer", "name", "eth0",
-                        "netns", ns}) &&
-                   run({"ip", "-n", bridgeNs, "link", "set", outer, "master", "br0", "up"}) &&
-                   run({"ip", "-n", ns, "addr", "add", "10.77.0." + std::to_string(k + 1) + "/24", "dev", "eth0"}) &&
-                   run({"ip", "-n", ns, "link", "set", "eth0", "up"}) &&
-                   run({"ip", "-n", ns, "link", "set", "lo", "up"}) &&
-                   run({"ip", "-n", ns, "route", "add", "224.0.0.0/4", "dev", "eth0"});
-        }
-    }
-    ~Namespaces() {
-        for (const std::string &ns : names)
-            run({"ip", "netns", "del", ns});
-        run({"ip", "netns", "del", tag + "br"});
-    }
-    bool made = false;
-    std::string tag;
-    std::vector<std::string> names;
-};
 
 const char *const raceTrack = "#Inventor V2.0 ascii\nSeparator { Curve { radius 0.6 angle 0.5 } Straight { length 0.5 }"
                               " Curve { radius 0.6 angle 0.5 } StartFinish { length 0.5 } }\n";

@@ -78,9 +78,13 @@ TEST_F(ProtocolTest, TheOwnerAnswersQueriesAboutItsOwnCarsOnly) {
 }
 
 TEST_F(ProtocolTest, TheGameClockFollowsTheMostAdvancedPeer) {
+    RaceCar *mine = addPlayer(4.1f, 2);
+    mine->speed = mine->targetSpeed = 1;
     addPeerCar(3, 1.5f, 2);
     receive(infoOf(3, 1.5f, 2, 0, now + 2.5));
     EXPECT_NEAR(state.gameTime().getValue(), now + 2.5, 1e-6);
+    frameAt(now + 0.1);
+    EXPECT_NEAR(mine->position.distance, 4.2f, 1e-3) << "our car goes on from where it was, not 2.5 s ahead";
     receive(infoOf(3, 1.5f, 2, 0, now + 1));
     EXPECT_NEAR(state.gameTime().getValue(), now + 2.5, 1e-6) << "a clock behind ours changes nothing";
 }

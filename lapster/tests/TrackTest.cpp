@@ -3,6 +3,9 @@
 #include "game/Curve.h"
 #include "game/Straight.h"
 #include "game/Track.h"
+#include "platform/SceneReader.h"
+
+#include <Inventor/nodes/SoSeparator.h>
 
 #include <cmath>
 
@@ -44,6 +47,36 @@ TEST_F(TrackTest, AOneSegmentTrackIsItsOwnNeighbour) {
     Curve *circle = static_cast<Curve *>((*track)[0]);
     EXPECT_EQ(circle->nextSegment, circle);
     EXPECT_EQ(circle->previousSegment, circle);
+}
+
+// A track written out and read again, as the guarded reader hands back
+// files it reads in a separate process, has its segments built once.
+TEST_F(TrackTest, ARewrittenTrackBuildsItsSegmentsOnce) {
+    SoSeparator *first = suitetest::readScene(loopTrack);
+    ASSERT_NE(first, nullptr);
+    first->ref();
+    SoSeparator *again = suitetest::readScene(suitetest::writeScene(first));
+    ASSERT_NE(again, nullptr);
+    again->ref();
+    ASSERT_EQ(again->getNumChildren(), first->getNumChildren());
+    for (int i = 0; i < first->getNumChildren(); i++)
+        EXPECT_EQ(static_cast<SoGroup *>(again->getChild(i))->getNumChildren(),
+                  static_cast<SoGroup *>(first->getChild(i))->getNumChildren())
+            << "segment " << i;
+    // The same through the guarded reader's separate process.
+    const platform::SceneReadPolicy usual = platform::sceneReadPolicy();
+    platform::SceneReadPolicy isolated = usual;
+    isolated.alwaysIsolate = true;
+    platform::setSceneReadPolicy(isolated);
+    Track *read = readTrack(loopTrack);
+    platform::setSceneReadPolicy(usual);
+    ASSERT_NE(read, nullptr);
+    for (int i = 0; i < first->getNumChildren(); i++)
+        EXPECT_EQ(static_cast<SoGroup *>((*read)[i])->getNumChildren(),
+                  static_cast<SoGroup *>(first->getChild(i))->getNumChildren())
+            << "segment " << i << " read apart";
+    again->unref();
+    first->unref();
 }
 
 TEST_F(TrackTest, FilesWithoutAUsableLoopAreRefused) {

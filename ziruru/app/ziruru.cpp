@@ -175,9 +175,8 @@ int main(int argc, char **argv) {
 
     WorldInfo *world = new WorldInfo;
     theInterface->setWorldInfo(world);
-    world->setFileName(startFile);
     theInterface->setBackgroundColor(background);
-    theInterface->getCommands()->readScene("", true);
+    theInterface->getCommands()->startWith(startFile);
     GeneralizedCylinder *start = world->getCurrentZiruru();
     if (!start)
         start = world->addNewZiruru();

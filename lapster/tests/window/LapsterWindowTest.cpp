@@ -8,8 +8,10 @@
 #include "testing/Waiting.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
+#include "tests/Namespaces.h"
 
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,69 @@ TEST_F(LapsterWindowTest, APlayerStartsDrivesAndClosesTheWindow) {
     ASSERT_TRUE(suitetest::closeAsWindowManager(window));
     platform::CommandResult result = game.finish(20);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
+}
+
+} // namespace
+
+namespace {
+
+// Whether the second row of the place table, at the upper right of the
+// heads-up display, holds text: white letters where the sky is.
+bool showsSecondRow(const suitetest::Image &picture) {
+    if (picture.width < 640 || picture.height < 60)
+        return false;
+    int white = 0;
+    for (int y = 36; y < 52; y++)
+        for (int x = picture.width - 140; x < picture.width - 30; x++) {
+            const uint32_t c = picture.at(x, y);
+            white += ((c >> 16) & 0xff) > 230 && ((c >> 8) & 0xff) > 230 && (c & 0xff) > 230;
+        }
+    return white > 10;
+}
+
+TEST_F(LapsterWindowTest, TwoCopiesInNamespacesJoinOneRaceAndListEachOther) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making network namespaces needs root";
+    Namespaces spaces(2);
+    if (!spaces.made)
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    platform::BackgroundCommand copies[2];
+    suitetest::XWindowId windows[2] = {0, 0};
+    const char *const names[2] = {"alpha", "beta"};
+    for (int k = 0; k < 2; k++) {
+        ASSERT_TRUE(suitetest::startProgram(copies[k], "ip",
+                                            {"netns", "exec", spaces.names[size_t(k)], LAPSTER_BINARY, "-g", "3",
+                                             "-q", "-c", std::to_string(k + 1), "-n", names[k]},
+                                            LAPSTER_DATA_DIR));
+        windows[k] = suitetest::waitForNewWindow("Lapster Race", {windows[0]}, 20);
+        ASSERT_NE(windows[k], 0u) << copies[k].stop().err;
+        // Side by side on the 1280 pixels of the screen, so that each gets its own clicks.
+        ASSERT_TRUE(suitetest::xdotool({"windowmove", std::to_string(windows[k]), std::to_string(625 * k), "0"}));
+        int x, y, width, height;
+        ASSERT_TRUE(suitetest::waitUntil([&] {
+            return suitetest::windowOrigin(windows[k], x, y, width, height) && x >= 625 * k && x < 625 * k + 50;
+        }, 20));
+        suitetest::Image start = suitetest::waitForSettledPicture(windows[k], 30);
+        ASSERT_FALSE(start.empty()) << copies[k].stop().err;
+        const uint32_t startTop = start.at(width / 2, 8);
+        ASSERT_TRUE(suitetest::xdotool({"mousemove", std::to_string(x + width / 2),
+                                        std::to_string(y + height / 2 + 24), "click", "1"}));
+        suitetest::Image track = suitetest::waitForPicture(
+            windows[k], [&](const suitetest::Image &picture) { return picture.at(width / 2, 8) != startTop; }, 20);
+        ASSERT_NE(track.at(width / 2, 8), startTop) << "Start did not start the car of " << names[k];
+        if (k == 0)
+            EXPECT_FALSE(showsSecondRow(track)) << "alone, the table has one row";
+    }
+    // Each copy learns of the other's car over the group and lists it.
+    for (int k = 0; k < 2; k++) {
+        suitetest::Image table = suitetest::waitForPicture(windows[k], showsSecondRow, 20);
+        EXPECT_TRUE(showsSecondRow(table)) << names[k] << " does not list the other car";
+    }
+    for (int k = 0; k < 2; k++) {
+        ASSERT_TRUE(suitetest::closeAsWindowManager(windows[k]));
+        platform::CommandResult result = copies[k].finish(20);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "testing/WindowTest.h"
 
 #include "panoscope/MyDropSite.h"
+#include "colour/MyColorEditor.h"
 #include "panoscope/PanoscopeMenus.h"
+#include "panoscope/PsManipList.h"
 #include "panoscope/SoPanoscope.h"
 #include "platform/SceneReader.h"
 
@@ -14,6 +16,12 @@
 #include <Inventor/nodekits/SoSceneKit.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoEnvironment.h>
+#include <Inventor/manips/SoJackManip.h>
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoTransform.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -318,4 +326,121 @@ TEST_F(PanoscopeCommandsTest, FogAndAntialiasingToggle) {
     EXPECT_EQ(passes, 1);
     viewer->updateMenu(PS_VIEWING);
     EXPECT_FALSE(on(PS_ANTIALIASING));
+}
+
+class PanoscopeManipTest : public PanoscopeCommandsTest {
+  protected:
+    // Two cubes side by side, neither selected.
+    void twoCubes() {
+        ASSERT_TRUE(fileCommand(PS_IMPORT, dir.write("two.iv", "#Inventor V2.1 ascii\n"
+                                                               "Separator { Separator { Cube {} }"
+                                                               " Separator { Translation { translation 4 0 0 } Cube {} } }\n")));
+        selection->policy = SoSelection::SHIFT;
+    }
+    SoPath *cubePath(int which) {
+        SoPath *path = new SoPath(selection);
+        path->append(0);
+        path->append(which);
+        path->append(which == 0 ? 0 : 1);
+        return path;
+    }
+    int manipsIn(const std::string &text) {
+        int n = 0;
+        for (size_t at = text.find("Manip"); at != std::string::npos; at = text.find("Manip", at + 1))
+            n++;
+        return n;
+    }
+};
+
+TEST_F(PanoscopeManipTest, SelectedObjectsGetManipulatorsAndKeepTheirValuesWithout) {
+    twoCubes();
+    viewer->runCommand(PS_JACK);
+    selection->select(cubePath(0));
+    selection->select(cubePath(1));
+    ASSERT_EQ(viewer->getManipList()->getLength(), 2);
+    SoTransformManip *second = viewer->getManipList()->getManip(1);
+    EXPECT_TRUE(second->isOfType(SoJackManip::getClassTypeId()));
+    second->translation.setValue(0, 2, 0);
+
+    selection->deselect(1);
+    ASSERT_EQ(viewer->getManipList()->getLength(), 1);
+    // A plain transform with the jack's values stands where the jack was.
+    SoGroup *sep = static_cast<SoGroup *>(static_cast<SoGroup *>(selection->getChild(0))->getChild(1));
+    SoNode *left = sep->getChild(1);
+    ASSERT_TRUE(left->isOfType(SoTransform::getClassTypeId()));
+    EXPECT_FALSE(left->isOfType(SoTransformManip::getClassTypeId()));
+    EXPECT_EQ(static_cast<SoTransform *>(left)->translation.getValue(), SbVec3f(0, 2, 0));
+
+    // Choosing the kind again means none: the remaining jack goes too.
+    viewer->runCommand(PS_JACK);
+    EXPECT_EQ(viewer->getManipList()->getLength(), 0);
+    EXPECT_EQ(viewer->getManipMode(), 0);
+}
+
+TEST_F(PanoscopeManipTest, NoManipulatorIsSavedOrCopied) {
+    twoCubes();
+    viewer->runCommand(PS_TRACKBALL);
+    selection->select(cubePath(0));
+    ASSERT_EQ(viewer->getManipList()->getLength(), 1);
+    ASSERT_TRUE(fileCommand(PS_SAVE_AS, dir.path() + "/out.iv"));
+    std::string saved = suitetest::readFile(dir.path() + "/out.iv");
+    EXPECT_EQ(manipsIn(saved), 0) << saved;
+    EXPECT_NE(saved.find("Transform"), std::string::npos);
+    EXPECT_EQ(manipsIn(suitetest::writeScene(selection)), 1) << "the manipulator is back in the scene";
+
+    viewer->runCommand(PS_COPY);
+    EXPECT_EQ(manipsIn(viewer->clipboardContents()), 0);
+    EXPECT_EQ(manipsIn(suitetest::writeScene(selection)), 1);
+}
+
+TEST_F(PanoscopeManipTest, TheColourEditorFollowsTheSelection) {
+    twoCubes();
+    selection->select(cubePath(0));
+    viewer->runCommand(PS_COLOR_EDITOR);
+    ASSERT_NE(viewer->getColorEditor(), nullptr);
+    EXPECT_TRUE(viewer->getColorEditor()->isAttached());
+    // Editors follow the selection while they can be seen.
+    ASSERT_TRUE(suitetest::processEventsUntil([&] { return viewer->getColorEditor()->isVisible(); }));
+    selection->deselectAll();
+    EXPECT_FALSE(viewer->getColorEditor()->isAttached());
+    selection->select(cubePath(1));
+    EXPECT_TRUE(viewer->getColorEditor()->isAttached());
+    // The cube now has a material of its own just before it.
+    SoGroup *sep = static_cast<SoGroup *>(static_cast<SoGroup *>(selection->getChild(0))->getChild(1));
+    EXPECT_TRUE(sep->getChild(1)->isOfType(SoMaterial::getClassTypeId()));
+}
+
+TEST_F(PanoscopeManipTest, APickOnAnAttachedManipulatorKeepsItsObject) {
+    twoCubes();
+    viewer->runCommand(PS_TRACKBALL);
+    SoPath *cube = cubePath(0);
+    selection->select(cube);
+    ASSERT_EQ(viewer->getManipList()->getLength(), 1);
+    SoTransformManip *manip = viewer->getManipList()->getManip(0);
+
+    // Every point along the z axis through the first cube: the trackball's
+    // bands cross it, and so does the cube.
+    SoRayPickAction pick{SbViewportRegion(100, 100)};
+    pick.setRay(SbVec3f(0, 0, 20), SbVec3f(0, 0, -1));
+    pick.setPickAll(TRUE);
+    pick.apply(selection);
+    const SoPickedPointList &points = pick.getPickedPointList();
+    bool onManip = false, onCube = false;
+    for (int i = 0; i < points.getLength(); i++) {
+        SoFullPath *picked = static_cast<SoFullPath *>(points[i]->getPath());
+        bool throughManip = picked->containsNode(manip);
+        SoPath *chosen = viewer->filterPick(points[i]);
+        if (throughManip) {
+            onManip = true;
+            EXPECT_TRUE(*chosen == *selection->getPath(0)) << "the manipulator's object stays selected";
+            EXPECT_NE(chosen, viewer->getManipList()->getSelectionPath(0)) << "a fresh copy";
+            chosen->ref();
+            chosen->unref();
+        } else {
+            onCube = true;
+            EXPECT_EQ(chosen, points[i]->getPath());
+        }
+    }
+    EXPECT_TRUE(onManip) << "the ray missed the trackball";
+    EXPECT_TRUE(onCube);
 }
