@@ -12,6 +12,9 @@ class VRRenderArea : public SoXtRenderArea {
     // Draws the scene and the overlay at once, as the game's end needs
     // while the main loop sleeps.
     void redrawNow();
+    // Sizes and shows the window inside the main window; the speed test
+    // runs after its first frame, and then the start screen shows.
+    void showGame(Widget mainWindow);
     // The X window of the render area's widget, 0 before it is realized.
     unsigned long windowId();
 

@@ -7,13 +7,9 @@
 #include "game/Setup.h"
 #include "main/RenderAreaView.h"
 #include "main/VRRenderArea.h"
-#include "main/XStuff.h"
-
-#include "platform/FirstRender.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/Xt/SoXt.h>
-#include <Inventor/nodes/SoCallback.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,20 +32,8 @@ int main(int argc, char **argv) {
     Setup::init();
 
     VRRenderArea *renderArea = new VRRenderArea(mainWindow);
-    RenderAreaView *view = new RenderAreaView(renderArea);
-    Game::setUp(options, view);
-    renderArea->setSize(SbVec2s(900, 720));
-    renderArea->setTitle("Voidrunner");
-    renderArea->setBackgroundColor(SbColor(0, 0, 0));
-    renderArea->setTransparencyType(SoGLRenderAction::BLEND);
-
-    // Scheduled once, by the first frame drawn.
-    platform::FirstRender *firstRender = new platform::FirstRender(Game::textureTimeCB, nullptr);
-    renderArea->setSceneGraph(firstRender->node());
-    renderArea->setAutoRedraw(FALSE);
-    renderArea->show();
-    SoXt::show(mainWindow);
-    XStuff::setComponent(renderArea);
+    Game::setUp(options, new RenderAreaView(renderArea));
+    renderArea->showGame(mainWindow);
     SoXt::mainLoop();
     return 0;
 }

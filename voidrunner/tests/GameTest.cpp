@@ -10,6 +10,7 @@
 
 #include "tests/Autopilot.h"
 #include "tests/VoidrunnerFixture.h"
+#include "testing/ProgramRun.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/engines/SoEngine.h>
@@ -80,6 +81,16 @@ TEST(OptionsTest, RefusesWhatItDoesNotKnow) {
     for (const char *option : {"-c", "-d", "-h", "-l N", "-n name", "-q", "-r N", "-R"})
         EXPECT_NE(usage.find(std::string("\t") + option + " "), std::string::npos) << option;
     EXPECT_FALSE(defaultPlayerName().empty());
+}
+
+// The program stops before the toolkit starts, so no display is needed.
+TEST(OptionsTest, TheProgramPrintsItsUsageAndEndsWithStatusOne) {
+    for (const char *option : {"-f", "-h", "extra"}) {
+        suitetest::ProgramResult run = suitetest::runProgram(VOIDRUNNER_BINARY, {option}, ".", 30, {"DISPLAY="});
+        EXPECT_EQ(run.exitStatus, 1) << option;
+        EXPECT_NE(run.err.find("Usage: "), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 // A headless window: it remembers what the game asked of it.

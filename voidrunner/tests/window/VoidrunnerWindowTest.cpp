@@ -20,7 +20,6 @@
 #include "main/RenderAreaView.h"
 #include "main/VRRenderArea.h"
 #include "main/XStuff.h"
-#include "platform/FirstRender.h"
 #include "tests/Autopilot.h"
 
 #include <Inventor/Xt/SoXt.h>
@@ -70,16 +69,7 @@ class VoidrunnerWindowTest : public suitetest::WindowTest {
             o.playerName = "flyer";
             srand48(o.gameSeed);
             Game::setUp(o, view);
-            area->setSize(SbVec2s(900, 720));
-            area->setTitle("Voidrunner");
-            area->setBackgroundColor(SbColor(0, 0, 0));
-            area->setTransparencyType(SoGLRenderAction::BLEND);
-            platform::FirstRender *first = new platform::FirstRender(Game::textureTimeCB, nullptr);
-            area->setSceneGraph(first->node());
-            area->setAutoRedraw(FALSE);
-            area->show();
-            SoXt::show(topLevel);
-            XStuff::setComponent(area);
+            area->showGame(topLevel);
         }
         // The speed test after the first frame shows the start screen.
         ASSERT_TRUE(processEventsUntil([] { return area->getSceneGraph() == Setup::root || Game::mainGraph; }, 30))
