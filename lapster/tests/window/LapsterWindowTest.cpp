@@ -11,6 +11,7 @@
 #include "tests/Namespaces.h"
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -149,6 +150,89 @@ TEST_F(LapsterWindowTest, TwoCopiesInNamespacesJoinOneRaceAndListEachOther) {
     for (int k = 0; k < 2; k++) {
         suitetest::Image table = suitetest::waitForPicture(windows[k], showsSecondRow, 20);
         EXPECT_TRUE(showsSecondRow(table)) << names[k] << " does not list the other car";
+    }
+    for (int k = 0; k < 2; k++) {
+        ASSERT_TRUE(suitetest::closeAsWindowManager(windows[k]));
+        platform::CommandResult result = copies[k].finish(20);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of a rectangle (from the window's upper left) with all three
+// channels in [low, high].
+int pixelsBetween(const suitetest::Image &picture, int x0, int y0, int x1, int y1, int low, int high) {
+    int count = 0;
+    for (int y = y0; y < y1 && y < picture.height; y++)
+        for (int x = x0; x < x1 && x < picture.width; x++) {
+            const uint32_t c = picture.at(x, y);
+            const int r = int(c >> 16) & 0xff, g = int(c >> 8) & 0xff, b = int(c) & 0xff;
+            count += r >= low && r <= high && g >= low && g <= high && b >= low && b <= high;
+        }
+    return count;
+}
+
+// Both rows of the place table grey: both cars have finished.
+bool bothRowsFinished(const suitetest::Image &picture) {
+    const int x0 = picture.width - 140, x1 = picture.width - 30;
+    return pixelsBetween(picture, x0, 12, x1, 52, 140, 170) > 20 && pixelsBetween(picture, x0, 12, x1, 52, 231, 255) == 0;
+}
+
+// A race of two copies to the finish: on a track of one round bend, where
+// a car stands in its finish window from the start, so that the first
+// Start begins the count-down; the second copy joins it.
+TEST_F(LapsterWindowTest, TwoCopiesInNamespacesRaceEachOtherToTheFinish) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making network namespaces needs root";
+    Namespaces spaces(2);
+    if (!spaces.made)
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    const std::string data = dataWithout({"ShortTrack.iv"});
+    {
+        std::ofstream track(fs::path(data) / "ShortTrack.iv");
+        track << "#Inventor V2.0 ascii\nSeparator { Sky { } Curve { radius 1.4 angle 1 } }\n";
+    }
+    platform::BackgroundCommand copies[2];
+    suitetest::XWindowId windows[2] = {0, 0};
+    int origin[2][2];
+    const char *const names[2] = {"alpha", "beta"};
+    for (int k = 0; k < 2; k++) {
+        ASSERT_TRUE(suitetest::startProgram(copies[k], "ip",
+                                            {"netns", "exec", spaces.names[size_t(k)], LAPSTER_BINARY, "-g", "3",
+                                             "-q", "-c", std::to_string(k + 1), "-n", names[k]},
+                                            data));
+        windows[k] = suitetest::waitForNewWindow("Lapster Race", {windows[0]}, 20);
+        ASSERT_NE(windows[k], 0u) << copies[k].stop().err;
+        ASSERT_TRUE(suitetest::xdotool({"windowmove", std::to_string(windows[k]), std::to_string(625 * k), "0"}));
+        int width, height;
+        ASSERT_TRUE(suitetest::waitUntil([&] {
+            return suitetest::windowOrigin(windows[k], origin[k][0], origin[k][1], width, height) &&
+                   origin[k][0] >= 625 * k && origin[k][0] < 625 * k + 50;
+        }, 20));
+        suitetest::Image start = suitetest::waitForSettledPicture(windows[k], 30);
+        ASSERT_FALSE(start.empty()) << copies[k].stop().err;
+        const uint32_t startTop = start.at(width / 2, 8);
+        ASSERT_TRUE(suitetest::xdotool({"mousemove", std::to_string(origin[k][0] + width / 2),
+                                        std::to_string(origin[k][1] + height / 2 + 24), "click", "1"}));
+        suitetest::Image track = suitetest::waitForPicture(
+            windows[k], [&](const suitetest::Image &picture) { return picture.at(width / 2, 8) != startTop; }, 20);
+        ASSERT_NE(track.at(width / 2, 8), startTop) << "Start did not start the car of " << names[k];
+        if (k == 1)
+            ASSERT_TRUE(suitetest::waitUntil([&] { return showsSecondRow(suitetest::grabWindow(windows[0])) &&
+                                                          showsSecondRow(suitetest::grabWindow(windows[1])); }, 20))
+                << "the copies do not see each other";
+    }
+    // The same throttle for both, three quarters up each window, below the
+    // speed at which the bend throws a car off.
+    for (int k = 0; k < 2; k++)
+        ASSERT_TRUE(suitetest::xdotool({"mousemove", std::to_string(origin[k][0] + 300), std::to_string(origin[k][1] + 100)}));
+    // Fifteen seconds of count-down, then five laps.
+    for (int k = 0; k < 2; k++) {
+        suitetest::Image end = suitetest::waitForPicture(windows[k], bothRowsFinished, 90);
+        EXPECT_TRUE(bothRowsFinished(end)) << names[k] << " does not show both cars finished";
     }
     for (int k = 0; k < 2; k++) {
         ASSERT_TRUE(suitetest::closeAsWindowManager(windows[k]));
