@@ -307,6 +307,16 @@ TEST_F(SurfaceTest, largeGridsAreBuiltWhole) {
     EXPECT_EQ(coords().getNum(), rows * mesh->verticesPerRow.getValue());
 }
 
+// The largest rows and columns the panel takes (three digits) must give a
+// surface the toolkit draws at once: about 1.5 million face-set points
+// already hold the window for seconds while it generates the normals.
+TEST_F(SurfaceTest, largestPanelSubdivisionStaysDrawable) {
+    kit->minNumRows = 999;
+    kit->minNumCols = 999;
+    EXPECT_GT(coords().getNum(), 6 * 200 * 200);
+    EXPECT_LE(coords().getNum(), 400000);
+}
+
 // Closed directions of too few points: every patch must index a point of
 // "coords", or drawing and bounding boxes read past them.
 struct FewPointsCase {
@@ -369,7 +379,8 @@ TEST_F(SurfaceTest, fineClosedNurbsGridIsBoundedInPatches) {
     EXPECT_GE(group->getNumChildren(), 1);
     EXPECT_LE(group->getNumChildren(), NurbMaker::MAX_PATCHES);
     const int numPoints = static_cast<SoCoordinate3 *>(read->getPart("coords", FALSE))->point.getNum();
-    EXPECT_GT(numPoints, 1000 * 1000);
+    // The finest grid the kit builds.
+    EXPECT_GT(numPoints, GeneralizedCylinder::MAX_SUBDIVISION * GeneralizedCylinder::MAX_SUBDIVISION);
     for (int p = 0; p < group->getNumChildren(); p++) {
         const SoMFInt32 &index = static_cast<SoIndexedNurbsSurface *>(group->getChild(p))->coordIndex;
         const int32_t *values = index.getValues(0);
