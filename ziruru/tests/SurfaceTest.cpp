@@ -14,6 +14,7 @@
 #include <Inventor/nodes/SoTriangleStripSet.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,23 @@ TEST_F(SurfaceTest, largestPanelSubdivisionStaysDrawable) {
     kit->minNumCols = 999;
     EXPECT_GT(coords().getNum(), 6 * 200 * 200);
     EXPECT_LE(coords().getNum(), 400000);
+}
+
+// Curves of many points of their own (a file can hold any number) make a
+// grid beyond what the toolkit draws at once: it is refused, not built.
+TEST_F(SurfaceTest, curvesOfManyPointsAreRefusedWithAMessage) {
+    std::vector<SbVec3f> profile, section;
+    for (int i = 0; i < 600; i++) {
+        profile.push_back(SbVec3f(1, -1 + i / 300.0f, 0));
+        const float a = float(i) / 600 * 6.2831853f;
+        section.push_back(SbVec3f(std::cos(a), 0, std::sin(a)));
+    }
+    testing::internal::CaptureStderr();
+    setCurve("profileCoords", profile);
+    setCurve("crossSectionCoords", section);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(coords().getNum(), 0);
+    EXPECT_NE(said.find("too large to build"), std::string::npos) << said;
 }
 
 // Closed directions of too few points: every patch must index a point of
