@@ -38,8 +38,10 @@ namespace {
 const char *const CURVE_PARTS[4] = {"profileCoords", "crossSectionCoords", "spineCoords", "twistCoords"};
 const char *const SIDE_PARTS[4] = {"faceSet", "triangleStripSet", "quadMesh", "nurbsSurfaceGroup"};
 
-// Beyond this many side points the surface is not built at all.
-const int64_t MAX_SURFACE_POINTS = int64_t(1) << 26;
+// Beyond this many side points the surface is not built at all: the
+// toolkit's normal generation would hold the window for seconds. The finest
+// subdivision (MAX_SUBDIVISION each way) stays well below it.
+const int64_t MAX_SURFACE_POINTS = int64_t(1) << 20;
 
 // Two rows of swept points and of texture coordinates, shared by every kit:
 // a rebuild never needs more, and rebuilds never overlap.

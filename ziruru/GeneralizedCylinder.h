@@ -96,8 +96,9 @@ class GeneralizedCylinder : public SoSeparatorKit {
     // Row -1 gives the caps' texture coordinates.
     void loadTextureRow(int row, SbVec2f *out);
 
-    // Largest number of rows or columns the subdivision adds up to.
-    static constexpr int MAX_SUBDIVISION = 1024;
+    // Largest number of rows or columns the subdivision adds up to: the
+    // toolkit's normal generation takes seconds beyond about 256 by 256.
+    static constexpr int MAX_SUBDIVISION = 256;
 
     // Working values of the last rebuild.
     SoCoordinate3 *fullProfile;

@@ -14,6 +14,7 @@
 #include <Inventor/nodes/SoTriangleStripSet.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,33 @@ TEST_F(SurfaceTest, largeGridsAreBuiltWhole) {
     EXPECT_EQ(coords().getNum(), rows * mesh->verticesPerRow.getValue());
 }
 
+// The largest rows and columns the panel takes (three digits) must give a
+// surface the toolkit draws at once: about 1.5 million face-set points
+// already hold the window for seconds while it generates the normals.
+TEST_F(SurfaceTest, largestPanelSubdivisionStaysDrawable) {
+    kit->minNumRows = 999;
+    kit->minNumCols = 999;
+    EXPECT_GT(coords().getNum(), 6 * 200 * 200);
+    EXPECT_LE(coords().getNum(), 400000);
+}
+
+// Curves of many points of their own (a file can hold any number) make a
+// grid beyond what the toolkit draws at once: it is refused, not built.
+TEST_F(SurfaceTest, curvesOfManyPointsAreRefusedWithAMessage) {
+    std::vector<SbVec3f> profile, section;
+    for (int i = 0; i < 600; i++) {
+        profile.push_back(SbVec3f(1, -1 + i / 300.0f, 0));
+        const float a = float(i) / 600 * 6.2831853f;
+        section.push_back(SbVec3f(std::cos(a), 0, std::sin(a)));
+    }
+    testing::internal::CaptureStderr();
+    setCurve("profileCoords", profile);
+    setCurve("crossSectionCoords", section);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(coords().getNum(), 0);
+    EXPECT_NE(said.find("too large to build"), std::string::npos) << said;
+}
+
 // Closed directions of too few points: every patch must index a point of
 // "coords", or drawing and bounding boxes read past them.
 struct FewPointsCase {
@@ -369,7 +397,8 @@ TEST_F(SurfaceTest, fineClosedNurbsGridIsBoundedInPatches) {
     EXPECT_GE(group->getNumChildren(), 1);
     EXPECT_LE(group->getNumChildren(), NurbMaker::MAX_PATCHES);
     const int numPoints = static_cast<SoCoordinate3 *>(read->getPart("coords", FALSE))->point.getNum();
-    EXPECT_GT(numPoints, 1000 * 1000);
+    // The finest grid the kit builds.
+    EXPECT_GT(numPoints, GeneralizedCylinder::MAX_SUBDIVISION * GeneralizedCylinder::MAX_SUBDIVISION);
     for (int p = 0; p < group->getNumChildren(); p++) {
         const SoMFInt32 &index = static_cast<SoIndexedNurbsSurface *>(group->getChild(p))->coordIndex;
         const int32_t *values = index.getValues(0);
