@@ -20,6 +20,7 @@
 #include <Inventor/sensors/SoTimerSensor.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,28 @@ class GameTest : public VoidrunnerTest {
         VoidrunnerTest::SetUpTestSuite();
         scores = new suitetest::TempDir;
         setenv("XDG_DATA_HOME", scores->path().c_str(), 1);
+    }
+    // The game objects go with the suite, so that the other suites make their own.
+    static void TearDownTestSuite() {
+        delete Game::currentTunnel;
+        Game::currentTunnel = nullptr;
+        for (SoNode **graph : {&Game::mainGraph, &Game::overlayGraph}) {
+            if (*graph)
+                (*graph)->unref();
+            *graph = nullptr;
+        }
+        Ship::cleanUp();
+        Panel::cleanUp();
+        Chamber::cleanUp();
+        Setup::cleanUp();
+        delete Game::frameTimer;
+        Game::frameTimer = nullptr;
+        delete Game::levelAlarm;
+        Game::levelAlarm = nullptr;
+        Game::firstGame = 1;
+        unsetenv("XDG_DATA_HOME");
+        delete scores;
+        scores = nullptr;
     }
     void SetUp() override {
         VoidrunnerTest::SetUp();
