@@ -22,7 +22,7 @@ xvfb_log=$(mktemp /tmp/test-xvfb-XXXXXX.log)
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$xvfb_log" 2>&1 &
 xvfb_pid=$!
 wm_pid=
-trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
+trap 'kill $xvfb_pid 2>/dev/null; wait $wm_pid 2>/dev/null || true' EXIT
 # Up when it answers a client, not merely when its socket appears.
 up=
 for _ in $(seq 100); do
@@ -35,8 +35,16 @@ if [ -z "$up" ]; then
   cat "$xvfb_log" >&2
   exit 1
 fi
-# A window manager, so that windows get the keyboard focus (menu accelerators need it).
-LC_ALL=C twm -display ":$display" -f "$top/testing/twmrc" >"$xvfb_log.twm" 2>&1 &
+# A window manager, so that windows get the keyboard focus (menu accelerators
+# need it). twm has been seen to crash part-way through a run, so it is started
+# again whenever it ends; the loop ends with the X server, which the exit trap
+# stops.
+(
+  while kill -0 $xvfb_pid 2>/dev/null; do
+    LC_ALL=C twm -display ":$display" -f "$top/testing/twmrc" >>"$xvfb_log.twm" 2>&1 || true
+    sleep 0.2
+  done
+) &
 wm_pid=$!
 up=
 for _ in $(seq 100); do

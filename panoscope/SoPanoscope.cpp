@@ -6,6 +6,7 @@
 #include "panoscope/OverlayLogo.h"
 #include "panoscope/PanoscopeMenus.h"
 #include "panoscope/PropertyInsertion.h"
+#include "panoscope/PsLightData.h"
 #include "panoscope/PsManipList.h"
 #include "panoscope/SelectionEditing.h"
 #include "platform/Help.h"
@@ -19,6 +20,7 @@
 #include <Inventor/SoLists.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/Xt/SoXtDirectionalLightEditor.h>
 #include <Inventor/Xt/SoXtMaterialEditor.h>
 #include <Inventor/Xt/SoXtPrintDialog.h>
 #include <Inventor/Xt/SoXtTransformSliderSet.h>
@@ -100,7 +102,7 @@ void SoPanoscope::constructorCommon(SoSelection *sel, const char *envFileName, S
     if (buildNow)
         setBaseWidget(buildWidget(getParentWidget()));
     if (envFileName)
-        fprintf(stderr, "Panoscope: environment files are not read yet; ignoring %s\n", envFileName);
+        readEnvFile(envFileName);
     if (sceneKitCamera) {
         setCameraFields(sceneKitCamera);
         sceneKitCamera->unref();
@@ -108,6 +110,13 @@ void SoPanoscope::constructorCommon(SoSelection *sel, const char *envFileName, S
 }
 
 SoPanoscope::~SoPanoscope() {
+    for (int i = 0; i < lightList.getLength(); i++)
+        deleteLightData(getLight(i));
+    lightList.truncate(0);
+    if (headlightData)
+        deleteLightData(headlightData);
+    delete headlightEditor;
+    delete ambientEditor;
     delete sceneKitCameraNumbers;
     detachManipFromAll();
     delete manipList;
@@ -179,6 +188,7 @@ Widget SoPanoscope::buildWidget(Widget parent) {
     if (menuBar && showMenuFlag)
         XtManageChild(menuBar);
     currentViewer->show();
+    createHeadlightEntry();
 
     clipboard = new platform::SceneClipboard(form);
     MyDropSite::registerCallback(form, iconDropCB, objDropCB, this);
@@ -434,6 +444,7 @@ void SoPanoscope::updateMenu(int menuId) {
     PsMenuFacts facts;
     facts.sceneHasChildren = selection->getNumChildren() > 0;
     facts.pathSelected = selection->getNumSelected() > 0;
+    facts.numLights = lightList.getLength();
     auto sensitiveByRule = [&](std::initializer_list<int> ids) {
         for (int id : ids)
             setSensitive(id, psItemSensitive(id, facts));
@@ -621,6 +632,16 @@ void SoPanoscope::runCommand(int id, Time eventTime) {
     case PS_COLOR_EDITOR:
         createColorEditor();
         break;
+    case PS_DIR_LIGHT:
+    case PS_POINT_LIGHT:
+    case PS_SPOT_LIGHT:
+    case PS_AMBIENT:
+    case PS_LIGHTS_ON:
+    case PS_LIGHTS_OFF:
+    case PS_SHOW_ICONS:
+    case PS_HIDE_ICONS:
+        runLightCommand(id);
+        break;
     case PS_SINGLE_SELECTION:
         selection->policy = SoSelection::SINGLE;
         break;
@@ -660,6 +681,8 @@ SbBool SoPanoscope::doFileIO(const char *name) {
         deleteScene();
         addToScene(root);
         root->unref();
+        if (lightManipSizeKnown)
+            calculateLightManipSize();
         ok = TRUE;
         free(fileName);
         fileName = strdup(name);
@@ -667,6 +690,8 @@ SbBool SoPanoscope::doFileIO(const char *name) {
     }
     case PS_IMPORT:
         ok = readFile(name);
+        if (ok && lightManipSizeKnown)
+            calculateLightManipSize();
         break;
     case PS_SAVE_AS:
         ok = writeFile(name);
@@ -674,8 +699,14 @@ SbBool SoPanoscope::doFileIO(const char *name) {
         fileName = ok ? strdup(name) : nullptr;
         break;
     case PS_SAVE_ENV:
+        // A directional light's place is in its icon until moved into its
+        // switch, and only the switch is written.
+        for (int i = 0; i < lightList.getLength(); i++)
+            transferDirectionalLightLocation(getLight(i));
+        ok = writeEnvFile(name);
+        break;
     case PS_READ_ENV:
-        fprintf(stderr, "Panoscope: environment files are not supported yet\n");
+        readEnvFile(name);
         ok = TRUE;
         break;
     default:
@@ -848,6 +879,7 @@ void SoPanoscope::print() {
 void SoPanoscope::beforePrintCallback(void *userData, SoXtPrintDialog *dialog) {
     SoPanoscope *self = static_cast<SoPanoscope *>(userData);
     self->removeManips();
+    self->removeAttachedLightManipGeometry();
     if (self->currentViewerKind == PS_EXAMINER) {
         SoXtExaminerViewer *examiner = static_cast<SoXtExaminerViewer *>(self->currentViewer);
         self->savedFeedback = examiner->isFeedbackVisible();
@@ -859,6 +891,7 @@ void SoPanoscope::beforePrintCallback(void *userData, SoXtPrintDialog *dialog) {
 void SoPanoscope::afterPrintCallback(void *userData, SoXtPrintDialog *) {
     SoPanoscope *self = static_cast<SoPanoscope *>(userData);
     self->restoreManips();
+    self->addAttachedLightManipGeometry();
     if (self->currentViewerKind == PS_EXAMINER)
         static_cast<SoXtExaminerViewer *>(self->currentViewer)->setFeedbackVisibility(self->savedFeedback);
 }

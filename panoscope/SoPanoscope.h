@@ -9,6 +9,7 @@
 #include "platform/MenuBar.h"
 
 #include <Inventor/SbColor.h>
+#include <Inventor/SbPList.h>
 #include <Inventor/SbString.h>
 #include <Inventor/Xt/SoXtComponent.h>
 
@@ -43,6 +44,10 @@ class SoPath;
 class PsManipList;
 class MyColorEditor;
 class SoXtFullViewer;
+class SoLight;
+class SoSwitch;
+class SoXtDirectionalLightEditor;
+struct PsLightData;
 
 // One menu item's callback record: its identifier, this component, its widget.
 typedef platform::MenuItemRecord SoPanoscopeData;
@@ -130,6 +135,30 @@ class SoPanoscope : public SoXtComponent {
     MyColorEditor *getColorEditor() const { return colorEditor; }
     SoXtMaterialEditor *getMaterialEditor() const { return materialEditor; }
 
+    // The viewer's own lights, each in a switch of the light group with a
+    // Lights menu entry, and the headlight's entry.
+    void addLight(SoLight *light);
+    PsLightData *addLightEntry(SoLight *light, SoSwitch *lightSwitch);
+    void removeLight(PsLightData *data);
+    void turnLightOnOff(PsLightData *data, SbBool on);
+    void editLight(PsLightData *data, SbBool on);
+    void editLightColor(PsLightData *data);
+    void transferDirectionalLightLocation(PsLightData *data);
+    void calculateLightManipSize();
+    void removeAttachedLightManipGeometry();
+    void addAttachedLightManipGeometry();
+    void editAmbientColor();
+    int getNumLights() const { return lightList.getLength(); }
+    PsLightData *getLight(int i) const { return static_cast<PsLightData *>(lightList[i]); }
+    PsLightData *getHeadlightData() const { return headlightData; }
+    float getLightManipSize() const { return lightManipSize; }
+    SoGroup *getLightGroup() const { return lightGroup; }
+    MyColorEditor *getAmbientEditor() const { return ambientEditor; }
+
+    // The environment file: camera, environment, lights and headlight.
+    SbBool writeEnvFile(const char *name);
+    SbBool readEnvFile(const char *name);
+
   protected:
     SoPanoscope(Widget parent, const char *name, SbBool buildInsideParent, SoSelection *selection,
                 const char *envFileName, SbBool buildNow);
@@ -172,6 +201,12 @@ class SoPanoscope : public SoXtComponent {
     SbBool replaceFlag = TRUE;
     platform::CommandDialogs *dialogs = nullptr;
     platform::CommandDialogs *ownDialogs = nullptr;
+    SbPList lightList;
+    PsLightData *headlightData = nullptr;
+    SoXtDirectionalLightEditor *headlightEditor = nullptr;
+    float lightManipSize = 0;
+    SbBool lightManipSizeKnown = FALSE;
+    MyColorEditor *ambientEditor = nullptr;
 
     void constructorCommon(SoSelection *selection, const char *envFileName, SbBool buildNow);
     void createLightsCameraEnvironment();
@@ -197,6 +232,18 @@ class SoPanoscope : public SoXtComponent {
     static void backgroundColorCallback(void *userData, const SbColor *color);
     static void beforePrintCallback(void *userData, SoXtPrintDialog *dialog);
     static void afterPrintCallback(void *userData, SoXtPrintDialog *dialog);
+    void addLightMenuEntry(PsLightData *data);
+    void createHeadlightEntry();
+    void deleteLightData(PsLightData *data);
+    void runLightCommand(int id);
+    void takeHeadlightNode(PsLightData *data);
+    void replaceCamera(SoCamera *camera);
+    static void lightToggleCB(Widget w, XtPointer data, XtPointer callData);
+    static void editLightToggleCB(Widget w, XtPointer data, XtPointer callData);
+    static void editLightColorCB(Widget w, XtPointer data, XtPointer callData);
+    static void removeLightCB(Widget w, XtPointer data, XtPointer callData);
+    static void lightSubmenuDisplay(Widget w, XtPointer data, XtPointer callData);
+    static void ambientColorCallback(void *userData, const SbColor *color);
     static int iconDropCB(void *userData, const char *fileName);
     static int objDropCB(void *userData, Atom target, void *data, unsigned long numBytes);
 };

@@ -5,6 +5,7 @@
 //
 // Usage: lapster_data_generator OUTPUT_DIRECTORY
 
+#include "platform/ImageSynthesis.h"
 #include "platform/SoundSynthesis.h"
 
 #include <cmath>
@@ -17,56 +18,17 @@
 
 namespace {
 
-bool writeFile(const std::string &path, const std::string &bytes) {
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary);
-        out << bytes;
-        if (!out.flush())
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
-
-void put16(std::string &out, int value) {
-    out += char((value >> 8) & 0xff);
-    out += char(value & 0xff);
-}
-
-void put32(std::string &out, long value) {
-    put16(out, int((value >> 16) & 0xffff));
-    put16(out, int(value & 0xffff));
-}
-
-// An uncompressed SGI RGB image: a 512-byte header, then the red, green
-// and blue planes, rows from the bottom up.
+// The shoulders' dirt: a brown grain of fixed seed.
 std::string dirtImage() {
     const int size = 64;
-    std::string out;
-    put16(out, 474);
-    out += char(0); // verbatim
-    out += char(1); // a byte per channel
-    put16(out, 3);
-    put16(out, size);
-    put16(out, size);
-    put16(out, 3);
-    put32(out, 0);
-    put32(out, 255);
-    out.append(4, '\0');
-    std::string name = "dirt";
-    name.resize(80, '\0');
-    out += name;
-    put32(out, 0);
-    out.resize(512, '\0');
     std::mt19937 random(41);
     std::vector<float> grain(static_cast<size_t>(size * size));
     for (float &g : grain)
         g = float(random() % 1000) / 1000.0f;
-    const float base[3] = {0.45f, 0.33f, 0.2f};
-    for (int channel = 0; channel < 3; channel++)
-        for (int i = 0; i < size * size; i++)
-            out += char(int(255 * std::min(1.0f, base[channel] * (0.7f + 0.6f * grain[size_t(i)]))));
-    return out;
+    return platform::sgiRgbImage(size, size, "dirt", [&](int x, int y) {
+        const float f = 0.7f + 0.6f * grain[size_t(y * size + x)];
+        return platform::Rgb{0.45f * f, 0.33f * f, 0.2f * f};
+    });
 }
 
 // A car modelled around its origin, driving along -Z: body, cockpit and
@@ -147,13 +109,13 @@ int main(int argc, char **argv) {
     }
     const std::string folder = argv[1];
     const int rate = 22050;
-    bool ok = writeFile(folder + "/dirt.rgb", dirtImage());
+    bool ok = platform::writeFileWhole(folder + "/dirt.rgb", dirtImage());
     const float colours[8][3] = {{0.9f, 0.1f, 0.1f}, {0.1f, 0.3f, 0.9f}, {0.95f, 0.8f, 0.1f}, {0.1f, 0.7f, 0.2f},
                                  {0.9f, 0.5f, 0.1f}, {0.6f, 0.2f, 0.8f}, {0.1f, 0.8f, 0.8f}, {0.95f, 0.95f, 0.95f}};
     for (int i = 0; i < 8; i++)
-        ok = writeFile(folder + "/car" + std::to_string(i + 1) + ".iv",
+        ok = platform::writeFileWhole(folder + "/car" + std::to_string(i + 1) + ".iv",
                        carGeometry(colours[i][0], colours[i][1], colours[i][2])) && ok;
-    ok = writeFile(folder + "/robotCar.iv", carGeometry(0.4f, 0.4f, 0.45f)) && ok;
+    ok = platform::writeFileWhole(folder + "/robotCar.iv", carGeometry(0.4f, 0.4f, 0.45f)) && ok;
     ok = platform::writeAiff(folder + "/motorLoop.aiff", motorLoop(rate), rate) && ok;
     ok = platform::writeAiff(folder + "/screech.aiff", screechLoop(rate), rate) && ok;
     ok = platform::writeAiff(folder + "/crash.aiff", platform::toPcm16(crash(rate), rate), rate) && ok;

@@ -348,6 +348,10 @@ void Tunnel::setSectionSwitches() {
 }
 
 void Tunnel::updateShip(Motion *motion) {
+    if (currentSection >= numSections) {
+        motion->endReached = 1; // flown already: there is no section to test
+        return;
+    }
     while (sections[size_t(currentSection)].endPlane.isInHalfSpace(motion->to)) {
         passedLength += sections[size_t(currentSection)].length;
         currentSection++;
@@ -379,6 +383,10 @@ void Tunnel::moveSafely(Motion *motion, float distance) {
     SbVec3f p = motion->from;
     float remaining = distance;
     SbVec3f candidate = p;
+    if (currentSection >= numSections) {
+        motion->endReached = 1;
+        return;
+    }
     for (;;) {
         const TunnelSection &s = sections[size_t(currentSection)];
         const SbVec3f a = direction(s);

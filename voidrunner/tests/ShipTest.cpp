@@ -173,6 +173,10 @@ TEST_F(ShipTest, TheTunnelsEndReturnsBeforeAnyPenalty) {
     EXPECT_EQ(Panel::getEnergy(), 1);
     EXPECT_EQ(Panel::getSpeed(), 0);
 
+    // Closing the window before a game stops no sound that was never started.
+    Ship::stop();
+    EXPECT_EQ(Ship::shipSound, -1);
+
     Ship::setTunnel(tunnel.get());
     EXPECT_EQ(Ship::position, SbVec3f(0, 0, 0));
     EXPECT_EQ(Ship::motion.damage, 0);

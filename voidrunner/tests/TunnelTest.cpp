@@ -170,6 +170,10 @@ TEST_F(TunnelTest, WallHitsAndSectionAdvance) {
     EXPECT_EQ(m.endReached, 1);
     EXPECT_EQ(tunnel.currentSection, tunnel.numSections);
     EXPECT_EQ(m.hit, 0);
+    Motion after;
+    tunnel.updateShip(&after);
+    tunnel.moveSafely(&after, 10);
+    EXPECT_EQ(after.endReached, 1) << "a flown tunnel stays at its end";
 }
 
 TEST_F(TunnelTest, WarpMovesAlongTheAxisAcrossSections) {

@@ -1,6 +1,7 @@
 // lapster under X: the fatal data faults end it with their messages and
-// statuses, and a player clicks Start, drives with the pointer and closes
-// the window.
+// statuses; a player clicks Start, drives with the pointer and closes the
+// window; and two copies in network namespaces join one game and race each
+// other to the finish.
 
 #include "platform/Command.h"
 #include "testing/InventorTest.h"
@@ -11,6 +12,8 @@
 #include "tests/Namespaces.h"
 
 #include <filesystem>
+#include <memory>
+#include <fstream>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -98,63 +101,124 @@ TEST_F(LapsterWindowTest, APlayerStartsDrivesAndClosesTheWindow) {
 
 namespace {
 
-// Whether the second row of the place table, at the upper right of the
-// heads-up display, holds text: white letters where the sky is.
-bool showsSecondRow(const suitetest::Image &picture) {
-    if (picture.width < 640 || picture.height < 60)
-        return false;
-    int white = 0;
-    for (int y = 36; y < 52; y++)
-        for (int x = picture.width - 140; x < picture.width - 30; x++) {
+// Pixels of a rectangle (from the window's upper left) with all three
+// channels in [low, high].
+int pixelsBetween(const suitetest::Image &picture, int x0, int y0, int x1, int y1, int low, int high) {
+    int count = 0;
+    for (int y = y0; y < y1 && y < picture.height; y++)
+        for (int x = x0; x < x1 && x < picture.width; x++) {
             const uint32_t c = picture.at(x, y);
-            white += ((c >> 16) & 0xff) > 230 && ((c >> 8) & 0xff) > 230 && (c & 0xff) > 230;
+            const int r = int(c >> 16) & 0xff, g = int(c >> 8) & 0xff, b = int(c) & 0xff;
+            count += r >= low && r <= high && g >= low && g <= high && b >= low && b <= high;
         }
-    return white > 10;
+    return count;
 }
 
-TEST_F(LapsterWindowTest, TwoCopiesInNamespacesJoinOneRaceAndListEachOther) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "making network namespaces needs root";
-    Namespaces spaces(2);
-    if (!spaces.made)
-        GTEST_SKIP() << "network namespaces cannot be made here";
-    platform::BackgroundCommand copies[2];
-    suitetest::XWindowId windows[2] = {0, 0};
-    const char *const names[2] = {"alpha", "beta"};
-    for (int k = 0; k < 2; k++) {
+// The place table at the upper right of the heads-up display, over the
+// sky: white rows for cars still racing, grey rows for finished ones.
+bool showsSecondRow(const suitetest::Image &picture) {
+    return picture.width >= 640 && pixelsBetween(picture, picture.width - 140, 36, picture.width - 30, 52, 231, 255) > 10;
+}
+
+bool bothRowsFinished(const suitetest::Image &picture) {
+    const int x0 = picture.width - 140, x1 = picture.width - 30;
+    return pixelsBetween(picture, x0, 12, x1, 52, 140, 170) > 20 && pixelsBetween(picture, x0, 12, x1, 52, 231, 255) == 0;
+}
+
+// Two copies of the game, each in a network namespace of its own, side by
+// side on the screen, "alpha" first.
+class TwoCopiesTest : public LapsterWindowTest {
+  protected:
+    void SetUp() override {
+        LapsterWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (geteuid() != 0)
+            GTEST_SKIP() << "making network namespaces needs root";
+        spaces = std::make_unique<Namespaces>(2);
+        if (!spaces->made)
+            GTEST_SKIP() << "network namespaces cannot be made here";
+    }
+    void TearDown() override {
+        for (platform::BackgroundCommand &copy : copies)
+            if (copy.running())
+                copy.stop();
+    }
+    // Starts copy k in `data`, places its window and picks its Start button.
+    void startAndPickStart(int k, const std::string &data) {
         ASSERT_TRUE(suitetest::startProgram(copies[k], "ip",
-                                            {"netns", "exec", spaces.names[size_t(k)], LAPSTER_BINARY, "-g", "3",
+                                            {"netns", "exec", spaces->names[size_t(k)], LAPSTER_BINARY, "-g", "3",
                                              "-q", "-c", std::to_string(k + 1), "-n", names[k]},
-                                            LAPSTER_DATA_DIR));
+                                            data));
         windows[k] = suitetest::waitForNewWindow("Lapster Race", {windows[0]}, 20);
         ASSERT_NE(windows[k], 0u) << copies[k].stop().err;
         // Side by side on the 1280 pixels of the screen, so that each gets its own clicks.
         ASSERT_TRUE(suitetest::xdotool({"windowmove", std::to_string(windows[k]), std::to_string(625 * k), "0"}));
-        int x, y, width, height;
+        int width, height;
         ASSERT_TRUE(suitetest::waitUntil([&] {
-            return suitetest::windowOrigin(windows[k], x, y, width, height) && x >= 625 * k && x < 625 * k + 50;
+            return suitetest::windowOrigin(windows[k], x[k], y[k], width, height) && x[k] >= 625 * k &&
+                   x[k] < 625 * k + 50;
         }, 20));
         suitetest::Image start = suitetest::waitForSettledPicture(windows[k], 30);
         ASSERT_FALSE(start.empty()) << copies[k].stop().err;
         const uint32_t startTop = start.at(width / 2, 8);
-        ASSERT_TRUE(suitetest::xdotool({"mousemove", std::to_string(x + width / 2),
-                                        std::to_string(y + height / 2 + 24), "click", "1"}));
-        suitetest::Image track = suitetest::waitForPicture(
+        ASSERT_TRUE(suitetest::xdotool({"mousemove", std::to_string(x[k] + width / 2),
+                                        std::to_string(y[k] + height / 2 + 24), "click", "1"}));
+        track[k] = suitetest::waitForPicture(
             windows[k], [&](const suitetest::Image &picture) { return picture.at(width / 2, 8) != startTop; }, 20);
-        ASSERT_NE(track.at(width / 2, 8), startTop) << "Start did not start the car of " << names[k];
-        if (k == 0)
-            EXPECT_FALSE(showsSecondRow(track)) << "alone, the table has one row";
+        ASSERT_NE(track[k].at(width / 2, 8), startTop) << "Start did not start the car of " << names[k];
     }
+    void closeBoth() {
+        for (int k = 0; k < 2; k++) {
+            ASSERT_TRUE(suitetest::closeAsWindowManager(windows[k]));
+            platform::CommandResult result = copies[k].finish(20);
+            EXPECT_EQ(result.exitStatus, 0) << result.err;
+        }
+    }
+
+    std::unique_ptr<Namespaces> spaces;
+    platform::BackgroundCommand copies[2];
+    suitetest::XWindowId windows[2] = {0, 0};
+    int x[2] = {0, 0}, y[2] = {0, 0};
+    suitetest::Image track[2];
+    const char *const names[2] = {"alpha", "beta"};
+};
+
+TEST_F(TwoCopiesTest, JoinOneGameAndListEachOther) {
+    ASSERT_NO_FATAL_FAILURE(startAndPickStart(0, LAPSTER_DATA_DIR));
+    EXPECT_FALSE(showsSecondRow(track[0])) << "alone, the table has one row";
+    ASSERT_NO_FATAL_FAILURE(startAndPickStart(1, LAPSTER_DATA_DIR));
     // Each copy learns of the other's car over the group and lists it.
     for (int k = 0; k < 2; k++) {
         suitetest::Image table = suitetest::waitForPicture(windows[k], showsSecondRow, 20);
         EXPECT_TRUE(showsSecondRow(table)) << names[k] << " does not list the other car";
     }
-    for (int k = 0; k < 2; k++) {
-        ASSERT_TRUE(suitetest::closeAsWindowManager(windows[k]));
-        platform::CommandResult result = copies[k].finish(20);
-        EXPECT_EQ(result.exitStatus, 0) << result.err;
+    closeBoth();
+}
+
+// On a track of one round bend a car stands in its finish window from the
+// start, so the first Start begins the count-down and the second copy joins it.
+TEST_F(TwoCopiesTest, RaceEachOtherToTheFinish) {
+    const std::string data = dataWithout({"ShortTrack.iv"});
+    {
+        std::ofstream round(fs::path(data) / "ShortTrack.iv");
+        round << "#Inventor V2.0 ascii\nSeparator { Sky { } Curve { radius 1.4 angle 1 } }\n";
     }
+    ASSERT_NO_FATAL_FAILURE(startAndPickStart(0, data));
+    ASSERT_NO_FATAL_FAILURE(startAndPickStart(1, data));
+    ASSERT_TRUE(suitetest::waitUntil([&] { return showsSecondRow(suitetest::grabWindow(windows[0])) &&
+                                                  showsSecondRow(suitetest::grabWindow(windows[1])); }, 20))
+        << "the copies do not see each other";
+    // The same throttle for both, three quarters up each window, below the
+    // speed at which the bend throws a car off.
+    for (int k = 0; k < 2; k++)
+        ASSERT_TRUE(suitetest::xdotool({"mousemove", std::to_string(x[k] + 300), std::to_string(y[k] + 100)}));
+    // Fifteen seconds of count-down, then five laps.
+    for (int k = 0; k < 2; k++) {
+        suitetest::Image end = suitetest::waitForPicture(windows[k], bothRowsFinished, 90);
+        EXPECT_TRUE(bothRowsFinished(end)) << names[k] << " does not show both cars finished";
+    }
+    closeBoth();
 }
 
 } // namespace

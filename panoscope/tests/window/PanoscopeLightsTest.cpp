@@ -1,0 +1,156 @@
+// The component's lights and environment file, built in the test process.
+
+#include "testing/InventorTest.h"
+#include "testing/RecordingDialogs.h"
+#include "testing/WindowTest.h"
+
+#include "colour/MyColorEditor.h"
+#include "panoscope/PanoscopeMenus.h"
+#include "panoscope/PsLightData.h"
+#include "panoscope/SoPanoscope.h"
+
+#include <Inventor/Xt/viewers/SoXtFullViewer.h>
+#include <Inventor/manips/SoDirectionalLightManip.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoScale.h>
+#include <Inventor/nodes/SoSelection.h>
+#include <Inventor/nodes/SoSwitch.h>
+#include <Inventor/nodes/SoTranslation.h>
+
+#include <cmath>
+
+namespace {
+
+// The file holds values as text, to a few digits.
+void expectNear(const SbVec3f &got, const SbVec3f &want) {
+    for (int i = 0; i < 3; i++)
+        EXPECT_NEAR(got[i], want[i], 1e-5) << "component " << i;
+}
+
+} // namespace
+
+class PanoscopeLightsTest : public suitetest::WindowTest {
+  protected:
+    void SetUp() override {
+        suitetest::WindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        selection = new SoSelection;
+        selection->ref();
+        viewer = new SoPanoscope(nullptr, nullptr, FALSE, selection, nullptr);
+        viewer->setDialogs(&dialogs);
+    }
+    void TearDown() override {
+        delete viewer;
+        if (selection)
+            selection->unref();
+    }
+    SbBool fileCommand(int mode, const std::string &name) {
+        viewer->setFileMode(mode);
+        return viewer->doFileIO(name.c_str());
+    }
+    SoSwitch *switchOf(int i) { return viewer->getLight(i)->lightSwitch; }
+
+    suitetest::TempDir dir;
+    suitetest::RecordingDialogs dialogs;
+    SoSelection *selection = nullptr;
+    SoPanoscope *viewer = nullptr;
+};
+
+TEST_F(PanoscopeLightsTest, NewLightsShowTheirIconsAtAFortiethOfAnEmptySceneAndSwitchTogether) {
+    for (int id : {PS_DIR_LIGHT, PS_POINT_LIGHT, PS_SPOT_LIGHT})
+        viewer->runCommand(id);
+    ASSERT_EQ(viewer->getNumLights(), 3);
+    EXPECT_NEAR(viewer->getLightManipSize(), 0.025f * std::sqrt(12.0f), 1e-5);
+    const char *names[] = {"Directional ", "Point ", "Spot "};
+    for (int i = 0; i < 3; i++) {
+        PsLightData *d = viewer->getLight(i);
+        EXPECT_STREQ(d->lightName, names[i]);
+        EXPECT_TRUE(d->isManip());
+        EXPECT_NE(d->cascadeButton, nullptr);
+        EXPECT_EQ(d->scaleNode->scaleFactor.getValue()[0], viewer->getLightManipSize());
+    }
+    viewer->runCommand(PS_LIGHTS_OFF);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(switchOf(i)->whichChild.getValue(), SO_SWITCH_NONE);
+    EXPECT_FALSE(viewer->getCurrentViewer()->isHeadlight());
+    viewer->runCommand(PS_LIGHTS_ON);
+    EXPECT_EQ(switchOf(1)->whichChild.getValue(), SO_SWITCH_ALL);
+    EXPECT_TRUE(viewer->getCurrentViewer()->isHeadlight());
+
+    viewer->runCommand(PS_HIDE_ICONS);
+    for (int i = 0; i < 3; i++)
+        EXPECT_FALSE(viewer->getLight(i)->isManip());
+    viewer->removeLight(viewer->getLight(1));
+    EXPECT_EQ(viewer->getNumLights(), 2);
+    EXPECT_EQ(viewer->getLightGroup()->getNumChildren(), 2);
+}
+
+TEST_F(PanoscopeLightsTest, ColourEditingFoldsTheIntensityIntoTheColour) {
+    viewer->runCommand(PS_POINT_LIGHT);
+    PsLightData *d = viewer->getLight(0);
+    d->lightNode->color.setValue(1, 0, 0);
+    d->lightNode->intensity = 0.5f;
+    viewer->editLightColor(d);
+    EXPECT_EQ(d->lightNode->color.getValue(), SbColor(0.5f, 0, 0));
+    EXPECT_EQ(d->lightNode->intensity.getValue(), 1.0f);
+    EXPECT_TRUE(d->colorEditor->isAttached());
+}
+
+TEST_F(PanoscopeLightsTest, EnvironmentRoundTripKeepsLightsIconsAndTheHeadlight) {
+    viewer->runCommand(PS_DIR_LIGHT);
+    viewer->runCommand(PS_POINT_LIGHT);
+    viewer->runCommand(PS_SPOT_LIGHT);
+    viewer->editLight(viewer->getLight(1), FALSE);
+    viewer->editLight(viewer->getLight(2), FALSE);
+    viewer->turnLightOnOff(viewer->getLight(2), FALSE);
+    SbVec3f direction = static_cast<SoDirectionalLight *>(viewer->getLight(0)->lightNode)->direction.getValue();
+    SbVec3f place = viewer->getLight(0)->translationNode->translation.getValue();
+    SoDirectionalLight *headlight = viewer->getCurrentViewer()->getHeadlight();
+    headlight->intensity = 0.3f;
+
+    std::string name = dir.file("view.env");
+    ASSERT_TRUE(fileCommand(PS_SAVE_ENV, name));
+    // Reading it twice leaves the same lights, not twice as many.
+    for (int pass = 0; pass < 2; pass++) {
+        headlight->intensity = 1.0f;
+        ASSERT_TRUE(fileCommand(PS_READ_ENV, name));
+        ASSERT_EQ(viewer->getNumLights(), 3);
+        EXPECT_EQ(viewer->getLightGroup()->getNumChildren(), 3);
+        EXPECT_TRUE(viewer->getLight(0)->isManip());
+        EXPECT_FALSE(viewer->getLight(1)->isManip());
+        EXPECT_EQ(switchOf(2)->whichChild.getValue(), SO_SWITCH_NONE);
+        expectNear(static_cast<SoDirectionalLight *>(viewer->getLight(0)->lightNode)->direction.getValue(),
+                   direction);
+        expectNear(viewer->getLight(0)->translationNode->translation.getValue(), place);
+        EXPECT_TRUE(viewer->getCurrentViewer()->isHeadlight());
+        EXPECT_FLOAT_EQ(viewer->getCurrentViewer()->getHeadlight()->intensity.getValue(), 0.3f);
+    }
+
+    // Saved with the headlight off, read back off.
+    viewer->getCurrentViewer()->setHeadlight(FALSE);
+    ASSERT_TRUE(fileCommand(PS_SAVE_ENV, name));
+    viewer->getCurrentViewer()->setHeadlight(TRUE);
+    ASSERT_TRUE(fileCommand(PS_READ_ENV, name));
+    EXPECT_FALSE(viewer->getCurrentViewer()->isHeadlight());
+}
+
+TEST_F(PanoscopeLightsTest, ARefusedOrForeignEnvironmentChangesNothing) {
+    viewer->runCommand(PS_POINT_LIGHT);
+    SoGroup *lights = viewer->getLightGroup();
+    std::string header = "#Inventor V2.1 ascii\nLabel { label \"SoPanoscope Environment v3.0\" }\n";
+    std::string refused = dir.write("nan.env", header + "PerspectiveCamera { position nan 0 0 }\n");
+    fileCommand(PS_READ_ENV, refused);
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    std::string foreign = dir.write("foreign.env", "#Inventor V2.1 ascii\nLabel { label \"another\" }\n");
+    EXPECT_TRUE(fileCommand(PS_READ_ENV, foreign));
+    EXPECT_EQ(viewer->getLightGroup(), lights);
+    EXPECT_EQ(viewer->getNumLights(), 1);
+    EXPECT_TRUE(viewer->getCurrentViewer()->isHeadlight());
+
+    // A file of only the label turns the headlight off and keeps the lights.
+    ASSERT_TRUE(fileCommand(PS_READ_ENV, dir.write("label.env", header)));
+    EXPECT_FALSE(viewer->getCurrentViewer()->isHeadlight());
+    EXPECT_EQ(viewer->getNumLights(), 1);
+}

@@ -1,0 +1,78 @@
+#include "game/Options.h"
+
+#include "game/HighScore.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <pwd.h>
+#include <unistd.h>
+
+bool parseArgs(int argc, char **argv, Options &options) {
+    options = Options();
+    options.gameSeed = long(time(nullptr));
+    optind = 0; // 0 starts glibc's getopt afresh, also after an earlier parse
+    opterr = 1;
+    int c;
+    while ((c = getopt(argc, argv, "acdhl:n:qr:R")) != -1) {
+        switch (c) {
+        case 'a':
+            options.airplaneMode = 1;
+            break;
+        case 'c':
+            options.skipAnimation = 1;
+            break;
+        case 'd':
+            options.darkMode = 1;
+            break;
+        case 'l': {
+            // The tunnel divides by the level, and the time bonus grows with it.
+            const long level = atol(optarg);
+            options.startLevel = int(level < 1 ? 1 : level > 50 ? 50 : level);
+            break;
+        }
+        case 'n':
+            options.playerName = optarg;
+            if (options.playerName.size() > HighScore::maxNameLength)
+                options.playerName.resize(HighScore::maxNameLength);
+            break;
+        case 'q':
+            options.soundOn = 0;
+            break;
+        case 'r':
+            options.gameSeed = atol(optarg);
+            break;
+        case 'R':
+            options.printSeed = 1;
+            break;
+        default:
+            return false;
+        }
+    }
+    return optind >= argc;
+}
+
+void printUsage(FILE *out, const char *program) {
+    // The options as getopt takes them: airplane mode is -a.
+    fprintf(out, "Usage: %s [-acdhqR] [-l N] [-n name] [-r N]\n", program);
+    fprintf(out, "\t-a      Use airplane-style motion (move mouse down to go up)\n"
+                 "\t-c      Skip initial animation sequence\n"
+                 "\t-d      Fly in the dark - scores are doubled\n"
+                 "\t-h      Help - prints this message\n"
+                 "\t-l N    Start at level N (1 to 50)\n"
+                 "\t-n name Set player name\n"
+                 "\t-q      Don't play game sounds\n"
+                 "\t-r N    Use N to seed the random number generator\n"
+                 "\t-R      Print the seed used for the random number generator\n");
+}
+
+std::string defaultPlayerName() {
+    const char *login = getlogin();
+    if (login == nullptr || login[0] == '\0') {
+        const struct passwd *pw = getpwuid(getuid());
+        login = pw ? pw->pw_name : nullptr;
+    }
+    std::string name = login && login[0] ? login : "player";
+    if (name.size() > HighScore::maxNameLength)
+        name.resize(HighScore::maxNameLength);
+    return name;
+}

@@ -1,0 +1,174 @@
+// Voidrunner under X, driven with the real pointer: the start screen's
+// Start button starts a game, the ship flies the first level (the test's
+// autopilot moves the pointer, the first button is held down) into the
+// chamber; a game whose energy runs out ends with the score table.
+//
+// The game runs in this process, so the test can see its state and steer.
+
+// GoogleTest before the X headers, whose macros (None, Bool) it cannot take.
+#include "testing/InventorTest.h"
+#include "testing/ProgramRun.h"
+#include "testing/WindowGrab.h"
+#include "testing/WindowTest.h"
+
+#include "game/Game.h"
+#include "game/HighScore.h"
+#include "game/Panel.h"
+#include "game/Scene.h"
+#include "game/Setup.h"
+#include "game/Ship.h"
+#include "main/RenderAreaView.h"
+#include "main/VRRenderArea.h"
+#include "main/XStuff.h"
+#include "tests/Autopilot.h"
+
+#include <Inventor/Xt/SoXt.h>
+#include <Inventor/fields/SoMFString.h>
+#include <Inventor/nodes/SoCallback.h>
+#include <Inventor/nodes/SoSwitch.h>
+#include <Inventor/sensors/SoAlarmSensor.h>
+#include <Inventor/sensors/SoTimerSensor.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using suitetest::processEventsUntil;
+
+// The real window, except that quitting is only counted.
+class TestView : public RenderAreaView {
+  public:
+    using RenderAreaView::RenderAreaView;
+    void quit() override { quits++; }
+    int quits = 0;
+};
+
+VRRenderArea *area = nullptr;
+TestView *view = nullptr;
+suitetest::TempDir *scoreFolder = nullptr;
+
+class VoidrunnerWindowTest : public suitetest::WindowTest {
+  protected:
+    void SetUp() override {
+        suitetest::WindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_EQ(chdir(VOIDRUNNER_DATA_DIR), 0);
+        if (area == nullptr) {
+            scoreFolder = new suitetest::TempDir;
+            setenv("XDG_DATA_HOME", scoreFolder->path().c_str(), 1);
+            Setup::init();
+            area = new VRRenderArea(topLevel);
+            view = new TestView(area);
+            Options o;
+            o.gameSeed = 5;
+            o.soundOn = 0;
+            o.skipAnimation = 1;
+            o.playerName = "flyer";
+            srand48(o.gameSeed);
+            Game::setUp(o, view);
+            area->showGame(topLevel);
+        }
+        // The speed test after the first frame shows the start screen.
+        ASSERT_TRUE(processEventsUntil([] { return area->getSceneGraph() == Setup::root || Game::mainGraph; }, 30))
+            << "no start screen after the first frame";
+        // Back to the start screen from wherever the test before left the game.
+        if (Game::frameTimer)
+            Game::frameTimer->unschedule();
+        if (Game::levelAlarm)
+            Game::levelAlarm->unschedule();
+        Setup::restart();
+        area->setSceneGraph(Setup::getGraph());
+        window = area->windowId();
+    }
+    void TearDown() override {
+        if (steering)
+            steering->unschedule();
+        suitetest::xdotool({"mouseup", "1"});
+    }
+
+    // Presses and releases the first button over window pixel (x, y from the top).
+    void clickAt(int x, int y) {
+        int ox, oy, w, h;
+        ASSERT_TRUE(suitetest::windowOrigin(window, ox, oy, w, h));
+        suitetest::xdotool({"mousemove", std::to_string(ox + x), std::to_string(oy + y)});
+        suitetest::xdotool({"click", "1"});
+    }
+    // The start screen's Start button lies 106 units below its centre
+    // (2.25 pixels a unit).
+    void startAGame() {
+        clickAt(450, 360 + 238);
+        ASSERT_TRUE(processEventsUntil([] { return Game::flying(); }, 30)) << "Start did not start a game";
+    }
+    static void steer(void *, SoSensor *) {
+        if (Game::flying())
+            XStuff::movePointer(autopilotCursor(SbVec2s(450, 360)));
+    }
+    suitetest::Image picture() { return suitetest::grabWindow(window); }
+
+    suitetest::XWindowId window = 0;
+    SoTimerSensor *steering = nullptr;
+};
+
+TEST_F(VoidrunnerWindowTest, FliesTheFirstLevelIntoTheChamberAndQuits) {
+    const suitetest::Image startScreen = picture();
+    ASSERT_TRUE(suitetest::showsMoreThanBackground(startScreen));
+    startAGame();
+    EXPECT_EQ(Panel::level, 1);
+    ASSERT_TRUE(processEventsUntil([&] { return picture().pixels != startScreen.pixels; }, 10));
+    EXPECT_TRUE(suitetest::showsMoreThanBackground(picture())) << "the tunnel is drawn";
+
+    steering = new SoTimerSensor(steer, nullptr);
+    steering->setInterval(SbTime(1.0 / 30));
+    steering->schedule();
+    suitetest::xdotool({"mousedown", "1"});
+    ASSERT_TRUE(processEventsUntil([] { return Ship::speed > 0.5f; }, 10)) << "the held button does not speed up";
+    // 1000 units at up to 60 units a second.
+    ASSERT_TRUE(processEventsUntil([] { return !Game::flying(); }, 60)) << "the flight did not end";
+    suitetest::xdotool({"mouseup", "1"});
+    EXPECT_GT(Panel::getEnergy(), 0) << "the game ended instead of the level";
+    EXPECT_EQ(Game::currentLevel, 2);
+    ASSERT_TRUE(processEventsUntil([] {
+        SoSwitch *chamber = static_cast<SoSwitch *>(Scene::find("VRChamberSwitch"));
+        return chamber->whichChild.getValue() == SO_SWITCH_ALL;
+    }, 10)) << "no chamber after the level";
+    const suitetest::Image chamber = picture();
+    EXPECT_TRUE(suitetest::showsMoreThanBackground(chamber));
+
+    suitetest::xdotool({"key", "q"});
+    EXPECT_TRUE(processEventsUntil([] { return view->quits == 1; }, 10)) << "q did not quit";
+}
+
+TEST_F(VoidrunnerWindowTest, AGameThatRunsOutOfEnergyShowsTheScoreTable) {
+    startAGame();
+    Panel::setScore(4242);
+    Panel::setEnergy(0.0001f);
+    suitetest::xdotool({"mousedown", "1"}); // accelerating uses the last of it
+    ASSERT_TRUE(processEventsUntil([] { return area->getSceneGraph() == Setup::root; }, 20))
+        << "the game did not end";
+    suitetest::xdotool({"mouseup", "1"});
+    SoSwitch *table = static_cast<SoSwitch *>(Scene::find("SetupHighScoreSwitch"));
+    EXPECT_EQ(table->whichChild.getValue(), SO_SWITCH_ALL);
+    const SoMFString &names = *static_cast<SoMFString *>(Scene::find("SetupHighScoreNames")->getField("string"));
+    const SoMFString &points = *static_cast<SoMFString *>(Scene::find("SetupHighScores")->getField("string"));
+    bool listed = false;
+    for (int i = 1; i < names.getNum() && i < points.getNum(); i++)
+        listed = listed || (names[i] == "flyer" && points[i] == "4242");
+    EXPECT_TRUE(listed) << "the game is not in the table";
+    ASSERT_TRUE(processEventsUntil([&] { return suitetest::showsMoreThanBackground(picture()); }, 10));
+    // The table was saved where the next run reads it.
+    const std::string saved = HighScore::defaultFileName();
+    HighScore::init(saved.c_str());
+    bool stored = false;
+    for (int i = 0; i < HighScore::getNumScores(); i++) {
+        const char *name;
+        int level, score;
+        HighScore::getScore(i, name, level, score);
+        stored = stored || (std::string(name) == "flyer" && score == 4242);
+    }
+    EXPECT_TRUE(stored) << saved;
+}
+
+} // namespace
