@@ -75,9 +75,9 @@ function(suite_program target)
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/launch.sh DESTINATION ${SUITE_INSTALL_LIBEXEC})
 endfunction()
 
-# suite_tests(<target> SOURCES ... LIBRARIES ... [WINDOW] [NO_VALGRIND])
+# suite_tests(<target> SOURCES ... LIBRARIES ... [WINDOW [SERIAL]] [NO_VALGRIND])
 # A GoogleTest executable registered with CTest. WINDOW tests need the X
-# display that test.sh provides and take turns on it.
+# display that test.sh provides and take turns on it; SERIAL ones run alone.
 # With SUITE_VALGRIND, every headless test program is also run whole under
 # Valgrind's memcheck, in SUITE_VALGRIND_SHARDS parts that run side by side
 # (label "valgrind"), so it finds the overruns, underruns and new/delete
@@ -93,7 +93,7 @@ function(suite_tests target)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "WINDOW;NO_VALGRIND" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(T "WINDOW;SERIAL;NO_VALGRIND" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   suite_sanitizer_support(${target})
   target_link_libraries(${target} PRIVATE suite_options suite_testing ${T_LIBRARIES} GTest::gtest GTest::gtest_main)
@@ -101,8 +101,14 @@ function(suite_tests target)
     # Motif has to load before Xt, whose vendor shell it replaces; a test
     # that calls no Motif function itself must not lose it to --as-needed.
     target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+    # SERIAL: games that play in real time against the clock run with
+    # nothing else beside them, so a busy machine cannot make them lose.
+    set(serial FALSE)
+    if(T_SERIAL)
+      set(serial TRUE)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-      PROPERTIES RESOURCE_LOCK xdisplay LABELS window TIMEOUT 300)
+      PROPERTIES RESOURCE_LOCK xdisplay LABELS window TIMEOUT 300 RUN_SERIAL ${serial})
     return()
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS headless TIMEOUT 300)
