@@ -213,9 +213,11 @@ TEST_F(TwoCopiesTest, RaceEachOtherToTheFinish) {
     // speed at which the bend throws a car off.
     for (int k = 0; k < 2; k++)
         ASSERT_TRUE(suitetest::xdotool({"mousemove", std::to_string(x[k] + 300), std::to_string(y[k] + 100)}));
-    // Fifteen seconds of count-down, then five laps.
+    // Fifteen seconds of count-down, then five laps: about half a minute,
+    // but the race runs in game time, which a slow machine draws in fewer
+    // frames, so the bound is generous. The second copy ends with the first.
     for (int k = 0; k < 2; k++) {
-        suitetest::Image end = suitetest::waitForPicture(windows[k], bothRowsFinished, 90);
+        suitetest::Image end = suitetest::waitForPicture(windows[k], bothRowsFinished, k == 0 ? 200 : 20);
         EXPECT_TRUE(bothRowsFinished(end)) << names[k] << " does not show both cars finished";
     }
     closeBoth();
