@@ -5,6 +5,7 @@
 #include "platform/SceneReader.h"
 #include "testing/HostileScenes.h"
 #include "testing/RecordingDialogs.h"
+#include "testing/StartFiles.h"
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/nodes/SoCube.h>
@@ -204,38 +205,21 @@ TEST_F(FileCommandsTest, FailedOpenKeepsSceneAndNameAndSaysWhy) {
     }
 }
 
-// A start-up file that is there but does not read must survive a Save of
-// what the user builds next; a name that is not there yet is the file to make.
 TEST_F(FileCommandsTest, StartFileThatFailsToReadIsNotSavedOver) {
-    struct Case {
-        const char *what;
-        std::string name;
-        bool nameKept;
-    } cases[] = {
-        {"missing", dir.file("new.iv"), true},
-        {"half-cut", dir.write("half.iv", "#Inventor V2.1 ascii\nSeparator { RigidStrut { orig"), false},
-        {"not a scene", dir.write("text.iv", "just some words\n"), false},
-        {"folder", dir.file(""), false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string before = c.nameKept ? "" : suitetest::readFile(c.name);
+    suitetest::StartFileProgram program;
+    program.halfCutScene = "#Inventor V2.1 ascii\nSeparator { RigidStrut { orig";
+    program.savedMark = "ProbeLink";
+    program.start = [&](const std::string &name) {
         dialogs.shown.clear();
         testing::internal::CaptureStderr();
-        commands->startWith({c.name});
+        commands->startWith({name});
         testing::internal::GetCapturedStderr();
         EXPECT_TRUE(world->isSceneEmpty());
-
-        fillScene();
-        commands->fileSave();
-        if (c.nameKept) {
-            EXPECT_TRUE(dialogs.shown.empty());
-            EXPECT_NE(suitetest::readFile(c.name).find("ProbeLink"), std::string::npos);
-        } else {
-            EXPECT_EQ(dialogs.shown, std::vector<std::string>{"File Dialog"}) << "Save asks for a name";
-            EXPECT_EQ(suitetest::readFile(c.name), before);
-        }
-    }
+        EXPECT_TRUE(dialogs.shown.empty()) << "a start-up file is refused without a dialog";
+    };
+    program.build = [&] { fillScene(); };
+    program.save = [&] { commands->fileSave(); };
+    suitetest::expectStartFilesNotSavedOver(dir, dialogs, program);
 }
 
 TEST_F(FileCommandsTest, OpenReplacesTheSceneAndTakesTheName) {
