@@ -185,13 +185,18 @@ TEST_F(FileCommandsTest, FailedOpenKeepsSceneAndNameAndSaysWhy) {
 
         testing::internal::CaptureStderr();
         commands->openFileSelected(c.name);
-        testing::internal::GetCapturedStderr();
+        const std::string messages = testing::internal::GetCapturedStderr();
 
         ASSERT_EQ(dialogs.errors.size(), 1u);
         EXPECT_EQ(dialogs.errors[0].title, "File Error Dialog");
         ASSERT_EQ(dialogs.errors[0].lines.size(), 2u);
         EXPECT_EQ(dialogs.errors[0].lines[0], "Error reading file: " + c.name);
-        EXPECT_NE(dialogs.errors[0].lines[1].find(c.name), std::string::npos) << dialogs.errors[0].lines[1];
+        const std::string &reason = dialogs.errors[0].lines[1];
+        EXPECT_NE(reason.find(c.name), std::string::npos) << reason;
+        // Standard error says it once too: the file's line, then the reason
+        // unless the toolkit has printed it already.
+        EXPECT_EQ(suitetest::occurrences(messages, " file " + c.name + "\n"), 1) << messages;
+        EXPECT_LE(suitetest::occurrences(messages, reason.substr(c.name.size() + 2)), 1) << messages;
         ASSERT_EQ(world->scene->getNumChildren(), 1);
         EXPECT_EQ(world->scene->getChild(0), piece) << "the scene stays";
         EXPECT_EQ(commands->fileNames, std::vector<std::string>{current}) << "the name stays";
@@ -267,7 +272,11 @@ TEST_F(FileCommandsTest, OpenRefusesHostileFilesAndKeepsTheScene) {
         testing::internal::CaptureStderr();
         commands->openFileSelected(path);
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("\n" + path + ": " + hostile.reason), std::string::npos) << err;
+        const int toolkitSaid = err.find("Inventor read error: ") != std::string::npos;
+        const int programSaid = suitetest::occurrences(err, "\n" + path + ": ");
+        EXPECT_EQ(toolkitSaid + programSaid, 1) << "the reason once: " << err;
+        if (programSaid)
+            EXPECT_NE(err.find("\n" + path + ": " + hostile.reason), std::string::npos) << err;
         ASSERT_EQ(world->scene->getNumChildren(), 1) << "the scene stays";
         EXPECT_EQ(world->scene->getChild(0), before);
     }

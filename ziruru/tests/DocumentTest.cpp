@@ -180,7 +180,9 @@ TEST_F(DocumentTest, failedOpenChangesNothing) {
     dialogs.pendingOk();
     ASSERT_EQ(fileDialogs(), 1);
     const std::string messages = quietly([&] { dialogs.pendingChoice(bad); });
-    EXPECT_NE(messages.find("Error reading file " + bad), std::string::npos) << messages;
+    // Each said once: the toolkit's reason as it reads, then the file's line.
+    EXPECT_EQ(suitetest::occurrences(messages, "Error reading file " + bad + "\n"), 1) << messages;
+    EXPECT_EQ(suitetest::occurrences(messages, "File does not have a valid header string"), 1) << messages;
     EXPECT_EQ(world->getFileName(), mine);
     EXPECT_EQ(world->getCurrentZiruru(), ziruru);
     EXPECT_EQ(world->getScene()->getNumChildren(), 1);
