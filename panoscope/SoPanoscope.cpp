@@ -110,6 +110,10 @@ void SoPanoscope::constructorCommon(SoSelection *sel, const char *envFileName, S
 }
 
 SoPanoscope::~SoPanoscope() {
+    // The toolkit keeps registered widgets until told otherwise; a stale
+    // entry hands a later widget at the same address to this dead component.
+    if (form)
+        unregisterWidget(form);
     for (int i = 0; i < lightList.getLength(); i++)
         deleteLightData(getLight(i));
     lightList.truncate(0);
