@@ -114,6 +114,7 @@ class SoPanoscope : public SoXtComponent {
     void editBackgroundColor();
     MyColorEditor *getBackgroundEditor() const { return backgroundEditor; }
     void print();
+    SoXtPrintDialog *getPrintDialog() const { return printDialog; }
     void showAboutDialog();
 
     // Editors and transform manipulators of the selected objects.

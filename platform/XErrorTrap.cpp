@@ -34,22 +34,14 @@ std::vector<std::string> XErrorTrap::errors() {
 }
 
 int XErrorTrapHandler::handle(Display *d, XErrorEvent *event) {
-    for (XErrorTrap *trap = active; trap; trap = trap->outer) {
-        if (trap->display != d)
-            continue;
-        char text[256] = "";
-        XGetErrorText(d, event->error_code, text, sizeof text);
-        char request[64];
-        snprintf(request, sizeof request, " (request %d.%d)", event->request_code, event->minor_code);
-        trap->caught.push_back(std::string(text) + request);
+    if (!active)
         return 0;
-    }
-    // Another display's error: whatever handled it before.
-    XErrorTrap *outermost = active;
-    while (outermost && outermost->outer)
-        outermost = outermost->outer;
-    XErrorHandler before = outermost ? reinterpret_cast<XErrorHandler>(outermost->previous) : nullptr;
-    return before ? before(d, event) : 0;
+    char text[256] = "";
+    XGetErrorText(d, event->error_code, text, sizeof text);
+    char request[64];
+    snprintf(request, sizeof request, " (request %d.%d)", event->request_code, event->minor_code);
+    active->caught.push_back(std::string(text) + request);
+    return 0;
 }
 
 } // namespace platform

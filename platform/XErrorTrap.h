@@ -4,7 +4,9 @@
 // Xlib's default handler ends the program on any X protocol error. Around
 // work whose failure must not cost the user an unsaved scene (printing,
 // where the server may refuse the GL context or pixmap asked for), a trap
-// takes the errors of its display instead and tells what they were.
+// takes every X error instead and tells what they were: of its display and
+// of any other connection opened meanwhile, as the toolkit's offscreen
+// renderer opens one of its own.
 
 #include <string>
 #include <vector>

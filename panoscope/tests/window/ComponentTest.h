@@ -11,8 +11,21 @@
 #include "panoscope/SoPanoscope.h"
 
 #include <Inventor/nodes/SoSelection.h>
+#include <Xm/Xm.h>
 
 #include <string>
+
+// The text of a Motif label or button.
+inline std::string labelOf(Widget w) {
+    XmString label = nullptr;
+    XtVaGetValues(w, XmNlabelString, &label, NULL);
+    char *text = nullptr;
+    XmStringGetLtoR(label, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &text);
+    std::string s = text ? text : "";
+    XtFree(text);
+    XmStringFree(label);
+    return s;
+}
 
 class PanoscopeComponentTest : public suitetest::WindowTest {
   protected:

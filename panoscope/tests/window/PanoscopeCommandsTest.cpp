@@ -29,17 +29,6 @@ namespace {
 
 const char *const cube = "#Inventor V2.1 ascii\nSeparator { Cube {} }\n";
 
-std::string labelOf(Widget w) {
-    XmString label = nullptr;
-    XtVaGetValues(w, XmNlabelString, &label, NULL);
-    char *text = nullptr;
-    XmStringGetLtoR(label, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &text);
-    std::string s = text ? text : "";
-    XtFree(text);
-    XmStringFree(label);
-    return s;
-}
-
 } // namespace
 
 class PanoscopeCommandsTest : public PanoscopeComponentTest {

@@ -11,6 +11,13 @@
 
 #include "panoscope/PanoscopeMenus.h"
 
+#include <X11/Intrinsic.h>
+#include <Inventor/Xt/SoXtPrintDialog.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+#include <Xm/PushB.h>
+#include <Xm/ToggleB.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -147,4 +154,80 @@ TEST_F(PrintTest, ToFileWritesTheSceneAsPostScriptWithoutTheLightIcons) {
     // The view redraws once the print is done; what it settles on has the icon.
     EXPECT_TRUE(iconShown(suitetest::waitForSettledPicture(view.id))) << "the light icon did not come back";
     program.stop();
+}
+
+namespace {
+
+// The print dialog's widgets in this process. Most have no names; these
+// are found by kind and label: To File is the second toggle of the first
+// row, the file name the widest text field that takes input.
+void collect(Widget w, bool (*kind)(Widget), std::vector<Widget> &out) {
+    if (kind(w) && XtIsManaged(w))
+        out.push_back(w);
+    if (!XtIsComposite(w))
+        return;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, NULL);
+    for (Cardinal i = 0; i < count; i++)
+        if (XtIsManaged(children[i]))
+            collect(children[i], kind, out);
+}
+
+bool isEditableText(Widget w) {
+    if (!XmIsTextField(w) && !XmIsText(w))
+        return false;
+    Boolean editable = False;
+    XtVaGetValues(w, XmNeditable, &editable, NULL);
+    return editable;
+}
+bool isPushButton(Widget w) { return XmIsPushButton(w); }
+
+} // namespace
+
+// Without the direct-context layer (not linked into this test program) the
+// toolkit asks the server for an indirect GL context, which the test
+// server refuses: the refusal is reported and the program goes on.
+TEST_F(PrintTest, AnXErrorWhilePrintingIsReportedAndNotFatal) {
+    ASSERT_TRUE(fileCommand(PS_OPEN, dir.write("cube.iv", "#Inventor V2.1 ascii\nSeparator { Cube {} }\n")));
+    viewer->runCommand(PS_PRINT);
+    ASSERT_NE(viewer->getPrintDialog(), nullptr);
+    Widget dialog = viewer->getPrintDialog()->getWidget();
+    ASSERT_TRUE(suitetest::processEventsUntil([&] { return XtIsRealized(dialog); }));
+    Widget toFile = XtNameToWidget(dialog, "radioToggles.radioButton2");
+    ASSERT_NE(toFile, nullptr);
+    XmToggleButtonSetState(toFile, True, True);
+    std::vector<Widget> buttons, fields;
+    collect(dialog, isPushButton, buttons);
+    Widget printButton = nullptr;
+    for (Widget b : buttons)
+        if (labelOf(b) == "Print")
+            printButton = b;
+    ASSERT_NE(printButton, nullptr);
+    collect(dialog, isEditableText, fields);
+    Widget fileName = nullptr;
+    Dimension widest = 0;
+    for (Widget f : fields) {
+        Dimension width = 0;
+        XtVaGetValues(f, XmNwidth, &width, NULL);
+        if (width > widest) {
+            widest = width;
+            fileName = f;
+        }
+    }
+    ASSERT_NE(fileName, nullptr);
+    std::string output = dir.file("cube.ps");
+    if (XmIsText(fileName))
+        XmTextSetString(fileName, const_cast<char *>(output.c_str()));
+    else
+        XmTextFieldSetString(fileName, const_cast<char *>(output.c_str()));
+    XtCallCallbacks(printButton, XmNactivateCallback, nullptr);
+
+    if (dialogs.errors.empty() && !suitetest::readFile(output).empty())
+        GTEST_SKIP() << "this X server grants indirect GL contexts";
+    ASSERT_FALSE(dialogs.errors.empty()) << "no X error reported";
+    EXPECT_EQ(dialogs.errors[0].title, "Print Error Dialog");
+    EXPECT_NE(dialogs.errors[0].lines[1].find("Bad"), std::string::npos) << dialogs.errors[0].lines[1];
+    // The component goes on and can still save the user's scene.
+    EXPECT_TRUE(fileCommand(PS_SAVE_AS, dir.file("saved.iv")));
 }

@@ -1,5 +1,5 @@
-// The X error trap under the test display: errors of its display are caught
-// and described, the handler before it is back once it ends.
+// The X error trap under the test display: errors are caught and
+// described, the handler before it is back once it ends.
 
 #include "testing/WindowTest.h"
 
@@ -42,6 +42,13 @@ TEST_F(XErrorTrapTest, CatchesItsDisplaysErrorsAndPutsTheHandlerBeforeItBack) {
         EXPECT_EQ(trap.errors().size(), 1u) << "the inner trap took its own";
         badRequest(d);
         EXPECT_EQ(trap.errors().size(), 2u) << "the outer trap is in place again";
+        // A connection of its own, as the toolkit's offscreen renderer opens.
+        Display *other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+        badRequest(other);
+        XSync(other, False);
+        XCloseDisplay(other);
+        EXPECT_EQ(trap.errors().size(), 3u);
     }
     EXPECT_EQ(handledBefore, 0);
     badRequest(d);
