@@ -36,6 +36,10 @@ class AxleLeg : public SoTranslate1Dragger {
     virtual SbBool setUpConnections(SbBool onOff, SbBool doItAlways = FALSE);
 
     static void startCB(void *, SoDragger *dragger);
+    // The translation sensor: the motion matrix made straight from the
+    // translation, without the toolkit's search of fields by name, since
+    // the mechanism moves this dragger on every step.
+    static void translationSensorCB(void *data, SoSensor *sensor);
     static void finishCB(void *, SoDragger *dragger);
 
   protected:
