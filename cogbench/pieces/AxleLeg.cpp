@@ -150,3 +150,8 @@ void AxleLeg::translationSensorCB(void *data, SoSensor *sensor) {
     else
         SoTranslate1Dragger::fieldSensorCB(data, sensor);
 }
+
+void AxleLeg::notify(SoNotList *list) {
+    if (notifications.firstArrival(list))
+        SoTranslate1Dragger::notify(list);
+}

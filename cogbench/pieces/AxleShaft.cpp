@@ -154,3 +154,8 @@ void AxleShaft::translationSensorCB(void *data, SoSensor *sensor) {
     else
         SoTranslate2Dragger::fieldSensorCB(data, sensor);
 }
+
+void AxleShaft::notify(SoNotList *list) {
+    if (notifications.firstArrival(list))
+        SoTranslate2Dragger::notify(list);
+}
