@@ -15,6 +15,7 @@
 #include "platform/SceneClipboard.h"
 #include "platform/ScenePaste.h"
 #include "platform/SceneReader.h"
+#include "platform/XErrorTrap.h"
 
 #include <Inventor/Xt/SoXt.h>
 #include <Inventor/SoLists.h>
@@ -110,6 +111,10 @@ void SoPanoscope::constructorCommon(SoSelection *sel, const char *envFileName, S
 }
 
 SoPanoscope::~SoPanoscope() {
+    // The toolkit keeps registered widgets until told otherwise; a stale
+    // entry hands a later widget at the same address to this dead component.
+    if (form)
+        unregisterWidget(form);
     for (int i = 0; i < lightList.getLength(); i++)
         deleteLightData(getLight(i));
     lightList.truncate(0);
@@ -878,6 +883,11 @@ void SoPanoscope::print() {
 
 void SoPanoscope::beforePrintCallback(void *userData, SoXtPrintDialog *dialog) {
     SoPanoscope *self = static_cast<SoPanoscope *>(userData);
+    // The offscreen rendering may ask the X server for what it refuses (an
+    // indirect GL context, a pixmap too large); that must not end the
+    // program with the user's scene unsaved.
+    self->printErrors.reset(); // a print that never ended; traps end in order
+    self->printErrors.reset(new platform::XErrorTrap(SoXt::getDisplay()));
     self->removeManips();
     self->removeAttachedLightManipGeometry();
     if (self->currentViewerKind == PS_EXAMINER) {
@@ -894,6 +904,20 @@ void SoPanoscope::afterPrintCallback(void *userData, SoXtPrintDialog *) {
     self->addAttachedLightManipGeometry();
     if (self->currentViewerKind == PS_EXAMINER)
         static_cast<SoXtExaminerViewer *>(self->currentViewer)->setFeedbackVisibility(self->savedFeedback);
+    self->reportPrintErrors();
+}
+
+void SoPanoscope::reportPrintErrors() {
+    if (!printErrors)
+        return;
+    std::vector<std::string> errors = printErrors->errors();
+    printErrors.reset();
+    if (errors.empty())
+        return;
+    for (const std::string &error : errors)
+        fprintf(stderr, "Panoscope: the X server refused a request while printing: %s\n", error.c_str());
+    dialogs->showError("Print Error Dialog", {"The X server refused a request while printing:", errors[0],
+                                              "The print may be incomplete."});
 }
 
 void SoPanoscope::showAboutDialog() {

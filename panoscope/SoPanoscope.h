@@ -15,12 +15,14 @@
 
 #include <X11/Intrinsic.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 class CommandDialogs;
 class SceneClipboard;
+class XErrorTrap;
 struct ScenePasteRequest;
 }
 
@@ -112,6 +114,7 @@ class SoPanoscope : public SoXtComponent {
     void editBackgroundColor();
     MyColorEditor *getBackgroundEditor() const { return backgroundEditor; }
     void print();
+    SoXtPrintDialog *getPrintDialog() const { return printDialog; }
     void showAboutDialog();
 
     // Editors and transform manipulators of the selected objects.
@@ -192,6 +195,8 @@ class SoPanoscope : public SoXtComponent {
     MyColorEditor *backgroundEditor = nullptr;
     SbBool ignoreColorCallback = FALSE;
     SoXtPrintDialog *printDialog = nullptr;
+    // Catches X errors from a print's start to its end (see afterPrintCallback).
+    std::unique_ptr<platform::XErrorTrap> printErrors;
     SbBool savedFeedback = FALSE;
     int manipMode = 0;
     PsManipList *manipList = nullptr;
@@ -232,6 +237,7 @@ class SoPanoscope : public SoXtComponent {
     static void backgroundColorCallback(void *userData, const SbColor *color);
     static void beforePrintCallback(void *userData, SoXtPrintDialog *dialog);
     static void afterPrintCallback(void *userData, SoXtPrintDialog *dialog);
+    void reportPrintErrors();
     void addLightMenuEntry(PsLightData *data);
     void createHeadlightEntry();
     void deleteLightData(PsLightData *data);

@@ -140,6 +140,35 @@ XWindowId waitForNewWindow(const std::string &name, const std::vector<XWindowId>
     return 0;
 }
 
+XWindowId waitForMenu(double timeoutSeconds) {
+    Display *d = display();
+    if (!d)
+        return 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    do {
+        Window found = 0;
+        {
+            IgnoreWindowErrors guard(d);
+            Window root, parent, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+                for (unsigned int i = 0; i < count && !found; i++) {
+                    XWindowAttributes attributes;
+                    if (XGetWindowAttributes(d, children[i], &attributes) && attributes.override_redirect &&
+                        attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1)
+                        found = children[i];
+                }
+                if (children)
+                    XFree(children);
+            }
+        }
+        if (found)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return 0;
+}
+
 bool closeAsWindowManager(XWindowId window) {
     Display *d = display();
     if (!d)

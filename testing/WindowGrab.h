@@ -31,6 +31,10 @@ XWindowId waitForWindow(const std::string &name, double timeoutSeconds);
 // The same for a window that is none of `known`: the second copy of a program.
 XWindowId waitForNewWindow(const std::string &name, const std::vector<XWindowId> &known, double timeoutSeconds);
 
+// Waits for a mapped window that the window manager does not manage (a
+// posted pulldown or popup menu) on the root window; 0 when none appears.
+XWindowId waitForMenu(double timeoutSeconds);
+
 // Asks a top-level window to close as a window manager does, with the
 // WM_DELETE_WINDOW message; false when it cannot be sent.
 bool closeAsWindowManager(XWindowId window);

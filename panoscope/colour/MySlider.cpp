@@ -44,6 +44,10 @@ void MySlider::constructorCommon(SbBool buildNow) {
 
 // The event handler goes with the GL widget, which the base class destroys.
 MySlider::~MySlider() {
+    // Registered widgets stay in the toolkit's table until removed, and a
+    // later widget at the same address would be taken for this slider.
+    if (form)
+        unregisterWidget(form);
     delete startCallbacks;
     delete changedCallbacks;
     delete finishCallbacks;

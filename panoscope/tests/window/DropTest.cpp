@@ -4,6 +4,7 @@
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
 #include "testing/WindowGrab.h"
+#include "testing/Waiting.h"
 #include "testing/WindowTest.h"
 #include "panoscope/tests/window/ScreenChecks.h"
 
@@ -12,7 +13,6 @@
 #include <thread>
 
 using pstest::redFraction;
-using pstest::waitFor;
 
 namespace {
 
@@ -56,7 +56,7 @@ class DropTest : public ::testing::Test {
         // The source ends once the drop is over.
         finish = source.finish(15).out;
         auto shows = [&] { return redFraction(suitetest::grabWindow(window)) > 0.1; };
-        bool shown = window && (expectCube ? waitFor(shows, 15) : shows());
+        bool shown = window && (expectCube ? suitetest::waitUntil(shows, 15) : shows());
         EXPECT_TRUE(panoscope.running()) << "Panoscope ended";
         panoscope.stop();
         return shown;

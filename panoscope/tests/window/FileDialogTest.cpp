@@ -5,18 +5,16 @@
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
 #include "testing/WindowGrab.h"
+#include "testing/Waiting.h"
 #include "testing/WindowTest.h"
 #include "panoscope/tests/window/ScreenChecks.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <unistd.h>
 
 #include <Inventor/nodes/SoSeparator.h>
 
 using pstest::redFraction;
-using pstest::waitFor;
 
 namespace {
 
@@ -34,7 +32,8 @@ class FileDialogTest : public ::testing::Test {
     // then waits for the file dialog.
     bool chooseFileItem(int y) {
         suitetest::xdotool({"mousemove", "20", "10", "click", "1"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the pulldown maps
+        if (!suitetest::waitForMenu(15))
+            return false;
         suitetest::xdotool({"mousemove", "40", std::to_string(y), "click", "1"});
         return suitetest::waitForWindow("File Dialog", 15) != 0;
     }
@@ -55,7 +54,7 @@ TEST_F(FileDialogTest, OpenAFileAndSaveItUnderAnotherName) {
     suitetest::xdotool({"mousemove", "260", "250"});
     suitetest::xdotool({"type", "red.iv"});
     suitetest::xdotool({"key", "Return"});
-    EXPECT_TRUE(waitFor([&] { return redFraction(suitetest::grabWindow(window)) > 0.1; }, 15)) << "nothing opened";
+    EXPECT_TRUE(suitetest::waitUntil([&] { return redFraction(suitetest::grabWindow(window)) > 0.1; }, 15)) << "nothing opened";
 
     std::string copy = dir.file("copy.iv");
     // Save As... through its accelerator, with the pointer over the menu bar
@@ -69,7 +68,7 @@ TEST_F(FileDialogTest, OpenAFileAndSaveItUnderAnotherName) {
     suitetest::xdotool({"key", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
     suitetest::xdotool({"type", "copy.iv"});
     suitetest::xdotool({"key", "Return"});
-    EXPECT_TRUE(waitFor([&] { return access(copy.c_str(), F_OK) == 0; }, 15)) << "nothing saved";
+    EXPECT_TRUE(suitetest::waitUntil([&] { return access(copy.c_str(), F_OK) == 0; }, 15)) << "nothing saved";
     EXPECT_TRUE(program.running());
     program.stop();
 

@@ -1,15 +1,12 @@
 // The component built in the test process, its dialogs recorded: the file
 // commands and the menus' states.
 
-#include "testing/InventorTest.h"
-#include "testing/RecordingDialogs.h"
-#include "testing/WindowTest.h"
+#include "panoscope/tests/window/ComponentTest.h"
 
 #include "panoscope/MyDropSite.h"
 #include "colour/MyColorEditor.h"
 #include "panoscope/PanoscopeMenus.h"
 #include "panoscope/PsManipList.h"
-#include "panoscope/SoPanoscope.h"
 #include "platform/SceneReader.h"
 
 #include <Inventor/nodekits/SoNodeKitListPart.h>
@@ -23,7 +20,6 @@
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/SoPath.h>
-#include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/Xt/viewers/SoXtFullViewer.h>
 
@@ -33,39 +29,10 @@ namespace {
 
 const char *const cube = "#Inventor V2.1 ascii\nSeparator { Cube {} }\n";
 
-std::string labelOf(Widget w) {
-    XmString label = nullptr;
-    XtVaGetValues(w, XmNlabelString, &label, NULL);
-    char *text = nullptr;
-    XmStringGetLtoR(label, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &text);
-    std::string s = text ? text : "";
-    XtFree(text);
-    XmStringFree(label);
-    return s;
-}
-
 } // namespace
 
-class PanoscopeCommandsTest : public suitetest::WindowTest {
+class PanoscopeCommandsTest : public PanoscopeComponentTest {
   protected:
-    void SetUp() override {
-        suitetest::WindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        selection = new SoSelection;
-        selection->ref();
-        viewer = new SoPanoscope(nullptr, nullptr, FALSE, selection, nullptr);
-        viewer->setDialogs(&dialogs);
-    }
-    void TearDown() override {
-        delete viewer;
-        if (selection)
-            selection->unref();
-    }
-    SbBool fileCommand(int mode, const std::string &name) {
-        viewer->setFileMode(mode);
-        return viewer->doFileIO(name.c_str());
-    }
     // The saved file, read back.
     SoSeparator *readBack(const std::string &name) {
         std::string error;
@@ -75,11 +42,6 @@ class PanoscopeCommandsTest : public suitetest::WindowTest {
     }
     bool sensitive(int id) { return XtIsSensitive(viewer->menuWidget(id)); }
     bool on(int id) { return XmToggleButtonGadgetGetState(viewer->menuWidget(id)); }
-
-    suitetest::TempDir dir;
-    suitetest::RecordingDialogs dialogs;
-    SoSelection *selection = nullptr;
-    SoPanoscope *viewer = nullptr;
 };
 
 TEST_F(PanoscopeCommandsTest, AFailedOpenKeepsTheSceneAndTheFileName) {
@@ -101,6 +63,17 @@ TEST_F(PanoscopeCommandsTest, AFailedOpenKeepsTheSceneAndTheFileName) {
     // A dialog that hands back no name does nothing.
     EXPECT_FALSE(fileCommand(PS_OPEN, ""));
     EXPECT_EQ(selection->getNumChildren(), 1);
+}
+
+// The toolkit maps registered widgets to their components until told
+// otherwise; a stale entry hands a later widget at the same address to the
+// deleted viewer, and building the next viewer reads its freed name.
+TEST_F(PanoscopeCommandsTest, ADeletedViewerLeavesNoWidgetRegistered) {
+    Widget form = viewer->getWidget();
+    ASSERT_EQ(SoXtComponent::getComponent(form), viewer);
+    delete viewer;
+    viewer = nullptr;
+    EXPECT_EQ(SoXtComponent::getComponent(form), nullptr);
 }
 
 TEST_F(PanoscopeCommandsTest, ImportAddsToTheSceneAndSaveAsWritesItAll) {

@@ -1,20 +1,16 @@
 // The component's lights and environment file, built in the test process.
 
-#include "testing/InventorTest.h"
-#include "testing/RecordingDialogs.h"
-#include "testing/WindowTest.h"
+#include "panoscope/tests/window/ComponentTest.h"
 
 #include "colour/MyColorEditor.h"
 #include "panoscope/PanoscopeMenus.h"
 #include "panoscope/PsLightData.h"
-#include "panoscope/SoPanoscope.h"
 
 #include <Inventor/Xt/viewers/SoXtFullViewer.h>
 #include <Inventor/manips/SoDirectionalLightManip.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoScale.h>
-#include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTranslation.h>
 
@@ -30,32 +26,9 @@ void expectNear(const SbVec3f &got, const SbVec3f &want) {
 
 } // namespace
 
-class PanoscopeLightsTest : public suitetest::WindowTest {
+class PanoscopeLightsTest : public PanoscopeComponentTest {
   protected:
-    void SetUp() override {
-        suitetest::WindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        selection = new SoSelection;
-        selection->ref();
-        viewer = new SoPanoscope(nullptr, nullptr, FALSE, selection, nullptr);
-        viewer->setDialogs(&dialogs);
-    }
-    void TearDown() override {
-        delete viewer;
-        if (selection)
-            selection->unref();
-    }
-    SbBool fileCommand(int mode, const std::string &name) {
-        viewer->setFileMode(mode);
-        return viewer->doFileIO(name.c_str());
-    }
     SoSwitch *switchOf(int i) { return viewer->getLight(i)->lightSwitch; }
-
-    suitetest::TempDir dir;
-    suitetest::RecordingDialogs dialogs;
-    SoSelection *selection = nullptr;
-    SoPanoscope *viewer = nullptr;
 };
 
 TEST_F(PanoscopeLightsTest, NewLightsShowTheirIconsAtAFortiethOfAnEmptySceneAndSwitchTogether) {

@@ -5,21 +5,7 @@
 
 #include "testing/WindowGrab.h"
 
-#include <chrono>
-#include <thread>
-
 namespace pstest {
-
-// Polls the condition until it holds or the time is up.
-template <class Condition> bool waitFor(Condition condition, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
-}
 
 inline bool reddish(uint32_t p) { return ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 60 && (p & 0xff) < 60; }
 

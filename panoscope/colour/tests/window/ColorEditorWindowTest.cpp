@@ -10,6 +10,7 @@
 #include "colour/MyColorPatch.h"
 #include "colour/MyColorSlider.h"
 #include "colour/MyColorWheel.h"
+#include "colour/MySlider.h"
 
 #include <Inventor/Xt/SoXt.h>
 #include <Inventor/nodes/SoMaterial.h>
@@ -21,6 +22,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -381,6 +384,24 @@ TEST_F(ColorEditorWindowTest, APasteFromAnEmptyClipboardChangesNothingAndMayOutl
     editor->paste(now);
     EXPECT_TRUE(suitetest::processEventsUntil([&] { return !editor->isPasting(); }, timeout));
     EXPECT_TRUE(near(material->diffuseColor[0], SbColor(1, 0, 0)));
+}
+
+// The toolkit maps registered widgets to their components until told
+// otherwise; a stale entry hands a later widget at the same address to a
+// component that is gone.
+TEST_F(ColorEditorWindowTest, ADeletedSliderOrEditorLeavesNoWidgetRegistered) {
+    std::unique_ptr<MySlider> slider(new MySlider(topLevel, "lonelySlider", FALSE));
+    openEditor();
+    std::vector<std::pair<Widget, SoXtComponent *>> registered = {{slider->getWidget(), slider.get()},
+                                                                  {editor->getWidget(), editor.get()}};
+    SoXtComponent *inner = editor->getSlider(0);
+    registered.push_back({inner->getWidget(), inner});
+    for (auto &entry : registered)
+        ASSERT_EQ(SoXtComponent::getComponent(entry.first), entry.second);
+    slider.reset();
+    editor.reset();
+    for (auto &entry : registered)
+        EXPECT_EQ(SoXtComponent::getComponent(entry.first), nullptr);
 }
 
 } // namespace
