@@ -23,6 +23,8 @@
 #include <Inventor/projectors/SbPlaneProjector.h>
 #include <Inventor/sensors/SoFieldSensor.h>
 
+#include <cmath>
+
 SO_NODE_SOURCE(LineManip2);
 
 namespace {
@@ -38,6 +40,30 @@ const SbVec3f RING_POINTS[9] = {{1, 0, 0},  {D, D, 0},   {0, 1, 0},  {-D, D, 0},
                                 {-D, -D, 0}, {0, -1, 0}, {D, -D, 0}, {1, 0, 0}};
 
 enum { NO_HILIGHT = -1, VERTEX_MARKER = 0, SEGMENT_MARKER = 1 };
+
+// The toolkit's projectors hand back an undefined point, at times one that
+// is not a number, where the pointer's ray meets no point of their line or
+// plane: a line seen end-on (an Alt drag along the normal a view looks
+// down), a plane seen edge-on. Below this sine of the angle between them a
+// ray is taken to meet nothing; what it would give is far off anyway.
+constexpr float GRAZING = 1e-3f;
+
+bool finite(const SbVec3f &v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// Whether the line shows as a point: it passes through the eye of a
+// perspective view, or runs along the direction of a parallel one.
+bool seenEndOn(const SbLine &line, const SbViewVolume &view) {
+    SbVec3f towards = view.getProjectionType() == SbViewVolume::PERSPECTIVE
+                          ? line.getPosition() - view.getProjectionPoint()
+                          : view.getProjectionDirection();
+    const float length = towards.length();
+    return !(length > 0) || !((towards / length).cross(line.getDirection()).length() >= GRAZING);
+}
+
+// Whether the ray runs along the plane.
+bool grazes(const SbLine &ray, const SbPlane &plane) {
+    return !(std::fabs(ray.getDirection().dot(plane.getNormal())) >= GRAZING);
+}
 
 } // namespace
 
@@ -198,13 +224,17 @@ int LineManip2::whichPart() {
     if (!eventAction || !coord)
         return OTHER;
     const SoPickedPoint *picked = eventAction->getPickedPoint();
-    projectMouse(mousePoint);
+    // Without a point under the pointer nothing can be added or inserted,
+    // though a vertex can still be picked up.
+    const bool onPlane = projectMouse(mousePoint);
     const int n = coord->point.getNum();
     if (n == 0) {
         current_coord = -1;
-        return EMPTY_SPACE;
+        return onPlane ? EMPTY_SPACE : OTHER;
     }
     if (!picked) {
+        if (!onPlane)
+            return OTHER;
         // Ties and a single point add after the last vertex.
         const float toFirst = (mousePoint - coord->point[0]).length();
         const float toLast = (mousePoint - coord->point[n - 1]).length();
@@ -220,7 +250,7 @@ int LineManip2::whichPart() {
         }
     } else if (path->containsNode(lineSet)) {
         const SoDetail *detail = picked->getDetail(lineSet);
-        if (detail && detail->isOfType(SoLineDetail::getClassTypeId())) {
+        if (onPlane && detail && detail->isOfType(SoLineDetail::getClassTypeId())) {
             current_coord = static_cast<const SoLineDetail *>(detail)->getPartIndex();
             return SEGMENT;
         }
@@ -271,7 +301,8 @@ void LineManip2::moveCoord() {
         return;
     updateProjectors(coord->point[current_coord]);
     SbVec3f point;
-    projectMouse(point);
+    if (!projectMouse(point))
+        return; // the vertex stays where it was until the pointer meets the line again
     coord->point.set1Value(current_coord, point);
     hilightVertex(coord->point[current_coord], ACTIVE_COLOUR);
 }
@@ -365,16 +396,38 @@ void LineManip2::updateProjectors(const SbVec3f &point) {
     planeProjector->setPlane(SbPlane(planeProjector->getPlane().getNormal(), point));
 }
 
-void LineManip2::projectMouse(SbVec3f &result) {
+bool LineManip2::projectMouse(SbVec3f &result) {
     // A drag keeps the viewing parameters of its start.
     if (!isGrabbing())
         extractViewingParams(eventAction);
-    SbProjector *projector = planeProjector;
     const SoEvent *event = eventAction ? eventAction->getEvent() : nullptr;
-    if (event && event->wasAltDown())
-        projector = lineProjector;
+    const SbVec2f at = event ? event->getNormalizedPosition(viewportRegion) : SbVec2f(0, 0);
+    const bool alongLine = event && event->wasAltDown();
+    const SbLine &line = lineProjector->getLine();
+    const SbPlane &plane = planeProjector->getPlane();
+    SbLine ray;
+    viewVolume.projectPointToLine(at, ray);
+    if (alongLine ? seenEndOn(line, viewVolume) : grazes(ray, plane))
+        return false;
+    SbProjector *projector = alongLine ? static_cast<SbProjector *>(lineProjector) : planeProjector;
     projector->setViewVolume(viewVolume);
-    result = projector->project(event ? event->getNormalizedPosition(viewportRegion) : SbVec2f(0, 0));
+    const SbVec3f point = projector->project(at);
+    // Only a point on the line is taken, whatever else went wrong; on the
+    // plane only the ray's own meeting point in front of the view (a plane
+    // through the eye meets the rays there, behind it).
+    if (!finite(point))
+        return false;
+    if (alongLine) {
+        if (!((line.getClosestPoint(point) - point).length() <= 1e-3f * (1 + point.length())))
+            return false;
+    } else {
+        SbVec3f hit;
+        if (!plane.intersect(ray, hit) || (hit - ray.getPosition()).dot(ray.getDirection()) < 0 ||
+            !((point - hit).length() <= 1e-3f * (1 + hit.length())))
+            return false;
+    }
+    result = point;
+    return true;
 }
 
 void LineManip2::extractViewingParams(SoHandleEventAction *action) {

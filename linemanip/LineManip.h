@@ -59,7 +59,9 @@ class LineManip2 : public SoSeparator {
     void hilightVertex(const SbVec3f &point, const SbColor &colour);
     void hilightLine(int index, const SbVec3f &mouse, const SbColor &colour);
     void updateProjectors(const SbVec3f &point);
-    void projectMouse(SbVec3f &result);
+    // The point under the pointer on the plane (with Alt, the line) the
+    // vertices move in; false, with result untouched, where there is none.
+    bool projectMouse(SbVec3f &result);
     void extractViewingParams(SoHandleEventAction *action);
     void initHilightStuff();
     static void coordFieldSensorCB(void *data, SoSensor *sensor);

@@ -1,6 +1,8 @@
 #include "PlayClass.h"
 
 #include "platform/Hardware.h"
+#include "platform/SoundFile.h"
+#include "platform/SoundPlayback.h"
 #include "platform/SoundThread.h"
 
 #include <algorithm>
@@ -17,7 +19,6 @@ namespace {
 
 // A port that holds more than this waits before the next pass.
 constexpr int queueLimit = 81920;
-constexpr int playableRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
 
 void waitWhileQueued(platform::AudioPort &port, int limit) {
     while (port.queued() > limit)
@@ -103,11 +104,8 @@ int PlayClass::start() {
     }
     if (!platform::audioHardwarePresent())
         return -1;
-    std::unique_ptr<platform::AudioPort> test = platform::openAudioPort("noname", platform::AudioConfig());
-    if (!test)
+    if (!platform::audioPortFree())
         return -1;
-    test->close();
-    test.reset();
 
     // Claimed before the thread exists, so two quick starts cannot both play.
     int idle = 1;
@@ -201,8 +199,7 @@ int PlayClass::play() {
     int result = -1;
     if (file != AF_NULL_FILEHANDLE) {
         std::unique_ptr<platform::AudioPort> port;
-        platform::AudioConfig config;
-        if (init_audio(file, s, port, config) == 1 && play_audio_samps(file, s, *port, config) == 0)
+        if (init_audio(file, s, port) == 1 && play_audio_samps(file, s, *port) == 0)
             result = 1;
         afCloseFile(file);
         if (port)
@@ -215,8 +212,7 @@ int PlayClass::play() {
     return result;
 }
 
-int PlayClass::init_audio(AFfilehandle file, const Settings &s, std::unique_ptr<platform::AudioPort> &port,
-                          platform::AudioConfig &config) {
+int PlayClass::init_audio(AFfilehandle file, const Settings &s, std::unique_ptr<platform::AudioPort> &port) {
     const char *name = playerName.c_str();
     const char *path = s.filename.c_str();
     channels = afGetChannels(file, AF_DEFAULT_TRACK);
@@ -228,7 +224,7 @@ int PlayClass::init_audio(AFfilehandle file, const Settings &s, std::unique_ptr<
     // Each port plays at its own rate, so the device's rate never needs
     // adjusting, rude or not.
     const int asked = int(fileRate);
-    if (std::find(std::begin(playableRates), std::end(playableRates), asked) != std::end(playableRates)) {
+    if (platform::playableSoundRate(asked)) {
         outputRate = asked;
     } else {
         outputRate = platform::defaultAudioRate;
@@ -253,20 +249,15 @@ int PlayClass::init_audio(AFfilehandle file, const Settings &s, std::unique_ptr<
     if (afGetVirtualFrameSize(file, AF_DEFAULT_TRACK, 1) != bytesPerSample * channels)
         return -1;
 
-    blockFrames = (outputRate + 15) / 20;
+    blockFrames = platform::soundBlockFrames(outputRate);
     blockSamples = channels * blockFrames;
     blockBytes = blockSamples * bytesPerSample;
     secondsPerFrame = 1.0 / outputRate;
     secondsPerBlock = double(blockFrames) / outputRate;
     sampleBuffer.reset(new char[blockBytes]);
 
-    config.sampleWidth = bytesPerSample;
-    config.channels = channels;
-    config.queueSize = 2 * blockSamples;
-    port = platform::openAudioPort(playerName, config);
-    if (!port || !port->setRate(outputRate))
-        return -1;
-    return 1;
+    port = platform::openSoundPort(playerName, outputRate, bytesPerSample, channels);
+    return port ? 1 : -1;
 }
 
 bool PlayClass::applyFades(const Settings &s, double t, double duration, int frames) {
@@ -298,8 +289,7 @@ bool PlayClass::applyFades(const Settings &s, double t, double duration, int fra
     return !silent;
 }
 
-int PlayClass::play_audio_samps(AFfilehandle file, const Settings &s, platform::AudioPort &port,
-                                const platform::AudioConfig &config) {
+int PlayClass::play_audio_samps(AFfilehandle file, const Settings &s, platform::AudioPort &port) {
     const char *name = playerName.c_str();
     const char *path = s.filename.c_str();
     const AFframecount frames = afGetFrameCount(file, AF_DEFAULT_TRACK);
@@ -336,7 +326,6 @@ int PlayClass::play_audio_samps(AFfilehandle file, const Settings &s, platform::
             return false;
         return audible && !stopRequested;
     };
-    (void)config;
 
     for (;;) {
         afSeekFrame(file, AF_DEFAULT_TRACK, 0);

@@ -78,10 +78,8 @@ class PlayClass {
     };
 
     int play();
-    int init_audio(AFfilehandle file, const Settings &settings, std::unique_ptr<platform::AudioPort> &port,
-                   platform::AudioConfig &config);
-    int play_audio_samps(AFfilehandle file, const Settings &settings, platform::AudioPort &port,
-                         const platform::AudioConfig &config);
+    int init_audio(AFfilehandle file, const Settings &settings, std::unique_ptr<platform::AudioPort> &port);
+    int play_audio_samps(AFfilehandle file, const Settings &settings, platform::AudioPort &port);
     // The fades of one block about to be written, t seconds into the play.
     // False once a fade-out has reached silence.
     bool applyFades(const Settings &settings, double t, double duration, int frames);

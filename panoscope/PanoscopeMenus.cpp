@@ -1,115 +1,115 @@
 #include "panoscope/PanoscopeMenus.h"
 
 #include <cstring>
+#include <iterator>
 
+using platform::menu;
 using platform::MenuDef;
 using platform::MenuItemDef;
-using platform::PUSH_BUTTON;
-using platform::RADIO_BUTTON;
-using platform::SEPARATOR;
-using platform::TOGGLE_BUTTON;
+using platform::menuPush;
+using platform::menuRadio;
+using platform::menuSeparator;
+using platform::menuToggle;
 
 namespace {
 
 const MenuItemDef fileItems[] = {
-    {"About...", PS_ABOUT, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"", -1, SEPARATOR, 0, nullptr, nullptr},
-    {"New", PS_NEW, PUSH_BUTTON, 0, "Alt <Key> n", "Alt+n"},
-    {"Open...", PS_OPEN, PUSH_BUTTON, 0, "Alt <Key> o", "Alt+o"},
-    {"Import...", PS_IMPORT, PUSH_BUTTON, 0, "Alt <Key> i", "Alt+i"},
-    {"Save", PS_SAVE, PUSH_BUTTON, 0, "Alt <Key> s", "Alt+s"},
-    {"Save As...", PS_SAVE_AS, PUSH_BUTTON, 0, "Alt Shift <Key> s", "Alt+S"},
-    {"", -1, SEPARATOR, 0, nullptr, nullptr},
-    {"Read Environment...", PS_READ_ENV, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"Save Environment...", PS_SAVE_ENV, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"", -1, SEPARATOR, 0, nullptr, nullptr},
-    {"Print...", PS_PRINT, PUSH_BUTTON, 0, "Alt <Key> p", "Alt+p"},
-    {"Quit", PS_QUIT, PUSH_BUTTON, 0, "Alt <Key> q", "Alt+q"},
+    menuPush("About...", PS_ABOUT),
+    menuSeparator(),
+    menuPush("New", PS_NEW, "Alt <Key> n", "Alt+n"),
+    menuPush("Open...", PS_OPEN, "Alt <Key> o", "Alt+o"),
+    menuPush("Import...", PS_IMPORT, "Alt <Key> i", "Alt+i"),
+    menuPush("Save", PS_SAVE, "Alt <Key> s", "Alt+s"),
+    menuPush("Save As...", PS_SAVE_AS, "Alt Shift <Key> s", "Alt+S"),
+    menuSeparator(),
+    menuPush("Read Environment...", PS_READ_ENV),
+    menuPush("Save Environment...", PS_SAVE_ENV),
+    menuSeparator(),
+    menuPush("Print...", PS_PRINT, "Alt <Key> p", "Alt+p"),
+    menuPush("Quit", PS_QUIT, "Alt <Key> q", "Alt+q"),
 };
 
 const MenuItemDef editItems[] = {
-    {"Pick Parent", PS_PICK_PARENT, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"Pick All", PS_PICK_ALL, PUSH_BUTTON, 0, "Alt <Key> a", "Alt+a"},
-    {"", -1, SEPARATOR, 0, nullptr, nullptr},
-    {"Cut", PS_CUT, PUSH_BUTTON, 0, "Alt <Key> x", "Alt+x"},
-    {"Copy", PS_COPY, PUSH_BUTTON, 0, "Alt <Key> c", "Alt+c"},
-    {"Paste", PS_PASTE, PUSH_BUTTON, 0, "Alt <Key> v", "Alt+v"},
-    {"Delete", PS_DELETE, PUSH_BUTTON, 0, "<Key> BackSpace", nullptr},
+    menuPush("Pick Parent", PS_PICK_PARENT),
+    menuPush("Pick All", PS_PICK_ALL, "Alt <Key> a", "Alt+a"),
+    menuSeparator(),
+    menuPush("Cut", PS_CUT, "Alt <Key> x", "Alt+x"),
+    menuPush("Copy", PS_COPY, "Alt <Key> c", "Alt+c"),
+    menuPush("Paste", PS_PASTE, "Alt <Key> v", "Alt+v"),
+    menuPush("Delete", PS_DELETE, "<Key> BackSpace"),
 };
 
 const MenuItemDef viewingItems[] = {
-    {"Pick/Edit", PS_PICK_EDIT, TOGGLE_BUTTON, 0, nullptr, nullptr},
-    {"", -1, SEPARATOR, 0, nullptr, nullptr},
-    {"Examiner", PS_EXAMINER_VIEWER, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Fly", PS_FLY_VIEWER, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Walk", PS_WALK_VIEWER, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Plane", PS_PLANE_VIEWER, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"", -1, SEPARATOR, 0, nullptr, nullptr},
-    {"View Selection", PS_VIEW_SELECTION, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"Fog", PS_FOG, TOGGLE_BUTTON, 0, nullptr, nullptr},
-    {"Antialiasing", PS_ANTIALIASING, TOGGLE_BUTTON, 0, nullptr, nullptr},
-    {"", -1, SEPARATOR, 0, nullptr, nullptr},
-    {"Screen Door Transparency", PS_SCREEN_DOOR, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Blended Transparency", PS_BLEND, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Delayed Blended Transparency", PS_DELAYED_BLEND, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Sorted Blended Transparency", PS_SORTED_BLEND, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"", -1, SEPARATOR, 0, nullptr, nullptr},
-    {"Edit Background Color...", PS_BACKGROUND_COLOR, PUSH_BUTTON, 0, nullptr, nullptr},
+    menuToggle("Pick/Edit", PS_PICK_EDIT),
+    menuSeparator(),
+    menuRadio("Examiner", PS_EXAMINER_VIEWER),
+    menuRadio("Fly", PS_FLY_VIEWER),
+    menuRadio("Walk", PS_WALK_VIEWER),
+    menuRadio("Plane", PS_PLANE_VIEWER),
+    menuSeparator(),
+    menuPush("View Selection", PS_VIEW_SELECTION),
+    menuToggle("Fog", PS_FOG),
+    menuToggle("Antialiasing", PS_ANTIALIASING),
+    menuSeparator(),
+    menuRadio("Screen Door Transparency", PS_SCREEN_DOOR),
+    menuRadio("Blended Transparency", PS_BLEND),
+    menuRadio("Delayed Blended Transparency", PS_DELAYED_BLEND),
+    menuRadio("Sorted Blended Transparency", PS_SORTED_BLEND),
+    menuSeparator(),
+    menuPush("Edit Background Color...", PS_BACKGROUND_COLOR),
 };
 
 const MenuItemDef selectionItems[] = {
-    {"Single Selection", PS_SINGLE_SELECTION, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Toggle Selection", PS_TOGGLE_SELECTION, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Shift Selection", PS_SHIFT_SELECTION, RADIO_BUTTON, 0, nullptr, nullptr},
+    menuRadio("Single Selection", PS_SINGLE_SELECTION),
+    menuRadio("Toggle Selection", PS_TOGGLE_SELECTION),
+    menuRadio("Shift Selection", PS_SHIFT_SELECTION),
 };
 
 const MenuItemDef editorItems[] = {
-    {"Material Editor...", PS_MATERIAL_EDITOR, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"Color Editor...", PS_COLOR_EDITOR, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"Transform Sliders...", PS_TRANSFORM_SLIDERS, PUSH_BUTTON, 0, nullptr, nullptr},
+    menuPush("Material Editor...", PS_MATERIAL_EDITOR),
+    menuPush("Color Editor...", PS_COLOR_EDITOR),
+    menuPush("Transform Sliders...", PS_TRANSFORM_SLIDERS),
 };
 
 const MenuItemDef manipItems[] = {
-    {"Transformer", PS_TRANSFORMER, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Trackball", PS_TRACKBALL, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"HandleBox", PS_HANDLE_BOX, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Jack", PS_JACK, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Centerball", PS_CENTERBALL, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"TransformBox", PS_TRANSFORM_BOX, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"TabBox", PS_TAB_BOX, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"None", PS_NO_MANIP, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"", -1, SEPARATOR, 0, nullptr, nullptr},
-    {"Replace", PS_REPLACE, TOGGLE_BUTTON, 0, nullptr, nullptr},
+    menuRadio("Transformer", PS_TRANSFORMER),
+    menuRadio("Trackball", PS_TRACKBALL),
+    menuRadio("HandleBox", PS_HANDLE_BOX),
+    menuRadio("Jack", PS_JACK),
+    menuRadio("Centerball", PS_CENTERBALL),
+    menuRadio("TransformBox", PS_TRANSFORM_BOX),
+    menuRadio("TabBox", PS_TAB_BOX),
+    menuRadio("None", PS_NO_MANIP),
+    menuSeparator(),
+    menuToggle("Replace", PS_REPLACE),
 };
 
 const MenuItemDef lightItems[] = {
-    {"Create Dir Light", PS_DIR_LIGHT, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"Create Point Light", PS_POINT_LIGHT, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"Create Spot Light", PS_SPOT_LIGHT, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"", -1, SEPARATOR, 0, nullptr, nullptr},
-    {"Ambient Lighting...", PS_AMBIENT, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"", -1, SEPARATOR, 0, nullptr, nullptr},
-    {"Turn all ON", PS_LIGHTS_ON, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"Turn all OFF", PS_LIGHTS_OFF, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"Show all Icons", PS_SHOW_ICONS, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"Hide all Icons", PS_HIDE_ICONS, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"", -1, SEPARATOR, 0, nullptr, nullptr},
+    menuPush("Create Dir Light", PS_DIR_LIGHT),
+    menuPush("Create Point Light", PS_POINT_LIGHT),
+    menuPush("Create Spot Light", PS_SPOT_LIGHT),
+    menuSeparator(),
+    menuPush("Ambient Lighting...", PS_AMBIENT),
+    menuSeparator(),
+    menuPush("Turn all ON", PS_LIGHTS_ON),
+    menuPush("Turn all OFF", PS_LIGHTS_OFF),
+    menuPush("Show all Icons", PS_SHOW_ICONS),
+    menuPush("Hide all Icons", PS_HIDE_ICONS),
+    menuSeparator(),
 };
-
-template <size_t N> constexpr int count(const MenuItemDef (&)[N]) { return int(N); }
 
 } // namespace
 
 const MenuDef panoscopeMenus[] = {
-    {"File", PS_FILE, fileItems, count(fileItems)},
-    {"Edit", PS_EDIT, editItems, count(editItems)},
-    {"Viewing", PS_VIEWING, viewingItems, count(viewingItems)},
-    {"Selection", PS_SELECTION, selectionItems, count(selectionItems)},
-    {"Editors", PS_EDITORS, editorItems, count(editorItems)},
-    {"Manips", PS_MANIPS, manipItems, count(manipItems)},
-    {"Lights", PS_LIGHTS, lightItems, count(lightItems)},
+    menu("File", PS_FILE, fileItems),
+    menu("Edit", PS_EDIT, editItems),
+    menu("Viewing", PS_VIEWING, viewingItems),
+    menu("Selection", PS_SELECTION, selectionItems),
+    menu("Editors", PS_EDITORS, editorItems),
+    menu("Manips", PS_MANIPS, manipItems),
+    menu("Lights", PS_LIGHTS, lightItems),
 };
-const int panoscopeMenuCount = 7;
+const int panoscopeMenuCount = int(std::size(panoscopeMenus));
 
 bool psItemSensitive(int id, const PsMenuFacts &facts) {
     switch (id) {

@@ -3,7 +3,8 @@
 
 // The programs' menus as data: static tables of menus (label, id, items)
 // and items (label, id, button type, initial state, accelerator and its
-// text). MenuBar.h builds the Motif menu bar from them.
+// text). MenuBar.h builds the Motif menu bar from them. The functions
+// below write one row each, so a table reads as its menu does.
 
 namespace platform {
 
@@ -24,6 +25,26 @@ struct MenuDef {
     const MenuItemDef *items;
     int itemCount;
 };
+
+constexpr MenuItemDef menuPush(const char *label, int id, const char *accelerator = nullptr,
+                               const char *acceleratorText = nullptr) {
+    return {label, id, PUSH_BUTTON, 0, accelerator, acceleratorText};
+}
+
+constexpr MenuItemDef menuToggle(const char *label, int id, int on = 0) {
+    return {label, id, TOGGLE_BUTTON, on, nullptr, nullptr};
+}
+
+constexpr MenuItemDef menuRadio(const char *label, int id, int on = 0) {
+    return {label, id, RADIO_BUTTON, on, nullptr, nullptr};
+}
+
+constexpr MenuItemDef menuSeparator(int id = -1) { return {"", id, SEPARATOR, 0, nullptr, nullptr}; }
+
+// A menu of a whole table of items.
+template <int N> constexpr MenuDef menu(const char *label, int id, const MenuItemDef (&items)[N]) {
+    return {label, id, items, N};
+}
 
 } // namespace platform
 

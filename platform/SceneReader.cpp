@@ -52,6 +52,9 @@ namespace {
 
 thread_local ReadContext *currentContext = nullptr;
 SceneReadPolicy policy;
+// Whether the reason of this thread's last failed read is a toolkit read
+// error the capture below has already written to standard error.
+thread_local bool reasonPrinted = false;
 
 // Streams (standard input, pipes) have no size to trust; past this they are refused.
 constexpr size_t maxStreamBytes = size_t(1) << 30;
@@ -248,7 +251,8 @@ void limitChild(size_t size) {
     std::string reason;
     SoSeparator *all = readScannedBytes(bytes, label, folder, reason);
     if (all == nullptr) {
-        tellParent(messageFd, 'E', reason);
+        // 'P': the child has printed the toolkit's error already.
+        tellParent(messageFd, reasonPrinted ? 'P' : 'E', reason);
         _exit(1);
     }
     all->ref();
@@ -443,8 +447,10 @@ SoSeparator *readIsolated(const std::string &bytes, const std::string &label, co
     }
     if (!status.empty() && status[0] == 'K')
         return readBack(result, error);
-    if (!status.empty() && status[0] == 'E')
+    if (!status.empty() && (status[0] == 'E' || status[0] == 'P')) {
         error = status.substr(1);
+        reasonPrinted = status[0] == 'P';
+    }
     else if (!status.empty() && status[0] == 'M')
         error = "reading it needs more than " + std::to_string(memoryFor(bytes.size()) >> 20) + " MB of memory";
     else if (waited == child && WIFSIGNALED(exitStatus) &&
@@ -463,6 +469,7 @@ SoSeparator *readTopLevel(const std::string &bytes, const std::string &label, co
     std::string reason;
     SoSeparator *all = nullptr;
     bool isolate = policy.alwaysIsolate;
+    reasonPrinted = false;
     if (!isolate) {
         ReadContext context(ReadMode::InProcess);
         context.chain = chain;
@@ -480,8 +487,10 @@ SoSeparator *readTopLevel(const std::string &bytes, const std::string &label, co
         }
         isolate = all == nullptr && context.needsIsolation;
     }
-    if (isolate)
+    if (isolate) {
+        reasonPrinted = false;
         all = readIsolated(bytes, label, folder, chain, reason);
+    }
     if (all == nullptr) {
         error = label + ": " + reason;
         return nullptr;
@@ -553,10 +562,15 @@ SoSeparator *readScannedBytes(const std::string &bytes, const std::string &label
         SoBase *object = nullptr;
         if (!SoDB::read(&in, object)) {
             all->unref();
+            reasonPrinted = false;
             if (context != nullptr && !context->refusal.empty())
                 error = context->refusal;
-            else
-                error = capture.first().empty() ? "not a readable Inventor scene" : capture.first();
+            else if (capture.first().empty())
+                error = "not a readable Inventor scene";
+            else {
+                error = capture.first();
+                reasonPrinted = true;
+            }
             return nullptr;
         }
         if (object == nullptr)
@@ -578,6 +592,7 @@ SoSeparator *readSceneFile(const std::string &fileName, std::string &error, Scen
     SceneFileId id;
     if (couldNotOpen)
         *couldNotOpen = false;
+    reasonPrinted = false;
     if (!loadSceneFile(fileName, bytes, id, reason)) {
         if (couldNotOpen)
             *couldNotOpen = reason.rfind("cannot be opened", 0) == 0;
@@ -593,6 +608,7 @@ SoSeparator *readSceneFile(const std::string &fileName, std::string &error) {
 
 SoSeparator *readSceneStdin(std::string &error) {
     std::string bytes, reason;
+    reasonPrinted = false;
     if (!readAllFrom(0, bytes, maxStreamBytes, reason)) {
         error = "standard input " + reason;
         return nullptr;
@@ -604,6 +620,8 @@ SoSeparator *readSceneBuffer(const void *data, size_t size, const std::string &l
     std::string bytes(static_cast<const char *>(data), size);
     return readTopLevel(bytes, label, "", {}, SceneTop::AsReadAll, error);
 }
+
+bool readReasonPrinted() { return reasonPrinted; }
 
 void setSceneReadPolicy(const SceneReadPolicy &newPolicy) { policy = newPolicy; }
 

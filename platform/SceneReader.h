@@ -48,6 +48,12 @@ enum class SceneTop {
 // given, tells a file that could not be opened from one that was refused.
 SoSeparator *readSceneFile(const std::string &fileName, std::string &error, SceneTop top, bool *couldNotOpen = nullptr);
 
+// Whether the reason the last failed read on this thread gave has already
+// been written to standard error: a toolkit read error is, as it occurs,
+// with where it occurred. A caller that prints reasons leaves that one
+// out, so that nothing is said twice; other reasons only it can print.
+bool readReasonPrinted();
+
 // How reads are guarded; the defaults suit every program.
 struct SceneReadPolicy {
     bool alwaysIsolate = false; // read every scene in a child, not only those the scan asks for

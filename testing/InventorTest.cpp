@@ -83,6 +83,14 @@ std::string readFile(const std::string &path) {
     return s.str();
 }
 
+int occurrences(const std::string &text, const std::string &part) {
+    int n = 0;
+    if (!part.empty())
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            n++;
+    return n;
+}
+
 std::string collapseSpaces(const std::string &text) {
     std::string out;
     bool blank = false;

@@ -49,6 +49,10 @@ std::string readFile(const std::string &path);
 // "origin 1 2 0" whatever the writer's tabs and line breaks.
 std::string collapseSpaces(const std::string &text);
 
+// How often part stands in text (overlapping counts): for messages that
+// must be said exactly once.
+int occurrences(const std::string &text, const std::string &part);
+
 } // namespace suitetest
 
 #endif

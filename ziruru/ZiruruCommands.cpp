@@ -87,7 +87,9 @@ SoSeparator *ZiruruCommands::readScene(const std::string &given, bool quiet) {
     if (!scene) {
         // The document keeps its scene and its name, so a later Save cannot
         // overwrite the file that failed to read with the old scene.
-        fprintf(stderr, "Error reading file %s\n%s\n", name.c_str(), reason.c_str());
+        fprintf(stderr, "Error reading file %s\n", name.c_str());
+        if (!platform::readReasonPrinted())
+            fprintf(stderr, "%s\n", reason.c_str());
         return nullptr;
     }
     world.setFileName(name);

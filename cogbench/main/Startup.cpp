@@ -141,7 +141,8 @@ SoSeparator *readSceneFiles(int count, const char *const *names, std::string *wh
     fprintf(stderr, "Reading file(s)...\n");
 
     // Through the guarded reader: a file it refuses gets a line naming it
-    // and what is wrong after the usual message, and the scene read so
+    // and what is wrong after the usual message (a toolkit read error is on
+    // standard error already, where it occurred), and the scene read so
     // far is dropped. One file gives what the toolkit's read-everything call
     // would; several give their top-level nodes in order.
     SoSeparator *scene = nullptr;
@@ -157,7 +158,8 @@ SoSeparator *readSceneFiles(int count, const char *const *names, std::string *wh
                 fprintf(stderr, "Error opening file %s\n", names[i]);
             } else {
                 fprintf(stderr, "Error reading file %s\n", names[i]);
-                fprintf(stderr, "%s\n", reason.c_str());
+                if (!platform::readReasonPrinted())
+                    fprintf(stderr, "%s\n", reason.c_str());
             }
             if (scene)
                 scene->unref();

@@ -5,6 +5,7 @@
 #include "platform/SceneReader.h"
 #include "testing/HostileScenes.h"
 #include "testing/RecordingDialogs.h"
+#include "testing/StartFiles.h"
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/nodes/SoCube.h>
@@ -184,13 +185,18 @@ TEST_F(FileCommandsTest, FailedOpenKeepsSceneAndNameAndSaysWhy) {
 
         testing::internal::CaptureStderr();
         commands->openFileSelected(c.name);
-        testing::internal::GetCapturedStderr();
+        const std::string messages = testing::internal::GetCapturedStderr();
 
         ASSERT_EQ(dialogs.errors.size(), 1u);
         EXPECT_EQ(dialogs.errors[0].title, "File Error Dialog");
         ASSERT_EQ(dialogs.errors[0].lines.size(), 2u);
         EXPECT_EQ(dialogs.errors[0].lines[0], "Error reading file: " + c.name);
-        EXPECT_NE(dialogs.errors[0].lines[1].find(c.name), std::string::npos) << dialogs.errors[0].lines[1];
+        const std::string &reason = dialogs.errors[0].lines[1];
+        EXPECT_NE(reason.find(c.name), std::string::npos) << reason;
+        // Standard error says it once too: the file's line, then the reason
+        // unless the toolkit has printed it already.
+        EXPECT_EQ(suitetest::occurrences(messages, " file " + c.name + "\n"), 1) << messages;
+        EXPECT_LE(suitetest::occurrences(messages, reason.substr(c.name.size() + 2)), 1) << messages;
         ASSERT_EQ(world->scene->getNumChildren(), 1);
         EXPECT_EQ(world->scene->getChild(0), piece) << "the scene stays";
         EXPECT_EQ(commands->fileNames, std::vector<std::string>{current}) << "the name stays";
@@ -204,38 +210,21 @@ TEST_F(FileCommandsTest, FailedOpenKeepsSceneAndNameAndSaysWhy) {
     }
 }
 
-// A start-up file that is there but does not read must survive a Save of
-// what the user builds next; a name that is not there yet is the file to make.
 TEST_F(FileCommandsTest, StartFileThatFailsToReadIsNotSavedOver) {
-    struct Case {
-        const char *what;
-        std::string name;
-        bool nameKept;
-    } cases[] = {
-        {"missing", dir.file("new.iv"), true},
-        {"half-cut", dir.write("half.iv", "#Inventor V2.1 ascii\nSeparator { RigidStrut { orig"), false},
-        {"not a scene", dir.write("text.iv", "just some words\n"), false},
-        {"folder", dir.file(""), false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string before = c.nameKept ? "" : suitetest::readFile(c.name);
+    suitetest::StartFileProgram program;
+    program.halfCutScene = "#Inventor V2.1 ascii\nSeparator { RigidStrut { orig";
+    program.savedMark = "ProbeLink";
+    program.start = [&](const std::string &name) {
         dialogs.shown.clear();
         testing::internal::CaptureStderr();
-        commands->startWith({c.name});
+        commands->startWith({name});
         testing::internal::GetCapturedStderr();
         EXPECT_TRUE(world->isSceneEmpty());
-
-        fillScene();
-        commands->fileSave();
-        if (c.nameKept) {
-            EXPECT_TRUE(dialogs.shown.empty());
-            EXPECT_NE(suitetest::readFile(c.name).find("ProbeLink"), std::string::npos);
-        } else {
-            EXPECT_EQ(dialogs.shown, std::vector<std::string>{"File Dialog"}) << "Save asks for a name";
-            EXPECT_EQ(suitetest::readFile(c.name), before);
-        }
-    }
+        EXPECT_TRUE(dialogs.shown.empty()) << "a start-up file is refused without a dialog";
+    };
+    program.build = [&] { fillScene(); };
+    program.save = [&] { commands->fileSave(); };
+    suitetest::expectStartFilesNotSavedOver(dir, dialogs, program);
 }
 
 TEST_F(FileCommandsTest, OpenReplacesTheSceneAndTakesTheName) {
@@ -283,7 +272,11 @@ TEST_F(FileCommandsTest, OpenRefusesHostileFilesAndKeepsTheScene) {
         testing::internal::CaptureStderr();
         commands->openFileSelected(path);
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("\n" + path + ": " + hostile.reason), std::string::npos) << err;
+        const int toolkitSaid = err.find("Inventor read error: ") != std::string::npos;
+        const int programSaid = suitetest::occurrences(err, "\n" + path + ": ");
+        EXPECT_EQ(toolkitSaid + programSaid, 1) << "the reason once: " << err;
+        if (programSaid)
+            EXPECT_NE(err.find("\n" + path + ": " + hostile.reason), std::string::npos) << err;
         ASSERT_EQ(world->scene->getNumChildren(), 1) << "the scene stays";
         EXPECT_EQ(world->scene->getChild(0), before);
     }

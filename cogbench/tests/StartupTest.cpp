@@ -117,21 +117,26 @@ TEST_F(SceneFilesTest, FailuresNameTheFileAndDropEverything) {
     std::string bad = dir.write("bad.iv", "#Inventor V2.0 ascii\nCube { width }\n");
     std::string junk = dir.write("junk.iv", "this is not a scene\n");
     std::string missing = dir.file("missing.iv");
+    // Each message once: the toolkit's reason is on standard error as it
+    // reads, and is not repeated after the program's own line.
     struct Case {
         std::vector<std::string> files;
         std::string message;
+        std::string reason;
     } cases[] = {
-        {{missing}, "Error opening file " + missing + "\n"},
-        {{bad}, "Error reading file " + bad + "\n"},
-        {{junk}, "Error reading file " + junk + "\n"},
-        {{good, missing}, "Error opening file " + missing + "\n"},
-        {{good, bad}, "Error reading file " + bad + "\n"},
+        {{missing}, "Error opening file " + missing + "\n", ""},
+        {{bad}, "Error reading file " + bad + "\n", "Couldn't read value for field \"width\""},
+        {{junk}, "Error reading file " + junk + "\n", "File does not have a valid header string"},
+        {{good, missing}, "Error opening file " + missing + "\n", ""},
+        {{good, bad}, "Error reading file " + bad + "\n", "Couldn't read value for field \"width\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(read(c.files), nullptr);
         EXPECT_EQ(messages.rfind("Reading file(s)...\n", 0), 0u) << messages;
-        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+        EXPECT_EQ(suitetest::occurrences(messages, c.message), 1) << messages;
+        if (!c.reason.empty())
+            EXPECT_EQ(suitetest::occurrences(messages, c.reason), 1) << messages;
     }
 }
 
@@ -144,9 +149,14 @@ TEST_F(SceneFilesTest, HostileFilesAreRefusedWithTheirReasonAndNothingIsWritten)
         std::string path = dir.write(hostile.fileName, hostile.bytes);
         for (const std::vector<std::string> &files : {std::vector<std::string>{path}, {good, path}}) {
             EXPECT_EQ(read(files), nullptr);
-            EXPECT_NE(messages.find("Error reading file " + path + "\n" + path + ": " + hostile.reason),
-                      std::string::npos)
-                << messages;
+            EXPECT_EQ(suitetest::occurrences(messages, "Error reading file " + path + "\n"), 1) << messages;
+            // The reason once: after the file's line, or as the toolkit's own
+            // error where it occurred.
+            const int toolkitSaid = messages.find("Inventor read error: ") != std::string::npos;
+            const int programSaid = suitetest::occurrences(messages, "\n" + path + ": ");
+            EXPECT_EQ(toolkitSaid + programSaid, 1) << messages;
+            if (programSaid)
+                EXPECT_NE(messages.find(path + ": " + hostile.reason), std::string::npos) << messages;
         }
     }
     size_t entries = 0;

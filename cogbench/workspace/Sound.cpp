@@ -1,15 +1,12 @@
 #include "workspace/Sound.h"
 
 #include "platform/Hardware.h"
-#include "platform/SoundFile.h"
 #include "platform/SoundThread.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 const char *const Sound::names[5] = {"readyToConnect", "connected", "readyToDisconnect", "disconnected", "bell"};
@@ -18,13 +15,6 @@ const char *const Sound::fileNames[5] = {"sounds/click2.aiff", "sounds/click3.ai
 
 int Sound::hasAudio = 0;
 int Sound::doAudio = 1;
-
-SoundData::~SoundData() {
-    if (port)
-        port->close();
-    if (audioFile != AF_NULL_FILEHANDLE)
-        afCloseFile(audioFile);
-}
 
 // Sound threads need no reaping, so unlike a process per sound no signal
 // handling is set up here.
@@ -50,15 +40,12 @@ void Sound::initiate(Effect e, float duration, const char *file, float speed) {
     if (platform::soundThreadsRunning() >= platform::maxSoundThreads)
         return;
     // No port free means the sound is dropped, silently.
-    std::unique_ptr<platform::AudioPort> test = platform::openAudioPort("noname", platform::AudioConfig());
-    if (!test)
+    if (!platform::audioPortFree())
         return;
-    test->close();
-    test.reset();
 
     SoundData *data = new SoundData;
     data->effect = e;
-    data->fileName = file;
+    data->path = file;
     data->duration = duration;
     data->speed = playbackSpeed(speed);
 
@@ -83,72 +70,37 @@ float Sound::playbackSpeed(float requested) {
 
 void Sound::setUpToPlay(void *arg) {
     SoundData *data = static_cast<SoundData *>(arg);
-    bool played = false;
-    data->audioFile = platform::openSoundFile(data->fileName);
-    if (data->audioFile != AF_NULL_FILEHANDLE) {
-        data->channels = afGetChannels(data->audioFile, AF_DEFAULT_TRACK);
-        played = (data->channels == 1 || data->channels == 2) && setRate(data) && setSampleWordSize(data) && play(data);
-    }
-    if (!played)
-        fprintf(stderr, "Sound::play: problem with file \"%s\".\n", data->fileName.c_str());
+    if (!platform::openSoundStream(*data, true) || !play(data))
+        fprintf(stderr, "Sound::play: problem with file \"%s\".\n", data->path.c_str());
     delete data;
 }
 
-SbBool Sound::setRate(SoundData *data) {
-    const int rate = int(afGetRate(data->audioFile, AF_DEFAULT_TRACK));
-    if (!platform::playableSoundRate(rate)) {
-        fprintf(stderr, "Sound::getRate: unknown frame rate in \"%s\".\n", data->fileName.c_str());
-        return FALSE;
-    }
-    // The rate goes to this sound's own port when it opens.
-    data->rate = rate;
-    return TRUE;
-}
-
-SbBool Sound::setSampleWordSize(SoundData *data) {
-    int width = 0;
-    data->sampleWidth = data->bytesPerSample = platform::prepareSoundSamples(data->audioFile, data->channels, width);
-    if (width > 24)
-        fprintf(stderr, "Sound::setSampleWordSize: can't play %d-bit samples for \"%s\".\n", width,
-                data->fileName.c_str());
-    return data->bytesPerSample > 0;
-}
-
 SbBool Sound::play(SoundData *data) {
-    data->framesPerBlock = (data->rate + 15) / 20;
-    data->samplesPerBlock = data->framesPerBlock * data->channels;
-    data->portConfig.sampleWidth = data->sampleWidth;
-    data->portConfig.channels = data->channels;
-    data->portConfig.queueSize = 2 * data->samplesPerBlock;
-    data->port = platform::openAudioPort(names[data->effect], data->portConfig);
-    if (!data->port || !data->port->setRate(data->rate))
+    if (!platform::openStreamPort(*data, names[data->effect]))
         return FALSE;
     playSamples(data);
-    afCloseFile(data->audioFile);
-    data->audioFile = AF_NULL_FILEHANDLE;
-    data->port->close(); // plays out what is queued
-    data->port.reset();
+    data->close(); // plays out what is queued
     return TRUE;
 }
 
 void Sound::playSamples(SoundData *data) {
     const int channels = data->channels;
-    const size_t frameBytes = size_t(data->bytesPerSample) * channels;
+    const size_t frameBytes = data->frameBytes();
     const float speed = data->speed;
     const double stretch = 1.0 / speed;
-    std::vector<unsigned char> in(size_t(data->framesPerBlock) * frameBytes);
+    std::vector<unsigned char> in(size_t(data->blockFrames) * frameBytes);
     // Resampling picks whole frames, so the channels of a stereo file stay apart.
-    const int outCapacity = speed == 1 ? 0 : int(std::floor(stretch * data->framesPerBlock));
+    const int outCapacity = speed == 1 ? 0 : int(std::floor(stretch * data->blockFrames));
     std::vector<unsigned char> out(size_t(outCapacity) * frameBytes);
 
-    const AFframecount frames = afGetFrameCount(data->audioFile, AF_DEFAULT_TRACK);
+    const AFframecount frames = afGetFrameCount(data->file, AF_DEFAULT_TRACK);
     const float secondsPerFrame = float(1.0 / data->rate);
     float elapsed = 0;
     do {
-        afSeekFrame(data->audioFile, AF_DEFAULT_TRACK, 0);
+        afSeekFrame(data->file, AF_DEFAULT_TRACK, 0);
         AFframecount read = 0;
         while (read < frames) {
-            const int n = afReadFrames(data->audioFile, AF_DEFAULT_TRACK, in.data(), data->framesPerBlock);
+            const int n = afReadFrames(data->file, AF_DEFAULT_TRACK, in.data(), data->blockFrames);
             if (n <= 0)
                 break; // the file holds fewer frames than it says
             read += n;

@@ -7,13 +7,9 @@
 // audio port and ends; the caller never waits. Without audio hardware, or
 // with sound off, requests are dropped silently.
 
-#include "platform/AudioPort.h"
+#include "platform/SoundPlayback.h"
 
 #include <Inventor/SbBasic.h>
-#include <audiofile.h>
-
-#include <memory>
-#include <string>
 
 struct SoundData;
 
@@ -52,29 +48,16 @@ class Sound {
 
   private:
     static void setUpToPlay(void *data);
-    static SbBool setRate(SoundData *data);
-    static SbBool setSampleWordSize(SoundData *data);
     static SbBool play(SoundData *data);
     static void playSamples(SoundData *data);
 };
 
-// One playing sound: made by the requester, owned and deleted by its thread.
-struct SoundData {
+// One playing sound: made by the requester, owned and deleted by its
+// thread. Its path is a copy: a bell's name may change or go while it rings.
+struct SoundData : platform::SoundStream {
     Sound::Effect effect = Sound::readyToConnect;
-    std::string fileName; // a copy: a bell's name may change or go while it rings
-    AFfilehandle audioFile = AF_NULL_FILEHANDLE;
-    std::unique_ptr<platform::AudioPort> port;
-    platform::AudioConfig portConfig;
     float duration = 0; // seconds to keep playing; 0 plays the file once
     float speed = 1;
-    int rate = 0;
-    int sampleWidth = 0; // the port's sample width: 1, 2 or 4 bytes
-    int bytesPerSample = 0;
-    int channels = 0;
-    int framesPerBlock = 0;
-    int samplesPerBlock = 0;
-
-    ~SoundData();
 };
 
 #endif

@@ -61,6 +61,9 @@ class GameState {
     SbTime lastFrameTime = SbTime::zero();
     SbTime lastBroadcastTime;
     SbTime raceStart = SbTime::zero();
+    // This copy's player began the count-down it follows; false once the
+    // start came from a peer. It decides whose cars take the grid first.
+    bool ownCountDown = false;
     float countdownLength = 45;
     int carNumber = -1;
     Network *network = nullptr;

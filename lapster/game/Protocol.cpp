@@ -173,8 +173,18 @@ void processRaceStartPacket(const RaceStartInfo &m, GameState *game) {
     if (!validTime(m.startTime) || m.startTime == SbTime::zero())
         return;
     const int mode = game->mode();
-    if (mode == startScreens || (mode == countDown && game->raceStart < m.startTime))
+    if (mode == startScreens)
         return;
+    if (mode == countDown && game->raceStart < m.startTime) {
+        // A peer began a count-down of its own without knowing of this
+        // one: tell it the earlier start, or the two race apart.
+        sendRaceStart(game);
+        return;
+    }
+    // The start this copy already counts down to: its grid stands.
+    if (mode == countDown && game->raceStart == m.startTime)
+        return;
+    game->ownCountDown = false;
     game->setMode(countDown);
     game->track->clearStartingPositions();
     game->raceStart = m.startTime;

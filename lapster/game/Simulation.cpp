@@ -34,6 +34,18 @@ void sendCollision(GameState *game, Car *car, const SbTime &gameNow, float side)
     game->network->send(collision);
 }
 
+// A car hit by another begins its crash, and the group hears of it; false
+// when it cannot crash now.
+bool crashInCollision(GameState *game, Car *car, const SbTime &gameNow, float side) {
+    if (car->crashing)
+        return false;
+    car->beginCrash(gameNow, car->basePosition, game->track, 1, side);
+    if (!car->crashing)
+        return false;
+    sendCollision(game, car, gameNow, side);
+    return true;
+}
+
 void setIntField(const char *name, int value) {
     if (SoSFInt32 *field = GameState::globalField<SoSFInt32>(name))
         if (field->getValue() != value)
@@ -42,6 +54,7 @@ void setIntField(const char *name, int value) {
 
 void startCountDown(GameState *game, const SbTime &gameNow) {
     game->setMode(countDown);
+    game->ownCountDown = true;
     game->track->clearStartingPositions();
     game->raceStart = gameNow + SbTime(double(game->countdownLength));
     RaceStartInfo start;
@@ -94,20 +107,21 @@ void simulateFrame(GameState *game) {
         }
         int otherIndex;
         float side;
+        bool told = false;
         if (checkCollision(car, game, otherIndex, side)) {
             Car *other = game->car(otherIndex);
-            if (!other->crashing) {
-                sendCollision(game, other, gameNow, -side);
-                other->beginCrash(gameNow, other->basePosition, track, 1, -side);
-            }
-            if (!car->crashing) {
-                sendCollision(game, car, gameNow, side);
-                car->beginCrash(gameNow, car->basePosition, track, 1, side);
-            }
-            game->lastBroadcastTime = now;
-        } else if (broadcastDue) {
-            car->broadcastPosition(game->network);
+            // Only a touch that begins a crash is told. Cars that cannot
+            // crash (on the grid, or crashing already) touch without a word
+            // and go on telling where they are, or their peers would take
+            // them for gone.
+            const bool otherCrashes = crashInCollision(game, other, gameNow, -side);
+            const bool carCrashes = crashInCollision(game, car, gameNow, side);
+            told = otherCrashes || carCrashes;
+            if (told)
+                game->lastBroadcastTime = now;
         }
+        if (!told && broadcastDue)
+            car->broadcastPosition(game->network);
     }
 
     Car *player = game->playerCar;
@@ -188,8 +202,15 @@ void scoreFinishers(GameState *game) {
 
 void assignStartingPositions(GameState *game) {
     game->sortCars();
-    for (int i = 0; i < game->carCount(); i++)
-        game->car(i)->getStartingPosition(game->track);
+    // Every copy deals the slots of all cars but drives only its own to
+    // theirs, so the copies must deal alike or two cars share a slot. The
+    // cars of the copy that began the count-down stood at the line first
+    // and take the front slots; a copy that took the start from a peer
+    // queues its own cars behind the others.
+    for (const bool own : {game->ownCountDown, !game->ownCountDown})
+        for (int i = 0; i < game->carCount(); i++)
+            if (game->car(i)->isThisHosts() == own)
+                game->car(i)->getStartingPosition(game->track);
 }
 
 int trivialReject(const SbVec3f &p) { return std::fabs(p[0]) > 24 || std::fabs(p[1]) > 25 || std::fabs(p[2]) > 36; }

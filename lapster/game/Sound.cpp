@@ -1,15 +1,11 @@
 #include "game/Sound.h"
 
 #include "platform/Hardware.h"
-#include "platform/SoundFile.h"
 #include "platform/SoundPlayback.h"
 #include "platform/SoundThread.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <thread>
 #include <vector>
 
 int Sound::hasAudio = 0;
@@ -22,15 +18,6 @@ namespace {
 std::shared_ptr<ContinuousControl> continuousSounds[Sound::maxContinuous];
 
 } // namespace
-
-SoundData::~SoundData() {
-    if (port)
-        port->close();
-    if (file != AF_NULL_FILEHANDLE)
-        afCloseFile(file);
-    if (control)
-        control->ended = true;
-}
 
 void Sound::init() {
     // Sound threads need no reaping and no shared arena: the control
@@ -126,13 +113,10 @@ void Sound::endContinuous(int id) {
 }
 
 bool Sound::initiate(SoundData *data) {
-    std::unique_ptr<platform::AudioPort> test = platform::openAudioPort("noname", platform::AudioConfig());
-    if (!test) {
+    if (!platform::audioPortFree()) {
         fprintf(stderr, "No audio ports.  Can't play sound.\n");
         return false;
     }
-    test->close();
-    test.reset();
     switch (platform::startSoundThread(setUpToPlay, data)) {
     case platform::SoundThreadStart::started:
         return true;
@@ -147,67 +131,26 @@ bool Sound::initiate(SoundData *data) {
 
 void Sound::setUpToPlay(void *arg) {
     SoundData *data = static_cast<SoundData *>(arg);
-    data->file = platform::openSoundFile(data->path);
-    bool played = false;
-    if (data->file != AF_NULL_FILEHANDLE) {
-        data->channels = afGetChannels(data->file, AF_DEFAULT_TRACK);
-        played = (data->channels == 1 || data->channels == 2) && setRate(data) && setSampleWordSize(data) &&
-                 play(data);
-    }
-    if (!played)
+    if (!platform::openSoundStream(*data, true) || !play(data))
         fprintf(stderr, "Sound::play: problem with file \"%s\".\n", data->path.c_str());
     delete data; // marks a continuous sound's slot empty
 }
 
-bool Sound::setRate(SoundData *data) {
-    data->rate = int(afGetRate(data->file, AF_DEFAULT_TRACK));
-    if (!platform::playableSoundRate(data->rate)) {
-        fprintf(stderr, "Sound::getRate: unknown frame rate in \"%s\".\n", data->path.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool Sound::setSampleWordSize(SoundData *data) {
-    int width = 0;
-    data->sampleWidth = data->bytesPerSample = platform::prepareSoundSamples(data->file, data->channels, width);
-    if (width > 24)
-        fprintf(stderr, "Sound::setSampleWordSize: can't play %d-bit samples for \"%s\".\n", width,
-                data->path.c_str());
-    return data->bytesPerSample > 0;
-}
-
 bool Sound::play(SoundData *data) {
-    data->blockFrames = (data->rate + 15) / 20;
-    data->portConfig.sampleWidth = data->sampleWidth;
-    data->portConfig.channels = data->channels;
-    data->portConfig.queueSize = data->blockFrames * 2 * data->channels;
-    // Each sound has a port of its own, so the rate is the port's, not the device's.
-    data->port = platform::openAudioPort(data->name, data->portConfig);
-    if (!data->port || !data->port->setRate(data->rate))
+    if (!platform::openStreamPort(*data, data->name))
         return false;
     platform::sleepSeconds(data->delay);
     if (data->continuous)
         playContinuousSamples(data);
     else
-        playSamples(data);
-    afCloseFile(data->file);
-    data->file = AF_NULL_FILEHANDLE;
-    data->port->close();
-    data->port.reset();
+        platform::playSoundBlocks(*data, data->duration);
+    data->close();
     return true;
 }
 
-void Sound::playSamples(SoundData *data) {
-    platform::playSoundBlocks(data->file, *data->port, data->channels, data->bytesPerSample, data->rate,
-                              data->blockFrames, data->duration);
-}
-
-long Sound::wrapFrame(double &phase, long frames) { return platform::wrapFrame(phase, frames); }
-
 void Sound::playContinuousSamples(SoundData *data) {
     ContinuousControl &control = *data->control;
-    const size_t frameBytes = size_t(data->bytesPerSample) * size_t(data->channels);
+    const size_t frameBytes = data->frameBytes();
     std::vector<unsigned char> sound;
     long frames = 0;
     if (!platform::readWholeSound(data->file, frameBytes, sound, frames)) {
@@ -217,7 +160,7 @@ void Sound::playContinuousSamples(SoundData *data) {
     const int B = data->rate / 20;
     std::vector<unsigned char> out(size_t(B) * frameBytes);
     double phase = 0;
-    float u = 0;
+    data->pitch = 0; // no pitch taken over yet
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(control.mutex, std::defer_lock);
@@ -225,21 +168,21 @@ void Sound::playContinuousSamples(SoundData *data) {
                 // Paused: wait for a resume or the end, as on a held gate.
                 lock.lock();
                 control.changed.wait(lock, [&] { return control.playing || control.pitch < 0; });
-                data->previousPitch = u;
-                u = control.pitch;
+                data->previousPitch = data->pitch;
+                data->pitch = control.pitch;
             } else if (lock.try_lock()) {
                 // Playing never waits: a held lock delays the change by a block.
-                data->previousPitch = u;
-                u = control.pitch;
+                data->previousPitch = data->pitch;
+                data->pitch = control.pitch;
             }
         }
-        if (u < 0)
+        if (data->pitch < 0)
             break;
         if (!doAudio) {
             platform::sleepSeconds(0.1);
             continue;
         }
-        platform::resampleBlock(sound, frames, frameBytes, out.data(), B, phase, data->previousPitch, u);
+        platform::resampleBlock(sound, frames, frameBytes, out.data(), B, phase, data->previousPitch, data->pitch);
         if (!data->port->write(out.data(), B * data->channels))
             break; // the device stopped taking samples
     }

@@ -10,9 +10,7 @@
 // The game thread and a continuous sound's thread share only its control
 // record, which both hold, so neither frees it under the other.
 
-#include "platform/AudioPort.h"
-
-#include <audiofile.h>
+#include "platform/SoundPlayback.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -29,26 +27,7 @@ struct ContinuousControl {
 };
 
 // One sound: made by the requester, owned and deleted by its thread.
-struct SoundData {
-    std::string name; // also the name of its audio port
-    std::string path;
-    int continuous = 0;
-    int id = -1;
-    float previousPitch = 1;
-    float duration = 0; // seconds to keep playing a one-shot file; 0 plays it once
-    float delay = 0;    // seconds to wait before playing
-    std::shared_ptr<ContinuousControl> control;
-    AFfilehandle file = AF_NULL_FILEHANDLE;
-    std::unique_ptr<platform::AudioPort> port;
-    platform::AudioConfig portConfig;
-    int rate = 0;
-    int sampleWidth = 0;
-    int bytesPerSample = 0;
-    int channels = 0;
-    int blockFrames = 0;
-
-    ~SoundData();
-};
+typedef platform::SoundRequest<ContinuousControl> SoundData;
 
 class Sound {
   public:
@@ -69,17 +48,11 @@ class Sound {
 
     // Whether the slot's sound is gone (ended, failed, or never made).
     static bool slotEmpty(int id);
-    // The input frame a continuous sound's resampler takes for a phase,
-    // wrapped into [0, frames) whatever the phase's sign; frames > 0.
-    static long wrapFrame(double &phase, long frames);
 
   private:
     static bool initiate(SoundData *data);
     static void setUpToPlay(void *data);
-    static bool setRate(SoundData *data);
-    static bool setSampleWordSize(SoundData *data);
     static bool play(SoundData *data);
-    static void playSamples(SoundData *data);
     static void playContinuousSamples(SoundData *data);
 };
 

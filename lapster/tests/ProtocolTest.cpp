@@ -119,18 +119,27 @@ TEST_F(ProtocolTest, ACountDownTakesTheEarlierStartAndOnlyACountDownAnswersStart
     EXPECT_EQ(state.mode(), countDown);
     EXPECT_EQ(state.raceStart, SbTime(140.0));
     EXPECT_EQ(mine->gridMode, 1);
+    // The peer that began a later count-down is told the earlier start.
     start.startTime = SbTime(150.0);
     receive(start);
     EXPECT_EQ(state.raceStart, SbTime(140.0)) << "a later start is ignored while counting down";
+    auto told = transport->sentOf(raceStartInfoMessage);
+    ASSERT_EQ(told.size(), 1u);
+    RaceStartInfo answer;
+    ASSERT_TRUE(decode(told[0].data(), told[0].size(), answer));
+    EXPECT_EQ(answer.startTime, SbTime(140.0));
     start.startTime = SbTime(130.0);
     receive(start);
     EXPECT_EQ(state.raceStart, SbTime(130.0));
+    // The same start again leaves the grid as it was dealt.
+    mine->gridSlot = TrackPosition(7.99f, 2);
+    receive(start);
+    EXPECT_TRUE(mine->hasGridSlot()) << "a repeated start dealt the grid anew";
 
     receive(StartQuery());
     auto answers = transport->sentOf(raceStartInfoMessage);
-    ASSERT_EQ(answers.size(), 1u);
-    RaceStartInfo answer;
-    ASSERT_TRUE(decode(answers[0].data(), answers[0].size(), answer));
+    ASSERT_EQ(answers.size(), 2u);
+    ASSERT_TRUE(decode(answers[1].data(), answers[1].size(), answer));
     EXPECT_EQ(answer.startTime, SbTime(130.0));
 
     state.setMode(startScreens);
@@ -194,6 +203,45 @@ TEST_F(ProtocolTest, TwoCarsThatTouchBothCrashToOppositeSides) {
     EXPECT_EQ(second.carAddress, CarPlayer::hostAddr);
     EXPECT_EQ(first.side, -second.side);
     EXPECT_FLOAT_EQ(second.side, -2) << "the other car is on a higher lane";
+}
+
+// Cars that touch where neither can crash say nothing of it and go on
+// telling where they are; a car that fell silent would vanish from its
+// peers' races after two seconds.
+TEST_F(ProtocolTest, CarsThatTouchWithoutCrashingKeepReportingTheirPlace) {
+    const struct {
+        const char *what;
+        bool onTheGrid;
+    } cases[] = {{"side by side on the grid", true}, {"both crashing already", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        transport->sent.clear();
+        RaceCar *mine = addPlayer(9.5f, 2, 1);
+        Car *theirs = addPeerCar(3, 9.5f, 2.5f);
+        ASSERT_NE(theirs, nullptr);
+        for (Car *car : {static_cast<Car *>(mine), theirs}) {
+            car->updatePosition(state.gameTime(), track);
+            if (c.onTheGrid) {
+                car->gridMode = 1;
+                car->gridSlot = car->position;
+            } else {
+                car->beginCrash(state.gameTime(), car->position, track, 1, 2);
+            }
+        }
+        state.setMode(c.onTheGrid ? countDown : racing);
+        state.raceStart = SbTime(now + 100);
+        const double from = now;
+        for (int frame = 1; frame <= 50; frame++)
+            frameAt(from + 0.02 * frame);
+        ASSERT_EQ(mine->crashing, c.onTheGrid ? 0 : 1);
+        EXPECT_TRUE(transport->sentOf(carCollisionMessage).empty());
+        EXPECT_GE(transport->sentOf(carInfoMessage).size(), 10u) << "a second of touching without a word of where";
+        for (Car *car : {static_cast<Car *>(mine), theirs}) {
+            state.removeCar(car);
+            track->removeCar(car);
+            delete car;
+        }
+    }
 }
 
 TEST_F(ProtocolTest, AnExitRemovesThePeersCarButNeverOneOfOurs) {

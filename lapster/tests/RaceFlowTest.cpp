@@ -11,6 +11,7 @@
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoText2.h>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -82,6 +83,57 @@ TEST_F(RaceFlowTest, StandingInTheFinishWindowStartsACountDownThatEndsInARace) {
     EXPECT_EQ(state.mode(), racing);
     EXPECT_EQ(player->gridMode, 0);
 }
+
+// Each copy drives only its own cars to the slots it deals, so two copies
+// that deal in different orders send two cars to one slot. Both cars stand
+// in the finish window of one lane; the one further on would be dealt
+// first, but whose count-down it is decides.
+struct GridCase {
+    const char *what;
+    bool peerStarts;
+    float mine, theirs;
+    int mySlot, theirSlot; // 0 the front slot, 1 the one behind it
+};
+
+void PrintTo(const GridCase &c, std::ostream *os) { *os << c.what; }
+
+class GridDealTest : public RaceFlowTest, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridDealTest, TheCopyThatBeganTheCountDownTakesTheFrontSlotsAndAJoinerQueuesBehind) {
+    const GridCase &c = GetParam();
+    state.countdownLength = 15;
+    RaceCar *mine = addPlayer(c.mine, 2);
+    Car *theirs = addPeerCar(3, c.theirs, 2);
+    ASSERT_NE(theirs, nullptr);
+    // In the world where they stand, as the Start button puts them.
+    for (Car *car : {static_cast<Car *>(mine), theirs})
+        car->updatePosition(state.gameTime(), track);
+    if (c.peerStarts) {
+        RaceStartInfo start;
+        start.startTime = SbTime(now + 15);
+        receive(start);
+    } else {
+        frameAt(now + 0.01);
+    }
+    ASSERT_EQ(state.mode(), countDown);
+    frameAt(now + 0.01);
+    const float front = 8 - 0.01f;
+    EXPECT_FLOAT_EQ(mine->gridSlot.distance, front - 0.3f * float(c.mySlot));
+    EXPECT_FLOAT_EQ(theirs->gridSlot.distance, front - 0.3f * float(c.theirSlot));
+}
+
+INSTANTIATE_TEST_SUITE_P(WhoseCountDown, GridDealTest,
+                         ::testing::Values(GridCase{"ours, our car behind", false, 7.2f, 7.6f, 0, 1},
+                                           GridCase{"ours, our car ahead", false, 7.6f, 7.2f, 0, 1},
+                                           GridCase{"the peer's, our car ahead", true, 7.6f, 7.2f, 1, 0},
+                                           GridCase{"the peer's, our car behind", true, 7.2f, 7.6f, 1, 0}),
+                         [](const ::testing::TestParamInfo<GridCase> &info) {
+                             std::string name;
+                             for (const char *p = info.param.what; *p; p++)
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
+                             return name;
+                         });
 
 TEST_F(RaceFlowTest, AStopAtTheLineDuringARaceStartsNothing) {
     addPlayer(11.5f, 2);

@@ -11,6 +11,8 @@
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoLineSet.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <cmath>
 #include <Inventor/nodes/SoPointSet.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
@@ -312,3 +314,46 @@ TEST_F(LineManipTest, newCoordinatesAreTakenAndCountedAtOnce) {
 }
 
 } // namespace
+
+// Where the pointer's ray meets no point of the line or plane a vertex
+// moves in, nothing moves and nothing is added: the toolkit's projectors
+// answer there with an undefined point, at times one that is not a number.
+TEST_F(LineManipTest, aLineSeenEndOnOrAPlaneSeenEdgeOnMovesNothing) {
+    struct Case {
+        const char *what;
+        bool perspective;
+        SbVec3f eye;
+        SbVec3f vertex;
+        bool alt; // else the plane is seen edge-on
+    } cases[] = {
+        // The spine view looks down the normal; the line through a vertex on
+        // its axis passes through the eye.
+        {"Alt drag in a perspective view down the normal", true, {0, 0, 5}, {0, 0, 0}, true},
+        {"Alt drag in a parallel view down the normal", false, {0.3f, 0.2f, 5}, {0.3f, 0.2f, 0}, true},
+        {"drag in a view along the plane", true, {5, 0, 0}, {0, 0.2f, 0}, false},
+    };
+    SoPerspectiveCamera *perspective = new SoPerspectiveCamera;
+    perspective->heightAngle = 1.04f;
+    perspective->nearDistance = 0.5f;
+    perspective->farDistance = 10;
+    perspective->ref();
+    camera->ref();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SoCamera *now = c.perspective ? static_cast<SoCamera *>(perspective) : camera;
+        root->replaceChild(0, now);
+        now->position = c.eye;
+        now->pointAt(c.vertex);
+        setPoints({c.vertex});
+        EXPECT_TRUE(press(0, 0, c.alt)) << "the vertex at the view's centre is picked";
+        for (float x : {0.01f, 0.2f, -0.5f, 0.0f})
+            move(x, 0.1f, c.alt);
+        release(0, 0.1f);
+        if (!c.alt)
+            click(0.4f, -0.3f); // no vertex added at the eye
+        EXPECT_TRUE(pointsAre({c.vertex}));
+    }
+    root->replaceChild(0, camera);
+    camera->unref();
+    perspective->unref();
+}

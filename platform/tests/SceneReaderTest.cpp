@@ -53,6 +53,33 @@ TEST_F(SceneReaderTest, HostileInputIsRefusedWithItsFileNamed) {
     }
 }
 
+// The toolkit's read errors reach standard error as they occur; only the
+// reasons of the reader's own refusals are left for the caller to print.
+TEST_F(SceneReaderTest, ItSaysWhichReasonsItHasPrinted) {
+    const std::string badField = dir.write("field.iv", header + "Separator { Cube { width } }\n");
+    const std::string hostile = dir.write(suitetest::hostileScenes()[0].fileName, suitetest::hostileScenes()[0].bytes);
+    struct Case {
+        const char *what;
+        std::string path;
+        bool isolate;
+        bool printed;
+    } cases[] = {
+        {"toolkit error", badField, false, true},
+        {"toolkit error in the child", badField, true, true},
+        {"missing file", dir.file("missing.iv"), false, false},
+        {"folder", dir.file(""), false, false},
+        {"refused", hostile, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::setSceneReadPolicy({c.isolate, 2, 0});
+        EXPECT_EQ(read(c.path), nullptr);
+        EXPECT_EQ(platform::readReasonPrinted(), c.printed);
+        const std::string reason = error.substr(error.find(": ") + 2);
+        EXPECT_EQ(messages.find(reason) != std::string::npos, c.printed) << messages;
+    }
+}
+
 TEST_F(SceneReaderTest, TheChildsTimeIsLimited) {
     // Binary data goes to a child; this count of -1 keeps it reading for ever.
     platform::setSceneReadPolicy({false, 0.2, 0});

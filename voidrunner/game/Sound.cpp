@@ -1,14 +1,11 @@
 #include "game/Sound.h"
 
 #include "platform/Hardware.h"
-#include "platform/SoundFile.h"
 #include "platform/SoundPlayback.h"
 #include "platform/SoundThread.h"
 
-#include <chrono>
 #include <cmath>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 int Sound::hasAudio = 0;
@@ -27,15 +24,6 @@ struct Shared {
 Shared *shared = nullptr;
 
 } // namespace
-
-SoundData::~SoundData() {
-    if (port)
-        port->close();
-    if (file != AF_NULL_FILEHANDLE)
-        afCloseFile(file);
-    if (control)
-        control->ended = true;
-}
 
 void Sound::init() {
     if (shared == nullptr)
@@ -114,52 +102,32 @@ void Sound::endContinuous(int id) {
 }
 
 bool Sound::initiate(SoundData *data) {
-    if (platform::soundThreadsRunning() >= platform::maxSoundThreads)
+    if (platform::soundThreadsRunning() >= platform::maxSoundThreads || !platform::audioPortFree())
         return false;
-    std::unique_ptr<platform::AudioPort> test = platform::openAudioPort("noname", platform::AudioConfig());
-    if (!test)
-        return false;
-    test->close();
-    test.reset();
     return platform::startSoundThread(setUpToPlay, data) == platform::SoundThreadStart::started;
 }
 
 void Sound::setUpToPlay(void *arg) {
     SoundData *data = static_cast<SoundData *>(arg);
-    data->file = platform::openSoundFile(data->path);
-    if (data->file != AF_NULL_FILEHANDLE) {
-        data->channels = afGetChannels(data->file, AF_DEFAULT_TRACK);
-        data->rate = int(afGetRate(data->file, AF_DEFAULT_TRACK));
-        int width = 0;
-        if ((data->channels == 1 || data->channels == 2) && platform::playableSoundRate(data->rate)) {
-            data->sampleWidth = data->bytesPerSample = platform::prepareSoundSamples(data->file, data->channels, width);
-            if (data->bytesPerSample > 0)
-                play(data);
-        }
-    }
+    if (platform::openSoundStream(*data, false))
+        play(data);
     delete data; // marks a loop's slot empty
 }
 
 bool Sound::play(SoundData *data) {
-    data->blockFrames = (data->rate + 15) / 20;
-    data->portConfig.sampleWidth = data->sampleWidth;
-    data->portConfig.channels = data->channels;
-    data->portConfig.queueSize = data->blockFrames * 2 * data->channels;
-    data->port = platform::openAudioPort(data->name, data->portConfig);
-    if (!data->port || !data->port->setRate(data->rate))
+    if (!platform::openStreamPort(*data, data->name))
         return false;
     platform::sleepSeconds(data->delay);
     if (data->continuous)
         playContinuousSamples(data);
     else
-        platform::playSoundBlocks(data->file, *data->port, data->channels, data->bytesPerSample, data->rate,
-                                  data->blockFrames, data->duration);
-    data->port->close();
+        platform::playSoundBlocks(*data, data->duration);
+    data->close();
     return true;
 }
 
 void Sound::playContinuousSamples(SoundData *data) {
-    const size_t frameBytes = size_t(data->bytesPerSample) * size_t(data->channels);
+    const size_t frameBytes = data->frameBytes();
     std::vector<unsigned char> sound;
     long frames = 0;
     if (!platform::readWholeSound(data->file, frameBytes, sound, frames))

@@ -11,9 +11,7 @@
 // pitch; each loop's record is held by the game's slot and by its thread,
 // so neither frees it under the other.
 
-#include "platform/AudioPort.h"
-
-#include <audiofile.h>
+#include "platform/SoundPlayback.h"
 
 #include <atomic>
 #include <memory>
@@ -26,27 +24,7 @@ struct ContinuousControl {
 };
 
 // One sound: made by the requester, owned and deleted by its thread.
-struct SoundData {
-    std::string name; // also the name of its audio port
-    std::string path;
-    int continuous = 0;
-    int id = -1;
-    float pitch = 1; // the pitch in use by a loop
-    float previousPitch = 1;
-    float duration = 0;
-    float delay = 0;
-    std::shared_ptr<ContinuousControl> control;
-    AFfilehandle file = AF_NULL_FILEHANDLE;
-    std::unique_ptr<platform::AudioPort> port;
-    platform::AudioConfig portConfig;
-    int rate = 0;
-    int sampleWidth = 0;
-    int bytesPerSample = 0;
-    int channels = 0;
-    int blockFrames = 0;
-
-    ~SoundData();
-};
+typedef platform::SoundRequest<ContinuousControl> SoundData;
 
 class Sound {
   public:

@@ -18,6 +18,7 @@
 #include <Xm/ToggleBG.h>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -33,65 +34,65 @@ enum MenuId {
     NUM_MENU_IDS
 };
 
+using platform::menu;
 using platform::MenuDef;
 using platform::MenuItemDef;
-using platform::PUSH_BUTTON;
-using platform::RADIO_BUTTON;
-using platform::SEPARATOR;
-using platform::TOGGLE_BUTTON;
+using platform::menuPush;
+using platform::menuRadio;
+using platform::menuSeparator;
+using platform::menuToggle;
 
 const MenuItemDef FILE_ITEMS[] = {
-    {"New...", FILE_NEW, PUSH_BUTTON, 0, "Alt Shift <Key> n", "Alt+N"},
-    {"Open...", FILE_OPEN, PUSH_BUTTON, 0, "Alt <Key> o", "Alt+o"},
-    {"Save", FILE_SAVE, PUSH_BUTTON, 0, "Alt <Key> s", "Alt+s"},
-    {"Save As...", FILE_SAVE_AS, PUSH_BUTTON, 0, "Alt Shift <Key> s", "Alt+S"},
-    {"Save Standard Inventor...", FILE_SAVE_VANILLA, PUSH_BUTTON, 0, "Alt <Key> v", "Alt+v"},
-    {"Quit", FILE_QUIT, PUSH_BUTTON, 0, "Alt <Key> q", "Alt+q"},
+    menuPush("New...", FILE_NEW, "Alt Shift <Key> n", "Alt+N"),
+    menuPush("Open...", FILE_OPEN, "Alt <Key> o", "Alt+o"),
+    menuPush("Save", FILE_SAVE, "Alt <Key> s", "Alt+s"),
+    menuPush("Save As...", FILE_SAVE_AS, "Alt Shift <Key> s", "Alt+S"),
+    menuPush("Save Standard Inventor...", FILE_SAVE_VANILLA, "Alt <Key> v", "Alt+v"),
+    menuPush("Quit", FILE_QUIT, "Alt <Key> q", "Alt+q"),
 };
 const MenuItemDef EDIT_ITEMS[] = {
-    {"New", EDIT_NEW, PUSH_BUTTON, 0, "Alt <Key> n", "Alt+n"},
-    {"", EDIT_SEPARATOR_1, SEPARATOR, 0, nullptr, nullptr},
-    {"Delete", EDIT_DELETE, PUSH_BUTTON, 0, "Alt <Key> d", "Alt+d"},
-    {"Undelete", EDIT_UNDELETE, PUSH_BUTTON, 0, "Alt <Key> u", "Alt+u"},
-    {"", EDIT_SEPARATOR_2, SEPARATOR, 0, nullptr, nullptr},
-    {"Copy", EDIT_COPY, PUSH_BUTTON, 0, "Alt <Key> c", "Alt+c"},
-    {"CopyAll", EDIT_COPY_ALL, PUSH_BUTTON, 0, "Alt Shift <Key> c", "Alt+C"},
+    menuPush("New", EDIT_NEW, "Alt <Key> n", "Alt+n"),
+    menuSeparator(EDIT_SEPARATOR_1),
+    menuPush("Delete", EDIT_DELETE, "Alt <Key> d", "Alt+d"),
+    menuPush("Undelete", EDIT_UNDELETE, "Alt <Key> u", "Alt+u"),
+    menuSeparator(EDIT_SEPARATOR_2),
+    menuPush("Copy", EDIT_COPY, "Alt <Key> c", "Alt+c"),
+    menuPush("CopyAll", EDIT_COPY_ALL, "Alt Shift <Key> c", "Alt+C"),
 };
 const MenuItemDef PARTS_ITEMS[] = {
-    {"Sides", PARTS_SIDES, TOGGLE_BUTTON, 1, nullptr, nullptr},
-    {"Top Cap", PARTS_TOP_CAP, TOGGLE_BUTTON, 1, nullptr, nullptr},
-    {"Bottom Cap", PARTS_BOTTOM_CAP, TOGGLE_BUTTON, 1, nullptr, nullptr},
+    menuToggle("Sides", PARTS_SIDES, 1),
+    menuToggle("Top Cap", PARTS_TOP_CAP, 1),
+    menuToggle("Bottom Cap", PARTS_BOTTOM_CAP, 1),
 };
 const MenuItemDef STYLE_ITEMS[] = {
-    {"Face Set", STYLE_FACE_SET, RADIO_BUTTON, 1, nullptr, nullptr},
-    {"Triangle Strip Set", STYLE_TRIANGLE_STRIP_SET, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Quad Mesh", STYLE_QUAD_MESH, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Cubic Spline", STYLE_CUBIC_SPLINE, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Cubic Spline To Edge", STYLE_CUBIC_TO_EDGE, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"Bezier", STYLE_BEZIER, RADIO_BUTTON, 0, nullptr, nullptr},
+    menuRadio("Face Set", STYLE_FACE_SET, 1),
+    menuRadio("Triangle Strip Set", STYLE_TRIANGLE_STRIP_SET),
+    menuRadio("Quad Mesh", STYLE_QUAD_MESH),
+    menuRadio("Cubic Spline", STYLE_CUBIC_SPLINE),
+    menuRadio("Cubic Spline To Edge", STYLE_CUBIC_TO_EDGE),
+    menuRadio("Bezier", STYLE_BEZIER),
 };
 const MenuItemDef MANIPS_ITEMS[] = {
-    {"HandleBox", MANIPS_HANDLE_BOX, RADIO_BUTTON, 1, nullptr, nullptr},
-    {"Trackball", MANIPS_TRACKBALL, RADIO_BUTTON, 0, nullptr, nullptr},
-    {"None", MANIPS_NONE, RADIO_BUTTON, 0, nullptr, nullptr},
+    menuRadio("HandleBox", MANIPS_HANDLE_BOX, 1),
+    menuRadio("Trackball", MANIPS_TRACKBALL),
+    menuRadio("None", MANIPS_NONE),
 };
 const MenuItemDef GIZMOS_ITEMS[] = {
-    {"Texture Gizmo", GIZMOS_TEXTURE, PUSH_BUTTON, 0, nullptr, nullptr},
-    {"Surface Gizmo", GIZMOS_SURFACE, PUSH_BUTTON, 0, nullptr, nullptr},
+    menuPush("Texture Gizmo", GIZMOS_TEXTURE),
+    menuPush("Surface Gizmo", GIZMOS_SURFACE),
 };
 const MenuItemDef ABOUT_ITEMS[] = {
-    {"About Ziruru...", ABOUT_ZIRURU, PUSH_BUTTON, 0, "Alt <Key> h", "Alt+h"},
+    menuPush("About Ziruru...", ABOUT_ZIRURU, "Alt <Key> h", "Alt+h"),
 };
 
-#define COUNT(a) int(sizeof(a) / sizeof((a)[0]))
 const MenuDef MENUS[] = {
-    {"File", FILE_MENU, FILE_ITEMS, COUNT(FILE_ITEMS)},
-    {"Edit", EDIT_MENU, EDIT_ITEMS, COUNT(EDIT_ITEMS)},
-    {"Parts", PARTS_MENU, PARTS_ITEMS, COUNT(PARTS_ITEMS)},
-    {"ShapeStyle", STYLE_MENU, STYLE_ITEMS, COUNT(STYLE_ITEMS)},
-    {"Manips", MANIPS_MENU, MANIPS_ITEMS, COUNT(MANIPS_ITEMS)},
-    {"Gizmos", GIZMOS_MENU, GIZMOS_ITEMS, COUNT(GIZMOS_ITEMS)},
-    {"About", ABOUT_MENU, ABOUT_ITEMS, COUNT(ABOUT_ITEMS)},
+    menu("File", FILE_MENU, FILE_ITEMS),
+    menu("Edit", EDIT_MENU, EDIT_ITEMS),
+    menu("Parts", PARTS_MENU, PARTS_ITEMS),
+    menu("ShapeStyle", STYLE_MENU, STYLE_ITEMS),
+    menu("Manips", MANIPS_MENU, MANIPS_ITEMS),
+    menu("Gizmos", GIZMOS_MENU, GIZMOS_ITEMS),
+    menu("About", ABOUT_MENU, ABOUT_ITEMS),
 };
 
 // The shape style of each ShapeStyle item, in the menu's order.
@@ -149,8 +150,8 @@ Widget Interface::build(Widget parent) {
     platform::MenuBarOptions options;
     options.programName = "ziruru";
     options.tearOff = true;
-    return platform::buildMenuBar(parent, MENUS, COUNT(MENUS), NUM_MENU_IDS, menuItems, processTopbarEvent, this,
-                                  options);
+    return platform::buildMenuBar(parent, MENUS, int(std::size(MENUS)), NUM_MENU_IDS, menuItems, processTopbarEvent,
+                                  this, options);
 }
 
 void Interface::setToggle(int id, bool on) {

@@ -1,6 +1,7 @@
 #include "ZiruruTest.h"
 
 #include "testing/RecordingDialogs.h"
+#include "testing/StartFiles.h"
 #include "ziruru/PanelValues.h"
 #include "ziruru/WorldInfo.h"
 #include "ziruru/ZiruruCommands.h"
@@ -179,40 +180,22 @@ TEST_F(DocumentTest, failedOpenChangesNothing) {
     dialogs.pendingOk();
     ASSERT_EQ(fileDialogs(), 1);
     const std::string messages = quietly([&] { dialogs.pendingChoice(bad); });
-    EXPECT_NE(messages.find("Error reading file " + bad), std::string::npos) << messages;
+    // Each said once: the toolkit's reason as it reads, then the file's line.
+    EXPECT_EQ(suitetest::occurrences(messages, "Error reading file " + bad + "\n"), 1) << messages;
+    EXPECT_EQ(suitetest::occurrences(messages, "File does not have a valid header string"), 1) << messages;
     EXPECT_EQ(world->getFileName(), mine);
     EXPECT_EQ(world->getCurrentZiruru(), ziruru);
     EXPECT_EQ(world->getScene()->getNumChildren(), 1);
 }
 
-// A start-up file that is there but does not read must survive a Save of
-// what the user builds next; a name that is not there yet is the file to make.
 TEST_F(DocumentTest, startFileThatFailsToReadIsNotSavedOver) {
-    struct Case {
-        const char *what;
-        std::string name;
-        bool nameKept;
-    } cases[] = {
-        {"missing", dir.file("new.iv"), true},
-        {"half-cut", dir.write("half.iv", "#Inventor V2.1 ascii\nSeparator { GeneralizedCylinder { minNum"), false},
-        {"not a scene", dir.write("text.iv", "just some words\n"), false},
-        {"folder", dir.file(""), false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string before = c.nameKept ? "" : suitetest::readFile(c.name);
-        dialogs.shown.clear();
-        quietly([&] { commands->startWith(c.name); });
-        world->addNewZiruru();
-        quietly([&] { commands->fileSave(); });
-        if (c.nameKept) {
-            EXPECT_EQ(fileDialogs(), 0);
-            EXPECT_NE(suitetest::readFile(c.name).find("GeneralizedCylinder"), std::string::npos);
-        } else {
-            EXPECT_EQ(fileDialogs(), 1) << "Save asks for a name";
-            EXPECT_EQ(suitetest::readFile(c.name), before);
-        }
-    }
+    suitetest::StartFileProgram program;
+    program.halfCutScene = "#Inventor V2.1 ascii\nSeparator { GeneralizedCylinder { minNum";
+    program.savedMark = "GeneralizedCylinder";
+    program.start = [&](const std::string &name) { quietly([&] { commands->startWith(name); }); };
+    program.build = [&] { world->addNewZiruru(); };
+    program.save = [&] { quietly([&] { commands->fileSave(); }); };
+    suitetest::expectStartFilesNotSavedOver(dir, dialogs, program);
 }
 
 TEST_F(DocumentTest, openMakesTheFirstZiruruCurrent) {
