@@ -80,6 +80,20 @@ void switchOffCaching(SoNode *topSeparator) {
     top->pickCulling = SoSeparator::OFF;
 }
 
+SbBool motionForTranslation(const SbMatrix &current, const SbVec3f &translation, SbMatrix &motion) {
+    for (int row = 0; row < 4; row++)
+        for (int column = 0; column < 4; column++) {
+            if (row == 3 && column < 3)
+                continue;
+            if (current[row][column] != (row == column ? 1.0f : 0.0f))
+                return FALSE;
+        }
+    motion = current;
+    for (int i = 0; i < 3; i++)
+        motion[3][i] = translation[i];
+    return TRUE;
+}
+
 void setPartFromResource(SoInteractionKit *kit, const char *part, const char *resourceName) {
     SoNode *node = SoNode::getByName(resourceName);
     if (node)

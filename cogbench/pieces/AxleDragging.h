@@ -45,6 +45,12 @@ void disconnectRangeDisplay(SoNode *transform, SoNode *okSwitch);
 // Draggers are moved all the time: caching and culling would only cost.
 void switchOffCaching(SoNode *topSeparator);
 
+// The motion matrix a translate dragger's sensor makes from its translation
+// field: the current matrix with its translation replaced. Only for a
+// current matrix that is a pure translation, as a translate dragger's is;
+// FALSE otherwise, and the toolkit's own (slower) way must do it.
+SbBool motionForTranslation(const SbMatrix &current, const SbVec3f &translation, SbMatrix &motion);
+
 // Gives a part its resource node as default; a missing name leaves the part.
 void setPartFromResource(SoInteractionKit *kit, const char *part, const char *resourceName);
 

@@ -9,6 +9,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTransform.h>
+#include <Inventor/sensors/SoFieldSensor.h>
 
 #include <cstring>
 
@@ -64,6 +65,7 @@ AxleLeg::AxleLeg() {
     setSwitchValue(getAnyPart("yScaledTranslatorSwitch", TRUE, FALSE, FALSE),
                    AxleDragging::NORMAL_CHILD);
 
+    fieldSensor->setFunction(AxleLeg::translationSensorCB);
     setUpConnections(TRUE, TRUE);
 }
 
@@ -138,4 +140,18 @@ void AxleLeg::finishCB(void *, SoDragger *dragger) {
     AxleLeg *leg = static_cast<AxleLeg *>(dragger);
     AxleDragging::dragFinished(leg->getAnyPart("yScaledTranslatorSwitch", TRUE, FALSE, FALSE),
                                leg->translation);
+}
+
+void AxleLeg::translationSensorCB(void *data, SoSensor *sensor) {
+    AxleLeg *dragger = static_cast<AxleLeg *>(data);
+    SbMatrix motion;
+    if (AxleDragging::motionForTranslation(dragger->getMotionMatrix(), dragger->translation.getValue(), motion))
+        dragger->setMotionMatrix(motion);
+    else
+        SoTranslate1Dragger::fieldSensorCB(data, sensor);
+}
+
+void AxleLeg::notify(SoNotList *list) {
+    if (notifications.firstArrival(list))
+        SoTranslate1Dragger::notify(list);
 }

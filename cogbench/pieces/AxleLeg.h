@@ -5,6 +5,8 @@
 // stretched from the floor (yMin) up to the leg's own position, so the leg
 // always stands on the floor under the axle.
 
+#include "pieces/NotificationFilter.h"
+
 #include <Inventor/draggers/SoTranslate1Dragger.h>
 #include <Inventor/fields/SoSFFloat.h>
 
@@ -34,8 +36,14 @@ class AxleLeg : public SoTranslate1Dragger {
     void setDraggable(SbBool draggable);
 
     virtual SbBool setUpConnections(SbBool onOff, SbBool doItAlways = FALSE);
+    // Passes each change on once, however many paths bring it here.
+    virtual void notify(SoNotList *list);
 
     static void startCB(void *, SoDragger *dragger);
+    // The translation sensor: the motion matrix made straight from the
+    // translation, without the toolkit's search of fields by name, since
+    // the mechanism moves this dragger on every step.
+    static void translationSensorCB(void *data, SoSensor *sensor);
     static void finishCB(void *, SoDragger *dragger);
 
   protected:
@@ -43,6 +51,7 @@ class AxleLeg : public SoTranslate1Dragger {
     virtual void setDefaultOnNonWritingFields();
 
   private:
+    NotificationFilter notifications;
     SoCalculator *heightCalculator; // the y of the leg's position
     EncloseEngine *yBoundsEngine;
 };

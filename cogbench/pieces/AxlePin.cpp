@@ -56,3 +56,8 @@ void AxlePin::setDefaultOnNonWritingFields() {
     pickStyle.setDefault(TRUE);
     SoDragger::setDefaultOnNonWritingFields();
 }
+
+void AxlePin::notify(SoNotList *list) {
+    if (notifications.firstArrival(list))
+        SoTranslate1Dragger::notify(list);
+}

@@ -5,6 +5,8 @@
 // which the user pulls it out to unlock the axle. A 1D translate dragger with
 // a pick style that can make it inert and a third, inert look.
 
+#include "pieces/NotificationFilter.h"
+
 #include <Inventor/draggers/SoTranslate1Dragger.h>
 
 class AxlePin : public SoTranslate1Dragger {
@@ -21,10 +23,15 @@ class AxlePin : public SoTranslate1Dragger {
     void setDraggable(SbBool onOff);
 
     virtual SbBool setUpConnections(SbBool onOff, SbBool doItAlways = FALSE);
+    // Passes each change on once, however many paths bring it here.
+    virtual void notify(SoNotList *list);
 
   protected:
     virtual ~AxlePin();
     virtual void setDefaultOnNonWritingFields();
+
+  private:
+    NotificationFilter notifications;
 };
 
 #endif

@@ -9,6 +9,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTransform.h>
+#include <Inventor/sensors/SoFieldSensor.h>
 
 SO_KIT_SOURCE(AxleShaft);
 
@@ -64,6 +65,7 @@ AxleShaft::AxleShaft() {
     setSwitchValue(getAnyPart("zScaledTranslatorSwitch", TRUE, FALSE, FALSE),
                    AxleDragging::NORMAL_CHILD);
 
+    fieldSensor->setFunction(AxleShaft::translationSensorCB);
     setUpConnections(TRUE, TRUE);
 }
 
@@ -142,4 +144,18 @@ void AxleShaft::finishCB(void *, SoDragger *dragger) {
     AxleShaft *shaft = static_cast<AxleShaft *>(dragger);
     AxleDragging::dragFinished(shaft->getAnyPart("zScaledTranslatorSwitch", TRUE, FALSE, FALSE),
                                shaft->translation);
+}
+
+void AxleShaft::translationSensorCB(void *data, SoSensor *sensor) {
+    AxleShaft *dragger = static_cast<AxleShaft *>(data);
+    SbMatrix motion;
+    if (AxleDragging::motionForTranslation(dragger->getMotionMatrix(), dragger->translation.getValue(), motion))
+        dragger->setMotionMatrix(motion);
+    else
+        SoTranslate2Dragger::fieldSensorCB(data, sensor);
+}
+
+void AxleShaft::notify(SoNotList *list) {
+    if (notifications.firstArrival(list))
+        SoTranslate2Dragger::notify(list);
 }

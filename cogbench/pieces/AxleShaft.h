@@ -5,6 +5,8 @@
 // axle in its plane. It turns about z with the axle and shows the z range
 // its shaft may occupy as unit geometry stretched over zMin..zMax.
 
+#include "pieces/NotificationFilter.h"
+
 #include <Inventor/draggers/SoTranslate2Dragger.h>
 #include <Inventor/fields/SoSFFloat.h>
 
@@ -36,8 +38,14 @@ class AxleShaft : public SoTranslate2Dragger {
     void setDraggable(SbBool draggable);
 
     virtual SbBool setUpConnections(SbBool onOff, SbBool doItAlways = FALSE);
+    // Passes each change on once, however many paths bring it here.
+    virtual void notify(SoNotList *list);
 
     static void startCB(void *, SoDragger *dragger);
+    // The translation sensor: the motion matrix made straight from the
+    // translation, without the toolkit's search of fields by name, since
+    // the mechanism moves this dragger on every step.
+    static void translationSensorCB(void *data, SoSensor *sensor);
     static void finishCB(void *, SoDragger *dragger);
 
   protected:
@@ -45,6 +53,7 @@ class AxleShaft : public SoTranslate2Dragger {
     virtual void setDefaultOnNonWritingFields();
 
   private:
+    NotificationFilter notifications;
     EncloseEngine *zBoundsEngine;
 };
 

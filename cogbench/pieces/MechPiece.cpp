@@ -215,3 +215,8 @@ void MechPiece::setVec3fDisabled(SoSFVec3f &field, const SbVec3f &value) {
     field.setValue(value);
     field.enableNotify(wasEnabled);
 }
+
+void MechPiece::notify(SoNotList *list) {
+    if (notifications.firstArrival(list))
+        SoInteractionKit::notify(list);
+}

@@ -13,6 +13,8 @@
 #include <Inventor/fields/SoSFVec3f.h>
 #include <Inventor/nodekits/SoInteractionKit.h>
 
+#include "pieces/NotificationFilter.h"
+
 class SoEngineOutput;
 class SoField;
 class SoWriteAction;
@@ -44,6 +46,8 @@ class MechPiece : public SoInteractionKit {
     SbBool replacePart(const SbName &partName, SoNode *node) { return setAnyPart(partName, node, TRUE); }
     virtual void setDefaultOnNonWritingFields();
     virtual void write(SoWriteAction *action);
+    // Passes each change on once, however many paths bring it here.
+    virtual void notify(SoNotList *list);
 
     // Connect `to` from `from` unless that very connection exists; then
     // make sure it is enabled. Existing identical connections are kept.
@@ -64,6 +68,9 @@ class MechPiece : public SoInteractionKit {
 
     WorldInfo *world;
     SbPList *axlePtrs;
+
+  private:
+    NotificationFilter notifications;
 };
 
 #endif

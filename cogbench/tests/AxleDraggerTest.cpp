@@ -12,7 +12,10 @@
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoHandleEventAction.h>
 #include <Inventor/engines/SoCalculator.h>
+#include <Inventor/draggers/SoTranslate1Dragger.h>
+#include <Inventor/draggers/SoTranslate2Dragger.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoRotationXYZ.h>
@@ -169,6 +172,44 @@ TEST_F(AxleDraggerTest, PinSetUpConnectionsKeepsTheProtocol) {
     EXPECT_TRUE(pin->setUpConnections(FALSE, FALSE));
     EXPECT_FALSE(pin->setUpConnections(FALSE, FALSE));
     EXPECT_FALSE(pin->setUpConnections(TRUE, FALSE));
+}
+
+// The shaft and leg make their motion matrix from the translation field in a
+// quicker way than the toolkit's draggers: the same matrices and the same
+// value-changed calls must come out, also over a motion matrix that holds
+// more than a translation.
+template <class Ours, class Toolkit>
+void expectMotionLikeToolkit() {
+    Held<Ours> ours;
+    Held<Toolkit> toolkit;
+    int oursChanged = 0, toolkitChanged = 0;
+    auto count = [](void *counter, SoDragger *) { ++*static_cast<int *>(counter); };
+    ours->addValueChangedCallback(count, &oursChanged);
+    toolkit->addValueChangedCallback(count, &toolkitChanged);
+    SoDragger *draggers[] = {ours.get(), toolkit.get()};
+
+    const SbVec3f steps[] = {{1, 2, 3}, {1, 2, 3}, {-0.25f, 4, 1e6f}, {0, 0, 0}, {3e-7f, -8, 0.5f}};
+    SbMatrix turned;
+    turned.setTransform(SbVec3f(2, 0, 0), SbRotation(SbVec3f(0, 0, 1), 0.7f), SbVec3f(1, 2, 3),
+                        SbRotation(SbVec3f(1, 1, 0), 0.3f));
+    for (bool pure : {true, false}) {
+        if (!pure)
+            for (SoDragger *d : draggers)
+                partOf<SoMatrixTransform>(d, "motionMatrix")->matrix = turned;
+        for (const SbVec3f &t : steps) {
+            ours->translation = t;
+            toolkit->translation = t;
+            EXPECT_TRUE(ours->getMotionMatrix() == toolkit->getMotionMatrix())
+                << (pure ? "pure" : "turned") << " translation " << t[0] << " " << t[1] << " " << t[2];
+            EXPECT_EQ(oursChanged, toolkitChanged);
+        }
+    }
+    EXPECT_GT(toolkitChanged, 4);
+}
+
+TEST_F(AxleDraggerTest, TranslationMakesTheToolkitsMotionMatrix) {
+    expectMotionLikeToolkit<AxleShaft, SoTranslate2Dragger>();
+    expectMotionLikeToolkit<AxleLeg, SoTranslate1Dragger>();
 }
 
 // A drag holds off the connection that places the dragger, so the piece
