@@ -623,6 +623,11 @@ SoSeparator *readSceneBuffer(const void *data, size_t size, const std::string &l
 
 bool readReasonPrinted() { return reasonPrinted; }
 
+void printReadReason(const std::string &reason) {
+    if (!reasonPrinted)
+        fprintf(stderr, "%s\n", reason.c_str());
+}
+
 void setSceneReadPolicy(const SceneReadPolicy &newPolicy) { policy = newPolicy; }
 
 SceneReadPolicy sceneReadPolicy() { return policy; }

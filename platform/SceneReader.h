@@ -54,6 +54,10 @@ SoSeparator *readSceneFile(const std::string &fileName, std::string &error, Scen
 // out, so that nothing is said twice; other reasons only it can print.
 bool readReasonPrinted();
 
+// Prints the reason of a failed read on a line of its own to standard
+// error, unless readReasonPrinted() says it stands there already.
+void printReadReason(const std::string &reason);
+
 // How reads are guarded; the defaults suit every program.
 struct SceneReadPolicy {
     bool alwaysIsolate = false; // read every scene in a child, not only those the scan asks for

@@ -88,8 +88,7 @@ SoSeparator *ZiruruCommands::readScene(const std::string &given, bool quiet) {
         // The document keeps its scene and its name, so a later Save cannot
         // overwrite the file that failed to read with the old scene.
         fprintf(stderr, "Error reading file %s\n", name.c_str());
-        if (!platform::readReasonPrinted())
-            fprintf(stderr, "%s\n", reason.c_str());
+        platform::printReadReason(reason);
         return nullptr;
     }
     world.setFileName(name);

@@ -158,8 +158,7 @@ SoSeparator *readSceneFiles(int count, const char *const *names, std::string *wh
                 fprintf(stderr, "Error opening file %s\n", names[i]);
             } else {
                 fprintf(stderr, "Error reading file %s\n", names[i]);
-                if (!platform::readReasonPrinted())
-                    fprintf(stderr, "%s\n", reason.c_str());
+                platform::printReadReason(reason);
             }
             if (scene)
                 scene->unref();

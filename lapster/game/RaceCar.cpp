@@ -75,7 +75,8 @@ bool RaceCar::loadGeometries() {
         std::string error;
         SoSeparator *geometry = platform::readSceneFile(fileName, error);
         if (geometry == nullptr) {
-            fprintf(stderr, "%s\nCouldn't read car geometry\n", error.c_str());
+            platform::printReadReason(error);
+            fprintf(stderr, "Couldn't read car geometry\n");
             delete geometries;
             return false;
         }

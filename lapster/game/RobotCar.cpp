@@ -23,7 +23,8 @@ bool RobotCar::loadGeometry() {
     std::string error;
     SoSeparator *geometry = platform::readSceneFile("robotCar.iv", error);
     if (geometry == nullptr) {
-        fprintf(stderr, "%s\nCouldn't read robot car geometry\n", error.c_str());
+        platform::printReadReason(error);
+        fprintf(stderr, "Couldn't read robot car geometry\n");
         return false;
     }
     geometry->renderCaching = SoSeparator::OFF;

@@ -89,7 +89,8 @@ SoSeparator *readGameFile(const char *fileName, const char *failure) {
     std::string error;
     SoSeparator *scene = platform::readSceneFile(fileName, error);
     if (scene == nullptr) {
-        fprintf(stderr, "%s\n%s", error.c_str(), failure);
+        platform::printReadReason(error);
+        fprintf(stderr, "%s", failure);
         return nullptr;
     }
     return scene;

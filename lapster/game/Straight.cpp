@@ -36,7 +36,7 @@ SoSeparator *Straight::readSharedGeometry(const char *fileName) {
     if (geometry == nullptr) {
         fprintf(stderr, "Couldn't open %s\n", fileName);
         if (!error.empty())
-            fprintf(stderr, "%s\n", error.c_str());
+            platform::printReadReason(error);
         geometry = new SoSeparator;
     }
     geometry->renderCaching = SoSeparator::OFF;

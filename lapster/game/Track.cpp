@@ -41,7 +41,7 @@ SoSeparator *Track::getTrack(int shortTrack) {
     std::string error;
     SoSeparator *root = platform::readSceneFile(fileName, error);
     if (root == nullptr) {
-        fprintf(stderr, "%s\n", error.c_str());
+        platform::printReadReason(error);
         return nullptr;
     }
     root->ref();

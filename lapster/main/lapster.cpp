@@ -57,7 +57,8 @@ double timeTestScene(const char *fileName, float s) {
     std::string error;
     SoSeparator *scene = platform::readSceneFile(fileName, error);
     if (scene == nullptr) {
-        fprintf(stderr, "%s\nThe speed test cannot use %s; the normal track is drawn.\n", error.c_str(), fileName);
+        platform::printReadReason(error);
+        fprintf(stderr, "The speed test cannot use %s; the normal track is drawn.\n", fileName);
         return -1;
     }
     scene->ref();

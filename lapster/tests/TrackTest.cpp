@@ -83,6 +83,12 @@ TEST_F(TrackTest, FilesWithoutAUsableLoopAreRefused) {
     for (const char *text : {"Separator { Cube {} }", "Separator { Straight { length 0 } }",
                              "Separator { Curve { radius 0.1 angle 0.25 } }"})
         EXPECT_EQ(readTrack(text), nullptr) << text;
+    // A file that does not read says why once: the toolkit's error stands
+    // on standard error already.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readTrack("Separator { Curve { radius } }"), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(suitetest::occurrences(said, "Couldn't read value for field \"radius\""), 1) << said;
 }
 
 struct WorldCase {
