@@ -98,6 +98,21 @@ long wrapFrame(double &phase, long frames);
 void resampleBlock(const std::vector<unsigned char> &sound, long frames, size_t frameBytes, unsigned char *out,
                    int blockFrames, double &phase, float from, float to);
 
+// Plays a request through a port of its own named after it, after its
+// delay: a continuous one by calling loop(), any other as its file's
+// blocks (see playSoundBlocks). False when no port opens.
+template <class Control, class Loop> bool playRequest(SoundRequest<Control> &request, Loop loop) {
+    if (!openStreamPort(request, request.name))
+        return false;
+    sleepSeconds(request.delay);
+    if (request.continuous)
+        loop();
+    else
+        playSoundBlocks(request, request.duration);
+    request.close();
+    return true;
+}
+
 } // namespace platform
 
 #endif

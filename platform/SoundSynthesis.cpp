@@ -66,14 +66,20 @@ bool writeAiff(const std::string &path, const std::vector<int16_t> &samples, int
     return !error;
 }
 
-int writeSoundEffects(int argc, char **argv, int rate, const std::vector<SoundEffect> &effects) {
-    if (argc != 2) {
+std::string generatorFolder(int argc, char **argv) {
+    if (argc != 2 || argv[1][0] == '\0') {
         fprintf(stderr, "usage: %s OUTPUT_DIRECTORY\n", argv[0]);
-        return 2;
+        return "";
     }
-    const std::string dir = argv[1];
     std::error_code error;
-    std::filesystem::create_directories(dir, error);
+    std::filesystem::create_directories(argv[1], error);
+    return argv[1];
+}
+
+int writeSoundEffects(int argc, char **argv, int rate, const std::vector<SoundEffect> &effects) {
+    const std::string dir = generatorFolder(argc, argv);
+    if (dir.empty())
+        return 2;
     for (const SoundEffect &effect : effects) {
         const std::string path = dir + "/" + effect.fileName;
         if (!writeAiff(path, toPcm16(effect.signal, rate), rate)) {

@@ -36,6 +36,11 @@ struct SoundEffect {
     std::vector<double> signal;
 };
 
+// The output folder of a data generator's command line, "GENERATOR
+// OUTPUT_DIRECTORY", made when missing; empty, after a usage line on
+// standard error, for any other command line.
+std::string generatorFolder(int argc, char **argv);
+
 // The whole of a generator's command line, "GENERATOR OUTPUT_DIRECTORY":
 // writes each effect there as 16-bit AIFF; the exit status for main.
 int writeSoundEffects(int argc, char **argv, int rate, const std::vector<SoundEffect> &effects);

@@ -21,6 +21,15 @@ bool exists(const std::string &path) {
     return stat(path.c_str(), &info) == 0;
 }
 
+// Runs the program in the folder on a cube scene "in.iv" written there,
+// with the options before the input and output names.
+ProgramResult runOnCube(const TempDir &dir, std::vector<std::string> args) {
+    dir.write("in.iv", cubeScene);
+    args.push_back("in.iv");
+    args.push_back("out.iv");
+    return runDowngrader(args, dir.path());
+}
+
 struct RefusedArgs {
     const char *name;
     std::vector<std::string> args;
@@ -32,11 +41,7 @@ class RefusedCommandLine : public ::testing::TestWithParam<RefusedArgs> {};
 
 TEST_P(RefusedCommandLine, PrintsUsageAndFails) {
     TempDir dir;
-    dir.write("in.iv", cubeScene);
-    std::vector<std::string> args = GetParam().args;
-    args.push_back("in.iv");
-    args.push_back("out.iv");
-    ProgramResult result = runDowngrader(args, dir.path());
+    ProgramResult result = runOnCube(dir, GetParam().args);
     EXPECT_EQ(result.exitStatus, 255);
     // getopt names a bad option on the line before.
     ASSERT_GE(result.err.size(), usage.size());
@@ -68,11 +73,7 @@ class AcceptedCommandLine : public ::testing::TestWithParam<AcceptedArgs> {};
 
 TEST_P(AcceptedCommandLine, WritesTheTargetHeader) {
     TempDir dir;
-    dir.write("in.iv", cubeScene);
-    std::vector<std::string> args = GetParam().args;
-    args.push_back("in.iv");
-    args.push_back("out.iv");
-    ProgramResult result = runDowngrader(args, dir.path());
+    ProgramResult result = runOnCube(dir, GetParam().args);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(suitetest::readFile(dir.file("out.iv")),
@@ -92,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Options, AcceptedCommandLine, ::testing::ValuesIn(accep
 
 TEST(CommandLine, HelpPrintsUsageThenConverts) {
     TempDir dir;
-    dir.write("in.iv", cubeScene);
-    ProgramResult result = runDowngrader({"-h", "-v", "1", "in.iv", "out.iv"}, dir.path());
+    ProgramResult result = runOnCube(dir, {"-h", "-v", "1"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.err, usage);
     EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))), "Separator { Cube { } }");

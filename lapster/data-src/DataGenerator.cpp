@@ -103,11 +103,9 @@ std::vector<double> crash(int rate) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s OUTPUT_DIRECTORY\n", argv[0]);
+    const std::string folder = platform::generatorFolder(argc, argv);
+    if (folder.empty())
         return 2;
-    }
-    const std::string folder = argv[1];
     const int rate = 22050;
     bool ok = platform::writeFileWhole(folder + "/dirt.rgb", dirtImage());
     const float colours[8][3] = {{0.9f, 0.1f, 0.1f}, {0.1f, 0.3f, 0.9f}, {0.95f, 0.8f, 0.1f}, {0.1f, 0.7f, 0.2f},

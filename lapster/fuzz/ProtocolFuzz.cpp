@@ -8,6 +8,7 @@
 #include "game/LODD.h"
 #include "game/Network.h"
 #include "game/RobotCar.h"
+#include "game/Setup.h"
 #include "game/Simulation.h"
 #include "game/Sky.h"
 #include "game/StartFinish.h"
@@ -37,11 +38,7 @@ void initOnce() {
     if (track != nullptr)
         return;
     suitetest::initToolkit();
-    Sky::initClass();
-    Straight::initClass();
-    StartFinish::initClass();
-    Curve::initClass();
-    LODD::initClass();
+    initGameClasses();
     CarPlayer::hostAddr = 0x0a000001;
     // The cars' geometry comes from the working folder.
     static suitetest::TempDir folder;

@@ -1,10 +1,15 @@
 #include "game/Setup.h"
 
+#include "game/Curve.h"
 #include "game/GameState.h"
+#include "game/LODD.h"
 #include "game/Network.h"
 #include "game/RaceCar.h"
 #include "game/RobotCar.h"
 #include "game/Simulation.h"
+#include "game/Sky.h"
+#include "game/StartFinish.h"
+#include "game/Straight.h"
 #include "game/Track.h"
 #include "panoscope/OverlayLogo.h"
 #include "platform/SceneReader.h"
@@ -29,6 +34,15 @@
 #include <GL/gl.h>
 #include <cstdio>
 #include <cstdlib>
+
+void initGameClasses() {
+    Sky::initClass();
+    TrackSegment::initClass();
+    Straight::initClass();
+    StartFinish::initClass();
+    Curve::initClass();
+    LODD::initClass();
+}
 
 int chooseTrackType(double plainSeconds, double texturedSeconds, bool forceTexture, bool noTexture,
                     const char *&message) {

@@ -14,6 +14,10 @@ class SoAction;
 class SoEventCallback;
 class SoSeparator;
 
+// Registers the game's node classes with the toolkit (again does nothing):
+// the program, its tests and its helper programs all read the same files.
+void initGameClasses();
+
 // The detail level from the speed test's timings (three renders each):
 // 0 when even the plain scene is slow (texturedSeconds is then not
 // measured), else 2 or 1 by the options and the textured scene's time.

@@ -137,15 +137,7 @@ void Sound::setUpToPlay(void *arg) {
 }
 
 bool Sound::play(SoundData *data) {
-    if (!platform::openStreamPort(*data, data->name))
-        return false;
-    platform::sleepSeconds(data->delay);
-    if (data->continuous)
-        playContinuousSamples(data);
-    else
-        platform::playSoundBlocks(*data, data->duration);
-    data->close();
-    return true;
+    return platform::playRequest(*data, [data] { playContinuousSamples(data); });
 }
 
 void Sound::playContinuousSamples(SoundData *data) {

@@ -144,12 +144,7 @@ int main(int argc, char **argv) {
     Widget topLevel = SoXt::init(argv[0], "Inventor");
     if (topLevel == nullptr)
         exit(1);
-    Sky::initClass();
-    TrackSegment::initClass();
-    Straight::initClass();
-    StartFinish::initClass();
-    Curve::initClass();
-    LODD::initClass();
+    initGameClasses();
     if (!parseOptions(argc, argv, loginName(), options))
         usage();
 

@@ -4,6 +4,7 @@
 #include "game/CarPlayer.h"
 #include "game/Curve.h"
 #include "game/LODD.h"
+#include "game/Setup.h"
 #include "game/Sky.h"
 #include "game/StartFinish.h"
 #include "game/Straight.h"
@@ -26,12 +27,7 @@ const char *const carGeometry = "#Inventor V2.0 ascii\nSeparator { Cube { width 
 
 void LapsterTest::SetUpTestSuite() {
     InventorTest::SetUpTestSuite();
-    Sky::initClass();
-    TrackSegment::initClass();
-    Straight::initClass();
-    StartFinish::initClass();
-    Curve::initClass();
-    LODD::initClass();
+    initGameClasses();
     // Tests send from a made-up host, so no route is looked up.
     if (CarPlayer::hostAddr == 0)
         CarPlayer::hostAddr = 0x0a000001;

@@ -91,11 +91,9 @@ std::vector<int16_t> whoosh() {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s OUTPUT_DIRECTORY\n", argv[0]);
+    const std::string folder = platform::generatorFolder(argc, argv);
+    if (folder.empty())
         return 2;
-    }
-    const std::string folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder + "/textures", error);
     std::filesystem::create_directories(folder + "/sounds", error);

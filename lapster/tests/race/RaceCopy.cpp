@@ -16,6 +16,7 @@
 #include "game/LODD.h"
 #include "game/Network.h"
 #include "game/RaceCar.h"
+#include "game/Setup.h"
 #include "game/Simulation.h"
 #include "game/Sky.h"
 #include "game/StartFinish.h"
@@ -52,11 +53,7 @@ int main(int argc, char **argv) {
     const float lane = float(atof(argv[4]));
     const double seconds = atof(argv[5]);
     SoDB::init();
-    Sky::initClass();
-    Straight::initClass();
-    StartFinish::initClass();
-    Curve::initClass();
-    LODD::initClass();
+    initGameClasses();
     SoDB::createGlobalField("trackType", SoSFInt32::getClassTypeId());
 
     GameState game;
