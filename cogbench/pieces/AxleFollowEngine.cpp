@@ -1,6 +1,6 @@
 #include "pieces/AxleFollowEngine.h"
 
-#include <Inventor/SoLists.h>
+#include <Inventor/engines/SoFieldConverter.h>
 
 SO_ENGINE_SOURCE(AxleFollowEngine);
 
@@ -19,14 +19,15 @@ AxleFollowEngine::~AxleFollowEngine() {}
 
 void AxleFollowEngine::evaluate() {
     const SbVec3f leader = leaderOrigin.getValue();
-    SoFieldList fields;
-    newFollowerOrigin.getForwardConnections(fields);
     // The follower's own z goes with the leader's x and y; exact comparison,
-    // so the axle lands precisely on its leader.
+    // so the axle lands precisely on its leader. Only fields of the output's
+    // own type count: one reached through a converter is of another.
     const SoSFVec3f *away = nullptr;
-    for (int i = 0; i < fields.getLength() && !away; i++) {
-        SoField *field = fields[i];
-        if (!field->isOfType(SoSFVec3f::getClassTypeId()))
+    for (int i = 0; i < newFollowerOrigin.getNumConnections() && !away; i++) {
+        SoField *field = newFollowerOrigin[i];
+        SoFieldContainer *container = field->getContainer();
+        if ((container && container->isOfType(SoFieldConverter::getClassTypeId())) ||
+            !field->isOfType(SoSFVec3f::getClassTypeId()))
             continue;
         const SbVec3f held = static_cast<SoSFVec3f *>(field)->getValue();
         if (held[0] != leader[0] || held[1] != leader[1])

@@ -1,6 +1,7 @@
 #include "pieces/CheckingEngine.h"
 
 #include <Inventor/SoLists.h>
+#include <Inventor/engines/SoFieldConverter.h>
 #include <Inventor/fields/SoSFBool.h>
 #include <Inventor/fields/SoSFFloat.h>
 #include <Inventor/fields/SoSFInt32.h>
@@ -28,18 +29,26 @@ namespace {
 // Writes `value` to every field of `output` once some connected field does
 // not hold it. A field reached through a converter has another type; it is
 // counted as not holding the value, and the converter carries what is sent.
+// The connections are read in place: this runs for every engine on every
+// step of the mechanism.
 template <class Field, class Value, class Holds>
 void sendOut(SoEngineOutput &output, const Value &value, Holds holds) {
-    SoFieldList fields;
-    if (output.getForwardConnections(fields) == 0)
+    if (!output.isEnabled())
         return;
-    bool allHold = true;
-    for (int i = 0; i < fields.getLength() && allHold; i++) {
-        SoField *field = fields[i];
-        allHold = field->isOfType(Field::getClassTypeId()) &&
-                  holds(static_cast<Field *>(field)->getValue(), value);
+    bool reached = false, allHold = true;
+    for (int i = 0; i < output.getNumConnections() && allHold; i++) {
+        SoField *field = output[i];
+        SoFieldContainer *container = field->getContainer();
+        if (container && container->isOfType(SoFieldConverter::getClassTypeId())) {
+            SoFieldList beyond;
+            if (static_cast<SoFieldConverter *>(container)->getForwardConnections(beyond) > 0)
+                reached = true, allHold = false;
+            continue;
+        }
+        reached = true;
+        allHold = field->isOfType(Field::getClassTypeId()) && holds(static_cast<Field *>(field)->getValue(), value);
     }
-    if (allHold || !output.isEnabled())
+    if (!reached || allHold)
         return;
     for (int i = 0; i < output.getNumConnections(); i++) {
         SoField *field = output[i];

@@ -4,6 +4,8 @@
 
 #include <Inventor/fields/SoSFFloat.h>
 
+#include <initializer_list>
+
 SO_ENGINE_SOURCE(RigidStrutEngine);
 
 void RigidStrutEngine::initClass() {
@@ -23,6 +25,7 @@ RigidStrutEngine::RigidStrutEngine() {
     SO_ENGINE_ADD_OUTPUT(threeDScale, SoSFVec3f);
     SO_ENGINE_ADD_OUTPUT(outEndPoint, SoSFVec3f);
     isBuiltIn = TRUE;
+    barChanged = TRUE;
 }
 
 RigidStrutEngine::~RigidStrutEngine() {}
@@ -35,6 +38,23 @@ void RigidStrutEngine::evaluate() {
         SbVec3f end = endPoint.getValue();
         d = end - origin.getValue();
     }
-    BarGeometry::sendBar(d, angle, endPointOffset, oneDScale, twoDScale, threeDScale);
+    if (angle.isEnabled())
+        BarGeometry::sendBar(d, angle, endPointOffset, oneDScale, twoDScale, threeDScale);
+    barChanged = FALSE;
     sendOutVec3f(outEndPoint, origin.getValue() + offset.getValue());
+}
+
+void RigidStrutEngine::inputChanged(SoField *which) {
+    if (which == &origin && isOffsetMode.getValue() && !barChanged) {
+        enableBar(FALSE);
+        return;
+    }
+    barChanged = TRUE;
+    enableBar(TRUE);
+}
+
+void RigidStrutEngine::enableBar(SbBool onOff) {
+    for (SoEngineOutput *output : {&angle, &endPointOffset, &oneDScale, &twoDScale, &threeDScale})
+        if (output->isEnabled() != onOff)
+            output->enable(onOff);
 }

@@ -35,6 +35,12 @@ class RigidStrutEngine : public CheckingEngine {
 
   private:
     virtual void evaluate();
+    // While rigid, a moved origin changes only the end point: the bar's
+    // outputs are held off for it, so each step of the mechanism does not
+    // touch the turn, the end offset and the scales it leaves as they are.
+    virtual void inputChanged(SoField *which);
+    void enableBar(SbBool onOff);
+    SbBool barChanged; // an input the bar depends on changed since the last evaluation
 };
 
 #endif

@@ -12,6 +12,9 @@
 #include <Inventor/nodes/SoRotationXYZ.h>
 #include <Inventor/nodes/SoScale.h>
 #include <Inventor/nodes/SoTranslation.h>
+#include <Inventor/sensors/SoFieldSensor.h>
+
+#include <functional>
 
 #include <cmath>
 
@@ -140,6 +143,62 @@ TEST_F(BarEngineTest, RigidStrutEngineKeepsItsOffsetOrFollowsTheDraggedEnd) {
         engine->isOffsetMode = c.offsetMode;
         targets.expectBar(c.angle, c.length, c.name);
         EXPECT_TRUE(endAxle->translation.getValue().equals(c.outEndPoint, 1e-10f)) << c.name;
+    }
+}
+
+// A rigid strut carried along leaves its bar alone: the bar's fields are not
+// even told of the move. Whatever else changes reaches them, also when the
+// origin moves again before anyone reads the bar.
+TEST_F(BarEngineTest, RigidStrutCarriedAlongLeavesTheBarAlone) {
+    Held<RigidStrutEngine> engine;
+    BarTargets targets;
+    targets.connect(engine.get());
+    Held<SoTranslation> endAxle;
+    endAxle->translation.connectFrom(&engine->outEndPoint);
+    // A queued sensor only notes that the field was told; it reads nothing,
+    // so it does not make the engine evaluate in the middle of a step.
+    SoFieldSensor sensor([](void *, SoSensor *) {}, nullptr);
+    sensor.attach(&targets.one->scaleFactor);
+
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        bool barTold;
+        float angle, length;
+        SbVec3f end;
+    } steps[] = {
+        {"carried along", [&] { engine->origin.setValue(2, 0, 0); }, false, 0, 1, SbVec3f(3, 0, 0)},
+        {"carried again", [&] { engine->origin.setValue(3, 1, 0); }, false, 0, 1, SbVec3f(4, 1, 0)},
+        {"new offset, then carried",
+         [&] {
+             engine->offset.setValue(0, 2, 0);
+             engine->origin.setValue(1, 1, 0);
+         },
+         true, PI / 2, 2, SbVec3f(1, 3, 0)},
+        {"carried after the new offset", [&] { engine->origin.setValue(0, 0, 0); }, false, PI / 2, 2,
+         SbVec3f(0, 2, 0)},
+        {"reshaping follows the origin",
+         [&] {
+             engine->endPoint.setValue(3, 0, 0);
+             engine->isOffsetMode = FALSE;
+             engine->origin.setValue(1, 0, 0);
+         },
+         true, 0, 2, SbVec3f(1, 2, 0)},
+        {"rigid again, then carried",
+         [&] {
+             engine->isOffsetMode = TRUE;
+             engine->origin.setValue(5, 0, 0);
+         },
+         true, PI / 2, 2, SbVec3f(5, 2, 0)},
+    };
+    // The engine's first values.
+    targets.expectBar(0, 1, "new");
+    for (const auto &step : steps) {
+        sensor.unschedule();
+        step.change();
+        EXPECT_EQ(bool(sensor.isScheduled()), step.barTold) << step.name;
+        targets.expectBar(step.angle, step.length, step.name);
+        EXPECT_TRUE(endAxle->translation.getValue().equals(step.end, 1e-10f)) << step.name;
     }
 }
 
