@@ -118,6 +118,7 @@ function(suite_tests target)
       add_test(NAME ${target}.valgrind.${shard}
         COMMAND ${SUITE_VALGRIND_PROGRAM} --tool=memcheck -q --error-exitcode=99
                 --expensive-definedness-checks=yes --child-silent-after-fork=yes
+                --num-callers=60
                 --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite
                 --suppressions=${PROJECT_SOURCE_DIR}/testing/valgrind.supp
                 $<TARGET_FILE:${target}>)
