@@ -10,6 +10,7 @@
 #include "pieces/MechPiece.h"
 
 #include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoHandleEventAction.h>
 #include <Inventor/engines/SoCalculator.h>
 #include <Inventor/draggers/SoTranslate1Dragger.h>
@@ -24,6 +25,7 @@
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/nodes/SoTranslation.h>
 #include <Inventor/sensors/SoFieldSensor.h>
+#include <Inventor/sensors/SoNodeSensor.h>
 
 #include <functional>
 #include <string>
@@ -210,6 +212,30 @@ void expectMotionLikeToolkit() {
 TEST_F(AxleDraggerTest, TranslationMakesTheToolkitsMotionMatrix) {
     expectMotionLikeToolkit<AxleShaft, SoTranslate2Dragger>();
     expectMotionLikeToolkit<AxleLeg, SoTranslate1Dragger>();
+}
+
+// The matrix that follows a moved translation tells nothing on its own; the
+// translation's change must still reach the scene, whose cached bounds move.
+TEST_F(AxleDraggerTest, MovedShaftMovesTheCachedBoundsOfTheScene) {
+    Held<SoSeparator> root;
+    root->boundingBoxCaching = SoSeparator::ON;
+    AxleShaft *shaft = new AxleShaft;
+    root->addChild(shaft);
+    Held<SoTranslation> source;
+    shaft->translation.connectFrom(&source->translation);
+    SoNodeSensor told([](void *, SoSensor *) {}, nullptr);
+    told.attach(root.get());
+    SbViewportRegion region(100, 100);
+    SoGetBoundingBoxAction bounds(region);
+    bounds.apply(root.get());
+    const SbVec3f before = bounds.getBoundingBox().getCenter();
+    for (const SbVec3f &step : {SbVec3f(2, 0, 0), SbVec3f(2, 3, -1), SbVec3f(0, 0, 0)}) {
+        told.unschedule();
+        source->translation = step;
+        EXPECT_TRUE(told.isScheduled());
+        bounds.apply(root.get());
+        EXPECT_TRUE(bounds.getBoundingBox().getCenter().equals(before + step, 1e-5f));
+    }
 }
 
 // A drag holds off the connection that places the dragger, so the piece
