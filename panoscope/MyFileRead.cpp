@@ -4,6 +4,7 @@
 #include "platform/SceneReader.h"
 
 #include <Inventor/SoInput.h>
+#include <Inventor/errors/SoReadError.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <unistd.h>
@@ -106,11 +107,18 @@ SoSeparator *MyFileRead(const char *name, SbString &errorText_) {
         errorText_ = errorText(2, name);
         return nullptr;
     }
+    // Only a question: a foreign file is not a read error, so the toolkit's
+    // complaint about its header is kept off standard error.
+    SoErrorCB *oldHandler = SoReadError::getHandlerCallback();
+    void *oldData = SoReadError::getHandlerData();
+    SoReadError::setHandlerCallback([](const SoError *, void *) {}, nullptr);
     bool inventor = in.isValidFile();
+    SoReadError::setHandlerCallback(oldHandler, oldData);
     in.closeFile();
 
     std::string reason;
     SoSeparator *root = nullptr;
+    bool converterFailed = false;
     if (inventor) {
         root = platform::readSceneFile(name, reason);
     } else {
@@ -123,13 +131,18 @@ SoSeparator *MyFileRead(const char *name, SbString &errorText_) {
         options.captureOutput = true;
         options.timeoutSeconds = converterSeconds;
         platform::CommandResult r = platform::runCommand(converter, options);
-        if (!r.succeeded())
+        converterFailed = !r.succeeded();
+        if (converterFailed)
             reason = std::string(name) + ": the converter " + converter[0] + " failed" + (r.err.empty() ? "" : ": " + r.err);
         else
             root = platform::readSceneBuffer(r.out.data(), r.out.size(), name, reason);
     }
     if (!root) {
-        fprintf(stderr, "%s\n", reason.c_str());
+        // The reader may have printed the toolkit's own words already.
+        if (converterFailed)
+            fprintf(stderr, "%s\n", reason.c_str());
+        else
+            platform::printReadReason(reason);
         errorText_ = errorText(4, name);
     }
     return root;

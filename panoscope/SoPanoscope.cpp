@@ -293,7 +293,7 @@ SbBool SoPanoscope::pasteData(const void *data, size_t numBytes) {
     std::string reason;
     SoSeparator *root = platform::readSceneBuffer(data, numBytes, "the dropped data", reason);
     if (!root) {
-        fprintf(stderr, "%s\n", reason.c_str());
+        platform::printReadReason(reason);
         return FALSE;
     }
     SoPathList *paths = new SoPathList;

@@ -7,6 +7,7 @@
 #include "panoscope/LightPlacement.h"
 #include "panoscope/PanoscopeMenus.h"
 #include "panoscope/PsLightData.h"
+#include "platform/SceneReader.h"
 
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
@@ -499,7 +500,7 @@ SbBool SoPanoscope::readEnvFile(const char *name) {
         showErrorDialog({std::string("Error opening file: ") + name});
         return FALSE;
     case PsEnvironmentRead::Unreadable:
-        fprintf(stderr, "%s\n", error.c_str());
+        platform::printReadReason(error);
         showErrorDialog({std::string("Error reading file: ") + name});
         return FALSE;
     case PsEnvironmentRead::NotFormatted:

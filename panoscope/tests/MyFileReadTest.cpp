@@ -75,26 +75,34 @@ TEST_F(MyFileReadTest, EachFailureGivesItsText) {
     std::string missing = dir.file("missing.iv");
     std::string broken = dir.write("broken.iv", "#Inventor V2.1 ascii\nSeparator { Cube { width } \n");
     std::string foreign = dir.write("model.obj", "v 0 0 0\n");
+    // `said`: what standard error says of the failure, exactly once (the
+    // toolkit's own words are not repeated by the program).
     struct Case {
         const char *name;
         std::string file, routerOutput;
         int routerStatus, error;
+        std::string said;
     } cases[] = {
-        {"missing file", missing, "", 0, 1},
-        {"broken Inventor file", broken, "", 0, 4},
-        {"router refuses", foreign, "", 1, 3},
-        {"router prints no line", foreign, "", 0, 3},
-        {"router line without newline", foreign, "cat x", 0, 3},
-        {"router line over 511 characters", foreign, "cat " + std::string(508, 'x') + "\\n", 0, 3},
-        {"converter fails", foreign, "false\\n", 0, 4},
-        {"converter prints no scene", foreign, "echo hello\\n", 0, 4},
+        {"missing file", missing, "", 0, 1, ""},
+        {"broken Inventor file", broken, "", 0, 4, "Couldn't read value for field \"width\""},
+        {"router refuses", foreign, "", 1, 3, ""},
+        {"router prints no line", foreign, "", 0, 3, ""},
+        {"router line without newline", foreign, "cat x", 0, 3, ""},
+        {"router line over 511 characters", foreign, "cat " + std::string(508, 'x') + "\\n", 0, 3, ""},
+        {"converter fails", foreign, "false\\n", 0, 4, "the converter false failed"},
+        {"converter prints no scene", foreign, "echo hello\\n", 0, 4, "File does not have a valid header string"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         fakeRouter(c.routerOutput, c.routerStatus);
         SbString error;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(read(c.file, error), nullptr);
+        const std::string messages = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::string(error.getString()), errorFor(c.error, c.file));
+        if (!c.said.empty()) {
+            EXPECT_EQ(suitetest::occurrences(messages, c.said), 1) << messages;
+        }
     }
 }
 
@@ -128,10 +136,13 @@ TEST_F(MyFileReadTest, ForeignFilesAreConvertedThroughTheRealRouter) {
     std::string name = dir.write("it's a $(cube);.obj", suitetest::readFile(fixtures + "/cube.obj"));
     dir.write("cube.mtl", suitetest::readFile(fixtures + "/cube.mtl"));
     SbString error;
+    testing::internal::CaptureStderr();
     SoSeparator *root = read(name, error);
+    const std::string messages = testing::internal::GetCapturedStderr();
     setenv("PATH", path.c_str(), 1);
     ASSERT_NE(root, nullptr) << error.getString();
     EXPECT_GT(root->getNumChildren(), 0);
+    EXPECT_EQ(messages.find("read error"), std::string::npos) << "a foreign file is no read error: " << messages;
 }
 
 TEST(SplitCommandLine, QuotesAsAShellButExpandsNothing) {
