@@ -94,6 +94,17 @@ SbBool motionForTranslation(const SbMatrix &current, const SbVec3f &translation,
     return TRUE;
 }
 
+SbBool followTranslation(SoDragger *dragger, SoNode *matrixNode, const SbVec3f &translation) {
+    SbMatrix motion;
+    if (!motionForTranslation(dragger->getMotionMatrix(), translation, motion))
+        return FALSE;
+    const SbBool notifying = matrixNode ? matrixNode->enableNotify(FALSE) : FALSE;
+    dragger->setMotionMatrix(motion);
+    if (matrixNode)
+        matrixNode->enableNotify(notifying);
+    return TRUE;
+}
+
 void setPartFromResource(SoInteractionKit *kit, const char *part, const char *resourceName) {
     SoNode *node = SoNode::getByName(resourceName);
     if (node)

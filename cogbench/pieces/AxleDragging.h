@@ -51,6 +51,13 @@ void switchOffCaching(SoNode *topSeparator);
 // FALSE otherwise, and the toolkit's own (slower) way must do it.
 SbBool motionForTranslation(const SbMatrix &current, const SbVec3f &translation, SbMatrix &motion);
 
+// A translate dragger's sensor, the fast way: sets the motion matrix made by
+// motionForTranslation without a notification of its own (the translation's
+// change has told the dragger and everything above it already). `matrixNode`
+// is the dragger's motion matrix part. FALSE, with nothing done, where the
+// toolkit's own sensor must do it.
+SbBool followTranslation(SoDragger *dragger, SoNode *matrixNode, const SbVec3f &translation);
+
 // Gives a part its resource node as default; a missing name leaves the part.
 void setPartFromResource(SoInteractionKit *kit, const char *part, const char *resourceName);
 

@@ -148,16 +148,7 @@ void AxleShaft::finishCB(void *, SoDragger *dragger) {
 
 void AxleShaft::translationSensorCB(void *data, SoSensor *sensor) {
     AxleShaft *dragger = static_cast<AxleShaft *>(data);
-    SbMatrix motion;
-    if (AxleDragging::motionForTranslation(dragger->getMotionMatrix(), dragger->translation.getValue(), motion)) {
-        // The translation's change has just told the dragger and everything
-        // above it; the matrix that follows from it need not do so again.
-        SoNode *matrix = dragger->motionMatrix.getValue();
-        const SbBool notifying = matrix ? matrix->enableNotify(FALSE) : FALSE;
-        dragger->setMotionMatrix(motion);
-        if (matrix)
-            matrix->enableNotify(notifying);
-    } else
+    if (!AxleDragging::followTranslation(dragger, dragger->motionMatrix.getValue(), dragger->translation.getValue()))
         SoTranslate2Dragger::fieldSensorCB(data, sensor);
 }
 
