@@ -275,8 +275,9 @@ TEST_F(FileCommandsTest, OpenRefusesHostileFilesAndKeepsTheScene) {
         const int toolkitSaid = err.find("Inventor read error: ") != std::string::npos;
         const int programSaid = suitetest::occurrences(err, "\n" + path + ": ");
         EXPECT_EQ(toolkitSaid + programSaid, 1) << "the reason once: " << err;
-        if (programSaid)
+        if (programSaid) {
             EXPECT_NE(err.find("\n" + path + ": " + hostile.reason), std::string::npos) << err;
+        }
         ASSERT_EQ(world->scene->getNumChildren(), 1) << "the scene stays";
         EXPECT_EQ(world->scene->getChild(0), before);
     }

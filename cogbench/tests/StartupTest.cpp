@@ -135,8 +135,9 @@ TEST_F(SceneFilesTest, FailuresNameTheFileAndDropEverything) {
         EXPECT_EQ(read(c.files), nullptr);
         EXPECT_EQ(messages.rfind("Reading file(s)...\n", 0), 0u) << messages;
         EXPECT_EQ(suitetest::occurrences(messages, c.message), 1) << messages;
-        if (!c.reason.empty())
+        if (!c.reason.empty()) {
             EXPECT_EQ(suitetest::occurrences(messages, c.reason), 1) << messages;
+        }
     }
 }
 
@@ -155,8 +156,9 @@ TEST_F(SceneFilesTest, HostileFilesAreRefusedWithTheirReasonAndNothingIsWritten)
             const int toolkitSaid = messages.find("Inventor read error: ") != std::string::npos;
             const int programSaid = suitetest::occurrences(messages, "\n" + path + ": ");
             EXPECT_EQ(toolkitSaid + programSaid, 1) << messages;
-            if (programSaid)
+            if (programSaid) {
                 EXPECT_NE(messages.find(path + ": " + hostile.reason), std::string::npos) << messages;
+            }
         }
     }
     size_t entries = 0;
