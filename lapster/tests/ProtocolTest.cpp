@@ -187,6 +187,59 @@ TEST_F(ProtocolTest, CollisionsAndCrashesReachTheCarsTheyName) {
     EXPECT_EQ(theirs->crashing, 1);
 }
 
+// A peer's car may report its crash before this copy has moved it once.
+// Its first crash frame must cover the time since the crash, as for a car
+// already seen moving, and not the whole game: at 7 radians a second and 7
+// lanes a second, a hundred seconds fling it far off the track in a blur.
+TEST_F(ProtocolTest, APeersCrashRunsFromWhenItHappenedThoughThisCopyNeverMovedTheCar) {
+    const struct {
+        const char *what;
+        bool seenMoving, collision;
+    } cases[] = {
+        {"seen moving, a crash of its own", true, false},
+        {"never moved, a crash of its own", false, false},
+        {"never moved, thrown by a collision", false, true},
+    };
+    uint8_t number = 3;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Car *theirs = addPeerCar(number, 10.5f, 2, 1);
+        ASSERT_NE(theirs, nullptr);
+        if (c.seenMoving)
+            frameAt(now + 0.02);
+        const TrackPosition at(10.5f, 2);
+        if (c.collision) {
+            CarCollision hit;
+            hit.time = SbTime(now);
+            hit.position = at;
+            hit.side = 2;
+            hit.carAddress = peer;
+            hit.carNumber = number;
+            receive(hit);
+        } else {
+            CarCrash crash;
+            crash.carNumber = number;
+            crash.time = SbTime(now);
+            crash.position = at;
+            receive(crash);
+        }
+        ASSERT_EQ(theirs->crashing, 1);
+        const SbRotation start = theirs->crashWorldPosition.orientation;
+        const double dt = 0.02;
+        frameAt(now + dt);
+        EXPECT_NEAR(theirs->position.distance, at.distance, 1 * dt + 1e-3) << "moved on at its speed";
+        EXPECT_NEAR(theirs->position.lane, at.lane, 7 * dt + 1e-3) << "thrown sideways at most 7 lanes a second";
+        SbVec3f axis;
+        float spun;
+        (start.inverse() * theirs->crashWorldPosition.orientation).getValue(axis, spun);
+        EXPECT_NEAR(spun, 7 * dt, 1e-3) << "spun at 7 radians a second";
+        state.removeCar(theirs);
+        track->removeCar(theirs);
+        delete theirs;
+        number++;
+    }
+}
+
 TEST_F(ProtocolTest, TwoCarsThatTouchBothCrashToOppositeSides) {
     RaceCar *mine = addPlayer(9.5f, 2);
     Car *theirs = addPeerCar(3, 9.5f, 2.5f);
