@@ -6,6 +6,7 @@
 #include "game/Track.h"
 
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTransform.h>
 
 #include <cmath>
 
@@ -327,6 +328,23 @@ TEST_F(ProtocolTest, AJoinedCarWaitsForItsFirstStateAndGoesWithoutOne) {
     EXPECT_FLOAT_EQ(theirs->position.distance, -1) << "not moved";
     frameAt(now + 1.5);
     EXPECT_EQ(state.carCount(), 1) << "no state within 2 s";
+}
+
+// The collision test of a frame runs on where the cars stood before it. A
+// peer's car whose first state came since must stand there already, not at
+// the world's origin, where a closed loop has its grid: cars on the line
+// were hit by a car that was far away.
+TEST_F(ProtocolTest, APeersCarStandsWhereItsFirstStateSaysFromThatStateOn) {
+    RaceCar *mine = addPlayer(7.95f, 2);
+    mine->updatePosition(state.gameTime(), track); // placed, as the Start button does
+    Car *theirs = addPeerCar(3, 5.5f, 2);
+    ASSERT_NE(theirs, nullptr);
+    WorldPosition where;
+    track->getWorldPosition(theirs->basePosition, where);
+    EXPECT_EQ(theirs->carTransform->translation.getValue(), where.position);
+    frameAt(now + 0.02);
+    EXPECT_EQ(mine->crashing, 0) << "hit by a car standing on the far side of the loop";
+    EXPECT_TRUE(transport->sentOf(carCollisionMessage).empty());
 }
 
 TEST_F(ProtocolTest, ImpossibleMessagesAreDropped) {
