@@ -194,7 +194,7 @@ void processRaceStartPacket(const RaceStartInfo &m, GameState *game) {
     // The start this copy already counts down to: its grid stands.
     if (mode == countDown && game->raceStart == m.startTime)
         return;
-    game->ownCountDown = false;
+    game->countDownHost = m.senderAddress;
     game->setMode(countDown);
     game->track->clearStartingPositions();
     game->raceStart = m.startTime;
