@@ -7,6 +7,12 @@
 // first (smallest) N of the same run, and per piece: a per-piece ratio near
 // 1.0 at every N is linear growth.
 //
+// Beside it, in the same child, the same tick is timed on the toolkit's own
+// engines in the barest chain of that shape (two engines a link, as a
+// link's follow and strut engines): how far the machine itself lets a
+// chain of engines grow linearly, so the mechanism's figure can be read
+// against it.
+//
 //   cogbench_bench [N ...]          (default: 10 100 1000)
 //   cogbench_bench --write FILE N   only writes the chain's scene, for profiling
 //   cogbench_bench --measure N DIR  one N in this process (what each child runs)
@@ -20,11 +26,13 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoInteraction.h>
+#include <Inventor/engines/SoCompose.h>
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/fields/SoSFTime.h>
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodekits/SoNodeKit.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTranslation.h>
 #include <Inventor/sensors/SoSensorManager.h>
 
 #include <algorithm>
@@ -141,6 +149,7 @@ struct ChainFigures {
     double tick = 0, open = 0, save = 0;
     float drift = 0; // how far the chain's last axle is from where the rim puts it
     double heapPerLink = 0; // KB of heap the opened chain holds per link
+    double toolkitTick = 0; // the same tick on the toolkit's barest chain of engines
 };
 
 // The real-time field, moved by hand from the time of day on: the
@@ -202,6 +211,50 @@ class Chain {
     WorldInfo &world;
     Axle *rim = nullptr, *end = nullptr;
     int links = 0;
+};
+
+// The toolkit's own engines in a chain of n links: each link a translation
+// under a separator of its own, moved from the link before through a
+// decompose and a compose engine. A tick moves the first and reads the last,
+// as the mechanism's tick moves the wheel and reads the chain's last axle.
+class ToolkitChain {
+  public:
+    explicit ToolkitChain(int n) : root(new SoSeparator) {
+        root->ref();
+        for (int i = 0; i < n; i++) {
+            SoSeparator *link = new SoSeparator;
+            SoTranslation *place = new SoTranslation;
+            link->addChild(place);
+            root->addChild(link);
+            if (!links.empty()) {
+                SoDecomposeVec3f *apart = new SoDecomposeVec3f;
+                SoComposeVec3f *together = new SoComposeVec3f;
+                apart->vector.connectFrom(&links.back()->translation);
+                together->x.connectFrom(&apart->x);
+                together->y.connectFrom(&apart->y);
+                together->z.connectFrom(&apart->z);
+                place->translation.connectFrom(&together->vector);
+            }
+            links.push_back(place);
+        }
+    }
+    ~ToolkitChain() { root->unref(); }
+
+    __attribute__((noinline)) void tick() {
+        x += float(TICK);
+        links.front()->translation.setValue(x, 0, 0);
+        links.back()->translation.getValue();
+        SoSensorManager *sensors = SoDB::getSensorManager();
+        for (int round = 0; round < 100 && sensors->isDelaySensorPending(); round++)
+            sensors->processDelayQueue(FALSE);
+    }
+
+    bool moved() { return links.back()->translation.getValue()[0] == x; }
+
+  private:
+    SoSeparator *root;
+    std::vector<SoTranslation *> links;
+    float x = 0;
 };
 
 // The child's work for one N; prints "tick open save drift" in seconds.
@@ -273,7 +326,18 @@ int measure(int n, const std::string &dir) {
         return 1;
     }
 
-    printf("%.9g %.9g %.9g %.9g %.9g\n", figures.tick, figures.open, figures.save, figures.drift, figures.heapPerLink);
+    {
+        ToolkitChain toolkit(n);
+        toolkit.tick();
+        figures.toolkitTick = timeOf([&] { toolkit.tick(); }, 5, std::chrono::milliseconds(500));
+        if (!toolkit.moved()) {
+            fprintf(stderr, "the toolkit's chain did not follow its first link\n");
+            return 1;
+        }
+    }
+
+    printf("%.9g %.9g %.9g %.9g %.9g %.9g\n", figures.tick, figures.open, figures.save, figures.drift,
+           figures.heapPerLink, figures.toolkitTick);
     return 0;
 }
 
@@ -322,7 +386,8 @@ Run runChild(int n, const std::string &dir) {
     run.peakKilobytes = usage.ru_maxrss;
     ChainFigures &f = run.figures;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-             sscanf(line.c_str(), "%lf %lf %lf %f %lf", &f.tick, &f.open, &f.save, &f.drift, &f.heapPerLink) == 5;
+             sscanf(line.c_str(), "%lf %lf %lf %f %lf %lf", &f.tick, &f.open, &f.save, &f.drift, &f.heapPerLink,
+                    &f.toolkitTick) == 6;
     if (!run.ok) {
         fprintf(stderr, "the run for N = %d failed:\n", n);
         if (FILE *l = fopen(log.c_str(), "r")) {
@@ -425,11 +490,13 @@ int main(int argc, char **argv) {
     const Run &base = runs[0];
     printf("Baseline N = %d: tick %.3f ms, open %.2f ms, save %.2f ms, peak %.1f MB\n", base.n,
            base.figures.tick * 1e3, base.figures.open * 1e3, base.figures.save * 1e3, base.peakKilobytes / 1024.0);
-    printf("Ratios to the baseline; \"/piece\" divides by N's ratio too (1.0 is linear). KB/piece: peak\n"
-           "memory added per piece since the row above. drift: how far the last axle is from where\n"
-           "the rim puts it.\n\n");
-    printf("%6s | %8s %8s | %8s %8s | %8s %8s | %8s %9s | %8s\n", "N", "tick", "/piece", "open", "/piece", "save",
-           "/piece", "memory", "KB/piece", "drift");
+    printf("Ratios to the baseline; \"/piece\" divides by N's ratio too (1.0 is linear). toolkit: the\n"
+           "same tick on the toolkit's barest chain of two engines a link (baseline %.3f ms), against\n"
+           "its own baseline. KB/piece: peak memory added per piece since the row above. drift: how\n"
+           "far the last axle is from where the rim puts it.\n\n",
+           base.figures.toolkitTick * 1e3);
+    printf("%6s | %8s %8s %8s | %8s %8s | %8s %8s | %8s %9s | %8s\n", "N", "tick", "/piece", "toolkit", "open",
+           "/piece", "save", "/piece", "memory", "KB/piece", "drift");
     for (size_t i = 0; i < runs.size(); i++) {
         const Run &r = runs[i];
         const double grow = double(r.n) / base.n;
@@ -439,9 +506,9 @@ int main(int argc, char **argv) {
         if (i > 0)
             snprintf(perPiece, sizeof perPiece, "%.2f",
                      double(r.peakKilobytes - runs[i - 1].peakKilobytes) / (r.n - runs[i - 1].n));
-        printf("%6d | %8.2f %8.2f | %8.2f %8.2f | %8.2f %8.2f | %8.2f %9s | %8.1e\n", r.n, tick, tick / grow, open,
-               open / grow, save, save / grow, double(r.peakKilobytes) / base.peakKilobytes, perPiece,
-               r.figures.drift);
+        printf("%6d | %8.2f %8.2f %8.2f | %8.2f %8.2f | %8.2f %8.2f | %8.2f %9s | %8.1e\n", r.n, tick, tick / grow,
+               r.figures.toolkitTick / base.figures.toolkitTick, open, open / grow, save, save / grow,
+               double(r.peakKilobytes) / base.peakKilobytes, perPiece, r.figures.drift);
     }
 
     // The real-time tick's growth in one figure, when both sizes ran.
@@ -451,8 +518,10 @@ int main(int argc, char **argv) {
         thousand = r.n == 1000 ? &r : thousand;
     }
     if (hundred && thousand)
-        printf("\ntick(1000) / tick(100) = %.1f (linear growth would give 10)\n",
-               thousand->figures.tick / hundred->figures.tick);
+        printf("\ntick(1000) / tick(100) = %.1f (linear growth would give 10); on the toolkit's barest\n"
+               "chain of engines, in the same run: %.1f\n",
+               thousand->figures.tick / hundred->figures.tick,
+               thousand->figures.toolkitTick / hundred->figures.toolkitTick);
 
     // Where a link's memory goes: every figure is heap taken by one made
     // piece or part of that kind (KB).
