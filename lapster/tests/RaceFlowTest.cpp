@@ -314,11 +314,11 @@ TEST_P(JoinersTest, EveryCopyDealsEveryCarTheSameSlotAndNoTwoCarsShareOne) {
             const Car *seen = other->state.findCar(CarPlayer::exactly(owner->address, 1));
             ASSERT_NE(seen, nullptr);
             EXPECT_TRUE(seen->gridSlot.distance == slot.distance && seen->gridSlot.lane == slot.lane)
-                << "copy " << other->address << " deals it " << seen->gridSlot.distance << " in lane "
-                << seen->gridSlot.lane << ", its own copy " << slot.distance << " in lane " << slot.lane;
+                << "copy " << std::hex << other->address << std::dec << " deals it " << seen->gridSlot.distance
+                << " in lane " << seen->gridSlot.lane << ", its own copy " << slot.distance << " in lane " << slot.lane;
             const TrackPosition theirs = other->player->gridSlot;
             EXPECT_FALSE(theirs.distance == slot.distance && theirs.lane == slot.lane)
-                << "it shares its slot with the car of copy " << other->address;
+                << "it shares its slot with the car of copy " << std::hex << other->address;
         }
     }
 }
