@@ -50,10 +50,10 @@ int Car::updatePosition(const SbTime &now, Track *track) {
     if (!own && !hasBase)
         return 1;
     if (crashing) {
-        // The crash runs from this car's last frame, or from the crash when
-        // that came later: a peer's car may crash before this copy has
-        // moved it once, and its last frame is then the start of the game.
-        const SbTime from = crashStartTime > lastUpdateTime ? crashStartTime : lastUpdateTime;
+        // The crash runs on from the car's last frame here. A peer's car may
+        // crash before this copy has moved it once: it has no last frame,
+        // and its crash runs from when it began.
+        const SbTime from = lastUpdateTime == SbTime::zero() ? crashStartTime : lastUpdateTime;
         animateCrash(now > from ? now - from : SbTime::zero(), track);
         if ((lastUpdateTime - crashStartTime).getValue() > 6) {
             crashing = 0;
