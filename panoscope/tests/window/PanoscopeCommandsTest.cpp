@@ -8,6 +8,7 @@
 #include "panoscope/PanoscopeMenus.h"
 #include "panoscope/PsManipList.h"
 #include "platform/SceneReader.h"
+#include "testing/HostileScenes.h"
 
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodekits/SoSceneKit.h>
@@ -33,6 +34,10 @@
 #include <Inventor/Xt/viewers/SoXtFullViewer.h>
 
 #include <Xm/ToggleBG.h>
+#include <X11/Shell.h>
+
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -256,6 +261,92 @@ TEST_F(PanoscopeCommandsTest, DropsImportFilesAndDataAndLeaveAPendingSaveAlone) 
     std::string junk = "not a scene";
     EXPECT_FALSE(MyDropSite::objDropCB(MyDropSite::dropCBData, imports[1], &junk[0], junk.size()));
     EXPECT_EQ(selection->getNumChildren(), 2);
+}
+
+namespace {
+
+// Another client's clipboard, as far as a paste can tell: the CLIPBOARD
+// selection owned by a window of its own, handing over fixed bytes.
+class ForeignClipboard {
+  public:
+    ForeignClipboard(Widget topLevel, const std::string &bytes) {
+        held = bytes;
+        shell = XtVaCreatePopupShell("foreignClipboard", topLevelShellWidgetClass, topLevel, XmNwidth, 10,
+                                     XmNheight, 10, XmNmappedWhenManaged, False, NULL);
+        XtRealizeWidget(shell);
+        owned = XtOwnSelection(shell, XInternAtom(XtDisplay(shell), "CLIPBOARD", False),
+                               XtLastTimestampProcessed(XtDisplay(shell)), convert, nullptr, nullptr);
+    }
+    ~ForeignClipboard() { XtDestroyWidget(shell); }
+    bool owned = false;
+
+  private:
+    static Boolean convert(Widget w, Atom *, Atom *target, Atom *type, XtPointer *value, unsigned long *length,
+                           int *format) {
+        if (*target != XInternAtom(XtDisplay(w), "INVENTOR_2_1", False))
+            return False;
+        char *copy = XtMalloc(Cardinal(held.size()));
+        memcpy(copy, held.data(), held.size());
+        *type = *target;
+        *value = copy;
+        *length = held.size();
+        *format = 8;
+        return True;
+    }
+    static std::string held;
+    Widget shell = nullptr;
+};
+
+std::string ForeignClipboard::held;
+
+} // namespace
+
+TEST_F(PanoscopeCommandsTest, AReadErrorOfDroppedOrPastedDataOrOfAnEnvironmentIsSaidOnce) {
+    // The toolkit prints its own reasons as it reads; the reader's own
+    // refusals are left for the program to print.
+    const suitetest::HostileScene &refused = suitetest::hostileScenes()[0];
+    struct Input {
+        const char *what;
+        std::string bytes, reason;
+    } inputs[] = {
+        {"the toolkit's reason", "#Inventor V2.1 ascii\nSeparator { Cube { width } }\n",
+         "Couldn't read value for field \"width\""},
+        {"the reader's reason", refused.bytes, refused.reason},
+    };
+    struct Site {
+        const char *what;
+        std::function<void(const std::string &)> feed;
+    } sites[] = {
+        {"dropped data",
+         [&](const std::string &bytes) {
+             std::string data = bytes;
+             EXPECT_FALSE(MyDropSite::objDropCB(MyDropSite::dropCBData, MyDropSite::importList[1], &data[0],
+                                                data.size()));
+         }},
+        {"pasted data",
+         [&](const std::string &bytes) {
+             ForeignClipboard foreign(topLevel, bytes);
+             ASSERT_TRUE(foreign.owned);
+             viewer->runCommand(PS_PASTE);
+             ASSERT_TRUE(suitetest::processEventsUntil([&] { return !viewer->isPasting(); }));
+         }},
+        {"environment file",
+         [&](const std::string &bytes) {
+             dialogs.errors.clear();
+             fileCommand(PS_READ_ENV, dir.write("bad.env", bytes));
+             ASSERT_EQ(dialogs.errors.size(), 1u);
+             EXPECT_EQ(dialogs.errors[0].lines[0], "Error reading file: " + dir.file("bad.env"));
+         }},
+    };
+    for (const Site &site : sites)
+        for (const Input &input : inputs) {
+            SCOPED_TRACE(std::string(site.what) + ", " + input.what);
+            testing::internal::CaptureStderr();
+            site.feed(input.bytes);
+            const std::string messages = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(suitetest::occurrences(messages, input.reason), 1) << messages;
+            EXPECT_EQ(selection->getNumChildren(), 0) << "nothing is added";
+        }
 }
 
 TEST_F(PanoscopeCommandsTest, ANewViewerCarriesOnWithTheOldOnesSettings) {
