@@ -528,7 +528,19 @@ TEST_F(PanoscopeManipTest, EveryKindStandsInForTheTransformButIsNeverSavedOrCopi
         ASSERT_EQ(left->getTypeId(), SoTransform::getClassTypeId());
         EXPECT_EQ(static_cast<SoTransform *>(left)->translation.getValue(), SbVec3f(0, 2, 0));
         EXPECT_EQ(static_cast<SoTransform *>(left)->scaleFactor.getValue(), SbVec3f(3, 3, 3));
+
+        // Selected again, a manipulator takes that transform's place and values.
+        SoPath *again = cubePath(1);
+        again->truncate(3);
+        selection->select(again);
+        ASSERT_EQ(viewer->getManipList()->getLength(), 1);
+        SoTransformManip *second = viewer->getManipList()->getManip(0);
+        EXPECT_EQ(sep->getNumChildren(), 3) << "no second transform";
+        EXPECT_EQ(sep->getChild(1), second);
+        EXPECT_EQ(second->translation.getValue(), SbVec3f(0, 2, 0));
+        EXPECT_EQ(second->scaleFactor.getValue(), SbVec3f(3, 3, 3));
         viewer->runCommand(c.command); // the kind again: none
+        EXPECT_EQ(sep->getChild(1)->getTypeId(), SoTransform::getClassTypeId());
     }
 }
 
