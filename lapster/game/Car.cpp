@@ -50,7 +50,11 @@ int Car::updatePosition(const SbTime &now, Track *track) {
     if (!own && !hasBase)
         return 1;
     if (crashing) {
-        animateCrash(now - lastUpdateTime, track);
+        // The crash runs on from the car's last frame here. A peer's car may
+        // crash before this copy has moved it once: it has no last frame,
+        // and its crash runs from when it began.
+        const SbTime from = lastUpdateTime == SbTime::zero() ? crashStartTime : lastUpdateTime;
+        animateCrash(now > from ? now - from : SbTime::zero(), track);
         if ((lastUpdateTime - crashStartTime).getValue() > 6) {
             crashing = 0;
             speed = laneSpeed = targetSpeed = 0;

@@ -11,6 +11,7 @@
 #include <Inventor/SbString.h>
 #include <Inventor/SbTime.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -61,9 +62,9 @@ class GameState {
     SbTime lastFrameTime = SbTime::zero();
     SbTime lastBroadcastTime;
     SbTime raceStart = SbTime::zero();
-    // This copy's player began the count-down it follows; false once the
-    // start came from a peer. It decides whose cars take the grid first.
-    bool ownCountDown = false;
+    // The host whose player began the count-down this copy follows: this
+    // host, or the peer whose start it took. Its cars take the grid first.
+    uint32_t countDownHost = 0;
     float countdownLength = 45;
     int carNumber = -1;
     Network *network = nullptr;

@@ -148,8 +148,18 @@ void processCarInfoPacket(const CarInfo &m, GameState *game) {
             game->network->send(query);
         }
     }
+    const bool placed = car->hasBase;
     car->packetUpdate(m.time, m.position.distance, m.position.lane, m.speed, m.laneSpeed, m.targetLane,
                       m.screechAmount);
+    // The next frame tests collisions where the cars stood before it: a car
+    // first heard of stands where it is from now on, not at the world's
+    // origin, where a closed loop has its grid.
+    if (!placed && car->hasBase) {
+        WorldPosition world;
+        game->track->getWorldPosition(car->position, world);
+        car->positionCar(world);
+        car->computeCurrentMatrices();
+    }
 }
 
 void processCarCrashPacket(const CarCrash &m, GameState *game) {
@@ -184,7 +194,7 @@ void processRaceStartPacket(const RaceStartInfo &m, GameState *game) {
     // The start this copy already counts down to: its grid stands.
     if (mode == countDown && game->raceStart == m.startTime)
         return;
-    game->ownCountDown = false;
+    game->countDownHost = m.senderAddress;
     game->setMode(countDown);
     game->track->clearStartingPositions();
     game->raceStart = m.startTime;

@@ -10,6 +10,7 @@
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/sensors/SoSensor.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <vector>
@@ -54,7 +55,7 @@ void setIntField(const char *name, int value) {
 
 void startCountDown(GameState *game, const SbTime &gameNow) {
     game->setMode(countDown);
-    game->ownCountDown = true;
+    game->countDownHost = CarPlayer::hostAddr;
     game->track->clearStartingPositions();
     game->raceStart = gameNow + SbTime(double(game->countdownLength));
     RaceStartInfo start;
@@ -203,14 +204,25 @@ void scoreFinishers(GameState *game) {
 void assignStartingPositions(GameState *game) {
     game->sortCars();
     // Every copy deals the slots of all cars but drives only its own to
-    // theirs, so the copies must deal alike or two cars share a slot. The
-    // cars of the copy that began the count-down stood at the line first
-    // and take the front slots; a copy that took the start from a peer
-    // queues its own cars behind the others.
-    for (const bool own : {game->ownCountDown, !game->ownCountDown})
-        for (int i = 0; i < game->carCount(); i++)
-            if (game->car(i)->isThisHosts() == own)
-                game->car(i)->getStartingPosition(game->track);
+    // theirs, so all copies must deal in one order, whatever reached the
+    // line in one frame, or two cars share a slot. The cars of the host
+    // that began the count-down stood at the line first and take the front
+    // slots; every other car follows in race order, as all copies see the
+    // cars standing there, and cars level in it by who they are.
+    std::vector<Car *> deal;
+    for (int i = 0; i < game->carCount(); i++)
+        deal.push_back(game->car(i));
+    const uint32_t first = game->countDownHost;
+    std::sort(deal.begin(), deal.end(), [first](const Car *a, const Car *b) {
+        const CarPlayer &x = *a->player, &y = *b->player;
+        if ((x.address == first) != (y.address == first))
+            return x.address == first;
+        if (a->isAheadOf(b) || b->isAheadOf(a))
+            return a->isAheadOf(b) != 0;
+        return x.address != y.address ? x.address < y.address : x.number < y.number;
+    });
+    for (Car *car : deal)
+        car->getStartingPosition(game->track);
 }
 
 int trivialReject(const SbVec3f &p) { return std::fabs(p[0]) > 24 || std::fabs(p[1]) > 25 || std::fabs(p[2]) > 36; }

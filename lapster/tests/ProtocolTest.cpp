@@ -6,6 +6,7 @@
 #include "game/Track.h"
 
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTransform.h>
 
 #include <cmath>
 
@@ -187,6 +188,59 @@ TEST_F(ProtocolTest, CollisionsAndCrashesReachTheCarsTheyName) {
     EXPECT_EQ(theirs->crashing, 1);
 }
 
+// A peer's car may report its crash before this copy has moved it once.
+// Its first crash frame must cover the time since the crash, as for a car
+// already seen moving, and not the whole game: at 7 radians a second and 7
+// lanes a second, a hundred seconds fling it far off the track in a blur.
+TEST_F(ProtocolTest, APeersCrashRunsFromWhenItHappenedThoughThisCopyNeverMovedTheCar) {
+    const struct {
+        const char *what;
+        bool seenMoving, collision;
+    } cases[] = {
+        {"seen moving, a crash of its own", true, false},
+        {"never moved, a crash of its own", false, false},
+        {"never moved, thrown by a collision", false, true},
+    };
+    uint8_t number = 3;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Car *theirs = addPeerCar(number, 10.5f, 2, 1);
+        ASSERT_NE(theirs, nullptr);
+        if (c.seenMoving)
+            frameAt(now + 0.02);
+        const TrackPosition at(10.5f, 2);
+        if (c.collision) {
+            CarCollision hit;
+            hit.time = SbTime(now);
+            hit.position = at;
+            hit.side = 2;
+            hit.carAddress = peer;
+            hit.carNumber = number;
+            receive(hit);
+        } else {
+            CarCrash crash;
+            crash.carNumber = number;
+            crash.time = SbTime(now);
+            crash.position = at;
+            receive(crash);
+        }
+        ASSERT_EQ(theirs->crashing, 1);
+        const SbRotation start = theirs->crashWorldPosition.orientation;
+        const double dt = 0.02;
+        frameAt(now + dt);
+        EXPECT_NEAR(theirs->position.distance, at.distance, 1 * dt + 1e-3) << "moved on at its speed";
+        EXPECT_NEAR(theirs->position.lane, at.lane, 7 * dt + 1e-3) << "thrown sideways at most 7 lanes a second";
+        SbVec3f axis;
+        float spun;
+        (start.inverse() * theirs->crashWorldPosition.orientation).getValue(axis, spun);
+        EXPECT_NEAR(spun, 7 * dt, 1e-3) << "spun at 7 radians a second";
+        state.removeCar(theirs);
+        track->removeCar(theirs);
+        delete theirs;
+        number++;
+    }
+}
+
 TEST_F(ProtocolTest, TwoCarsThatTouchBothCrashToOppositeSides) {
     RaceCar *mine = addPlayer(9.5f, 2);
     Car *theirs = addPeerCar(3, 9.5f, 2.5f);
@@ -274,6 +328,23 @@ TEST_F(ProtocolTest, AJoinedCarWaitsForItsFirstStateAndGoesWithoutOne) {
     EXPECT_FLOAT_EQ(theirs->position.distance, -1) << "not moved";
     frameAt(now + 1.5);
     EXPECT_EQ(state.carCount(), 1) << "no state within 2 s";
+}
+
+// The collision test of a frame runs on where the cars stood before it. A
+// peer's car whose first state came since must stand there already, not at
+// the world's origin, where a closed loop has its grid: cars on the line
+// were hit by a car that was far away.
+TEST_F(ProtocolTest, APeersCarStandsWhereItsFirstStateSaysFromThatStateOn) {
+    RaceCar *mine = addPlayer(7.95f, 2);
+    mine->updatePosition(state.gameTime(), track); // placed, as the Start button does
+    Car *theirs = addPeerCar(3, 5.5f, 2);
+    ASSERT_NE(theirs, nullptr);
+    WorldPosition where;
+    track->getWorldPosition(theirs->basePosition, where);
+    EXPECT_EQ(theirs->carTransform->translation.getValue(), where.position);
+    frameAt(now + 0.02);
+    EXPECT_EQ(mine->crashing, 0) << "hit by a car standing on the far side of the loop";
+    EXPECT_TRUE(transport->sentOf(carCollisionMessage).empty());
 }
 
 TEST_F(ProtocolTest, ImpossibleMessagesAreDropped) {

@@ -9,10 +9,13 @@
 #include <Inventor/fields/SoSFInt32.h>
 #include <Inventor/fields/SoSFString.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoText2.h>
 
 #include <cctype>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +87,15 @@ TEST_F(RaceFlowTest, StandingInTheFinishWindowStartsACountDownThatEndsInARace) {
     EXPECT_EQ(player->gridMode, 0);
 }
 
+// A table case's name for the test's own: the letters and digits of its description.
+template <class Case> std::string caseName(const ::testing::TestParamInfo<Case> &info) {
+    std::string name;
+    for (const char *p = info.param.what; *p; p++)
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            name += *p;
+    return name;
+}
+
 // Each copy drives only its own cars to the slots it deals, so two copies
 // that deal in different orders send two cars to one slot. Both cars stand
 // in the finish window of one lane; the one further on would be dealt
@@ -127,13 +139,199 @@ INSTANTIATE_TEST_SUITE_P(WhoseCountDown, GridDealTest,
                                            GridCase{"ours, our car ahead", false, 7.6f, 7.2f, 0, 1},
                                            GridCase{"the peer's, our car ahead", true, 7.6f, 7.2f, 1, 0},
                                            GridCase{"the peer's, our car behind", true, 7.2f, 7.6f, 1, 0}),
-                         [](const ::testing::TestParamInfo<GridCase> &info) {
-                             std::string name;
-                             for (const char *p = info.param.what; *p; p++)
-                                 if (std::isalnum(static_cast<unsigned char>(*p)))
-                                     name += *p;
-                             return name;
-                         });
+                         caseName<GridCase>);
+
+// Copies of the game side by side, each with a state, a track and a
+// transport of its own as on hosts of their own: what one copy sends
+// reaches the others from its address, and the host address is the acting
+// copy's while it acts. Each copy has one player car.
+class CopiesTest : public LapsterTest {
+  protected:
+    struct Copy {
+        uint32_t address = 0;
+        GameState state;
+        FakeTransport *transport = nullptr;
+        RaceCar *player = nullptr;
+        SoSeparator *trackRoot = nullptr;
+    };
+
+    void SetUp() override {
+        LapsterTest::SetUp();
+        ASSERT_NE(readTrack(loopTrack), nullptr);
+        host = CarPlayer::hostAddr;
+        RobotCar::roboList.truncate(0);
+    }
+    void TearDown() override {
+        for (auto &copy : copies) {
+            while (copy->state.carCount() > 0) {
+                Car *car = copy->state.car(0);
+                copy->state.removeCar(car);
+                delete car;
+            }
+            delete copy->state.network;
+            if (copy->trackRoot != nullptr) {
+                delete copy->state.track;
+                copy->trackRoot->unref();
+            }
+        }
+        copies.clear();
+        CarPlayer::hostAddr = host;
+        LapsterTest::TearDown();
+    }
+
+    void actAs(const Copy &copy) { CarPlayer::hostAddr = copy.address; }
+
+    Copy &addCopy(uint32_t address) {
+        copies.push_back(std::make_unique<Copy>());
+        Copy &copy = *copies.back();
+        copy.address = address;
+        actAs(copy);
+        auto fake = std::make_unique<FakeTransport>();
+        copy.transport = fake.get();
+        GameState &s = copy.state;
+        s.network = new Network(game, std::move(fake));
+        if (copies.size() == 1) {
+            s.track = track;
+        } else {
+            s.track = new Track;
+            copy.trackRoot = s.track->getTrack(1);
+            copy.trackRoot->ref();
+        }
+        s.clock = [this] { return SbTime(now); };
+        s.clockBase = SbTime::zero();
+        s.lastBroadcastTime = SbTime(now);
+        s.countdownLength = 15;
+        const std::string mode = "GameMode" + std::to_string(copies.size());
+        s.gameMode = static_cast<SoSFInt32 *>(SoDB::createGlobalField(mode.c_str(), SoSFInt32::getClassTypeId()));
+        s.setMode(freeDriving);
+        copy.player = new RaceCar(CarPlayer(0, 1), "driver", 0);
+        s.addCar(copy.player, 1);
+        s.track->addCar(copy.player);
+        return copy;
+    }
+
+    // Hands every datagram sent to the other copies, and their answers
+    // back, until nobody has more to say.
+    void relay() {
+        for (int round = 0; round < 20; round++) {
+            bool said = false;
+            for (auto &from : copies) {
+                std::vector<Datagram> out;
+                out.swap(from->transport->sent);
+                for (const Datagram &d : out) {
+                    said = true;
+                    for (auto &to : copies) {
+                        if (to == from)
+                            continue;
+                        actAs(*to);
+                        dispatchDatagram(d.data(), d.size(), from->address, &to->state);
+                    }
+                }
+            }
+            if (!said)
+                return;
+        }
+        ADD_FAILURE() << "the copies never fall silent";
+    }
+
+    // Puts a copy's car where it stands still and tells the others.
+    void place(Copy &copy, float distance, float lane) {
+        actAs(copy);
+        RaceCar *car = copy.player;
+        car->position = car->basePosition = TrackPosition(distance, lane);
+        car->targetLane = (signed char)lane;
+        car->speed = car->targetSpeed = 0;
+        car->lastUpdateTime = car->baseTime = copy.state.gameTime();
+        car->updatePosition(copy.state.gameTime(), copy.state.track); // in the world, as the Start button puts it
+        car->broadcastPosition(copy.state.network);
+        relay();
+    }
+
+    // One frame of every copy in turn, with what each says heard at once.
+    void frame() {
+        now += 0.02;
+        for (auto &copy : copies) {
+            actAs(*copy);
+            simulateFrame(&copy->state);
+            relay();
+        }
+    }
+
+    std::vector<std::unique_ptr<Copy>> copies;
+    double now = 100;
+    uint32_t host = 0;
+    static constexpr uint8_t game = 7;
+};
+
+// Every copy deals the grid for all cars but drives only its own there, so
+// all copies must deal in one order whoever joined when. The first copy
+// begins the count-down in its first frame, standing in lane 1; the
+// others' cars stand in the finish window of lane 4, where they queue.
+struct JoinCase {
+    const char *what;
+    std::vector<float> distances; // of the joiners' cars in lane 4
+    std::vector<int> arrivals;    // the frame in which each reaches the line from 2 back; 0 before the start
+};
+
+void PrintTo(const JoinCase &c, std::ostream *os) { *os << c.what; }
+
+class JoinersTest : public CopiesTest, public ::testing::WithParamInterface<JoinCase> {};
+
+TEST_P(JoinersTest, EveryCopyDealsEveryCarTheSameSlotAndNoTwoCarsShareOne) {
+    const JoinCase &c = GetParam();
+    addCopy(0x0a000001);
+    for (size_t k = 0; k < c.distances.size(); k++)
+        addCopy(0x0a000002 + uint32_t(k));
+    // Each copy learns of the others' cars as the protocol has it: a state
+    // from an unknown car, a query, a join, then a state again.
+    for (int round = 0; round < 2; round++) {
+        place(*copies[0], 7.5f, 1);
+        for (size_t k = 0; k < c.distances.size(); k++)
+            place(*copies[k + 1], c.distances[k] - (c.arrivals[k] == 0 ? 0 : 2), 4);
+    }
+    for (auto &copy : copies)
+        ASSERT_EQ(copy->state.carCount(), int(copies.size()));
+
+    for (int f = 1; f <= 6; f++) {
+        for (size_t k = 0; k < c.distances.size(); k++)
+            if (c.arrivals[k] == f)
+                place(*copies[k + 1], c.distances[k], 4);
+        frame();
+        if (f == 1) {
+            for (auto &copy : copies)
+                ASSERT_EQ(copy->state.mode(), countDown);
+        }
+    }
+
+    for (auto &owner : copies) {
+        const TrackPosition slot = owner->player->gridSlot;
+        SCOPED_TRACE(testing::Message() << "the car of copy " << std::hex << owner->address);
+        ASSERT_TRUE(owner->player->hasGridSlot());
+        EXPECT_EQ(owner->player->crashing, 0);
+        for (auto &other : copies) {
+            if (other == owner)
+                continue;
+            const Car *seen = other->state.findCar(CarPlayer::exactly(owner->address, 1));
+            ASSERT_NE(seen, nullptr);
+            EXPECT_TRUE(seen->gridSlot.distance == slot.distance && seen->gridSlot.lane == slot.lane)
+                << "copy " << std::hex << other->address << std::dec << " deals it " << seen->gridSlot.distance
+                << " in lane " << seen->gridSlot.lane << ", its own copy " << slot.distance << " in lane " << slot.lane;
+            const TrackPosition theirs = other->player->gridSlot;
+            EXPECT_FALSE(theirs.distance == slot.distance && theirs.lane == slot.lane)
+                << "it shares its slot with the car of copy " << std::hex << other->address;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhenTheyJoin, JoinersTest,
+    ::testing::Values(JoinCase{"two copies", {7.6f}, {0}},
+                      JoinCase{"three copies, both joiners at the line", {7.2f, 7.6f}, {0, 0}},
+                      JoinCase{"three copies, both joiners at the line, the first ahead", {7.6f, 7.2f}, {0, 0}},
+                      JoinCase{"three copies, both joiners at the line, the second near its end", {7.2f, 7.8f}, {0, 0}},
+                      JoinCase{"three copies, the joiners at the line in different frames", {7.2f, 7.6f}, {0, 3}},
+                      JoinCase{"three copies, both joiners at the line in one later frame", {7.2f, 7.6f}, {3, 3}}),
+    caseName<JoinCase>);
 
 TEST_F(RaceFlowTest, AStopAtTheLineDuringARaceStartsNothing) {
     addPlayer(11.5f, 2);
