@@ -815,6 +815,16 @@ void SoPanoscope::switchToViewer(PsEViewer kind) {
     viewer->setClearBeforeRender(old->isClearBeforeRender());
     viewer->setStereoOffset(old->getStereoOffset());
 
+    // Tab boxes fit their tabs when the viewer in use finishes; the old one
+    // must not keep them, or it calls on draggers detached in the new one.
+    for (int i = 0; i < manipList->getLength(); i++) {
+        SoTransformManip *manip = manipList->getManip(i);
+        if (!manip->isOfType(SoTabBoxManip::getClassTypeId()))
+            continue;
+        old->removeFinishCallback(adjustScaleTabSizeCB, manip->getDragger());
+        viewer->addFinishCallback(adjustScaleTabSizeCB, manip->getDragger());
+    }
+
     buildAndLayoutViewer(viewer);
     viewer->show();
     old->hide();

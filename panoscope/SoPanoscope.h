@@ -94,6 +94,8 @@ class SoPanoscope : public SoXtComponent {
     // Adds the pasted objects (the children of a copied selection) and
     // selects them; deletes the list.
     void pasteDone(SoPathList *pathList);
+    // Whether a Paste waits for the clipboard's owner to hand its data over.
+    SbBool isPasting() const { return pendingPaste != nullptr; }
     // The clipboard's contents after the last Copy or Cut (for tests).
     const std::string &clipboardContents() const;
     // Copies the view-defining fields of a camera of the same type.

@@ -7,7 +7,6 @@
 
 #include "platform/SceneReader.h"
 
-#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -61,7 +60,7 @@ void selectionCB(Widget widget, XtPointer clientData, Atom *, Atom *type, XtPoin
     if (root != NULL)
         paths->append(new SoPath(root));
     else
-        fprintf(stderr, "%s\n", error.c_str());
+        printReadReason(error); // unless the toolkit has said it as it read
     finish(request, paths);
 }
 

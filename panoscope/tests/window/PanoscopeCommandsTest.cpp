@@ -8,13 +8,23 @@
 #include "panoscope/PanoscopeMenus.h"
 #include "panoscope/PsManipList.h"
 #include "platform/SceneReader.h"
+#include "testing/HostileScenes.h"
 
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodekits/SoSceneKit.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/draggers/SoDragger.h>
 #include <Inventor/nodes/SoEnvironment.h>
+#include <Inventor/manips/SoCenterballManip.h>
+#include <Inventor/manips/SoHandleBoxManip.h>
 #include <Inventor/manips/SoJackManip.h>
+#include <Inventor/manips/SoTabBoxManip.h>
+#include <Inventor/manips/SoTrackballManip.h>
+#include <Inventor/manips/SoTransformBoxManip.h>
+#include <Inventor/manips/SoTransformerManip.h>
 #include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/nodes/SoMaterial.h>
@@ -24,6 +34,10 @@
 #include <Inventor/Xt/viewers/SoXtFullViewer.h>
 
 #include <Xm/ToggleBG.h>
+#include <X11/Shell.h>
+
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -249,6 +263,92 @@ TEST_F(PanoscopeCommandsTest, DropsImportFilesAndDataAndLeaveAPendingSaveAlone) 
     EXPECT_EQ(selection->getNumChildren(), 2);
 }
 
+namespace {
+
+// Another client's clipboard, as far as a paste can tell: the CLIPBOARD
+// selection owned by a window of its own, handing over fixed bytes.
+class ForeignClipboard {
+  public:
+    ForeignClipboard(Widget topLevel, const std::string &bytes) {
+        held = bytes;
+        shell = XtVaCreatePopupShell("foreignClipboard", topLevelShellWidgetClass, topLevel, XmNwidth, 10,
+                                     XmNheight, 10, XmNmappedWhenManaged, False, NULL);
+        XtRealizeWidget(shell);
+        owned = XtOwnSelection(shell, XInternAtom(XtDisplay(shell), "CLIPBOARD", False),
+                               XtLastTimestampProcessed(XtDisplay(shell)), convert, nullptr, nullptr);
+    }
+    ~ForeignClipboard() { XtDestroyWidget(shell); }
+    bool owned = false;
+
+  private:
+    static Boolean convert(Widget w, Atom *, Atom *target, Atom *type, XtPointer *value, unsigned long *length,
+                           int *format) {
+        if (*target != XInternAtom(XtDisplay(w), "INVENTOR_2_1", False))
+            return False;
+        char *copy = XtMalloc(Cardinal(held.size()));
+        memcpy(copy, held.data(), held.size());
+        *type = *target;
+        *value = copy;
+        *length = held.size();
+        *format = 8;
+        return True;
+    }
+    static std::string held;
+    Widget shell = nullptr;
+};
+
+std::string ForeignClipboard::held;
+
+} // namespace
+
+TEST_F(PanoscopeCommandsTest, AReadErrorOfDroppedOrPastedDataOrOfAnEnvironmentIsSaidOnce) {
+    // The toolkit prints its own reasons as it reads; the reader's own
+    // refusals are left for the program to print.
+    const suitetest::HostileScene &refused = suitetest::hostileScenes()[0];
+    struct Input {
+        const char *what;
+        std::string bytes, reason;
+    } inputs[] = {
+        {"the toolkit's reason", "#Inventor V2.1 ascii\nSeparator { Cube { width } }\n",
+         "Couldn't read value for field \"width\""},
+        {"the reader's reason", refused.bytes, refused.reason},
+    };
+    struct Site {
+        const char *what;
+        std::function<void(const std::string &)> feed;
+    } sites[] = {
+        {"dropped data",
+         [&](const std::string &bytes) {
+             std::string data = bytes;
+             EXPECT_FALSE(MyDropSite::objDropCB(MyDropSite::dropCBData, MyDropSite::importList[1], &data[0],
+                                                data.size()));
+         }},
+        {"pasted data",
+         [&](const std::string &bytes) {
+             ForeignClipboard foreign(topLevel, bytes);
+             ASSERT_TRUE(foreign.owned);
+             viewer->runCommand(PS_PASTE);
+             ASSERT_TRUE(suitetest::processEventsUntil([&] { return !viewer->isPasting(); }));
+         }},
+        {"environment file",
+         [&](const std::string &bytes) {
+             dialogs.errors.clear();
+             fileCommand(PS_READ_ENV, dir.write("bad.env", bytes));
+             ASSERT_EQ(dialogs.errors.size(), 1u);
+             EXPECT_EQ(dialogs.errors[0].lines[0], "Error reading file: " + dir.file("bad.env"));
+         }},
+    };
+    for (const Site &site : sites)
+        for (const Input &input : inputs) {
+            SCOPED_TRACE(std::string(site.what) + ", " + input.what);
+            testing::internal::CaptureStderr();
+            site.feed(input.bytes);
+            const std::string messages = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(suitetest::occurrences(messages, input.reason), 1) << messages;
+            EXPECT_EQ(selection->getNumChildren(), 0) << "nothing is added";
+        }
+}
+
 TEST_F(PanoscopeCommandsTest, ANewViewerCarriesOnWithTheOldOnesSettings) {
     SoXtFullViewer *examiner = viewer->getCurrentViewer();
     examiner->setHeadlight(FALSE);
@@ -350,20 +450,135 @@ TEST_F(PanoscopeManipTest, SelectedObjectsGetManipulatorsAndKeepTheirValuesWitho
     EXPECT_EQ(viewer->getManipMode(), 0);
 }
 
-TEST_F(PanoscopeManipTest, NoManipulatorIsSavedOrCopied) {
+TEST_F(PanoscopeManipTest, EveryKindStandsInForTheTransformButIsNeverSavedOrCopied) {
+    struct Case {
+        int command, mode;
+        SoType type;
+        bool objectDragsIt; // a pick on the object itself moves the manipulator
+    } cases[] = {
+        {PS_TRANSFORMER, 1, SoTransformerManip::getClassTypeId(), false},
+        {PS_TRACKBALL, 2, SoTrackballManip::getClassTypeId(), false},
+        {PS_HANDLE_BOX, 3, SoHandleBoxManip::getClassTypeId(), false},
+        {PS_JACK, 4, SoJackManip::getClassTypeId(), true},
+        {PS_CENTERBALL, 5, SoCenterballManip::getClassTypeId(), false},
+        {PS_TRANSFORM_BOX, 6, SoTransformBoxManip::getClassTypeId(), false},
+        {PS_TAB_BOX, 7, SoTabBoxManip::getClassTypeId(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type.getName().getString());
+        viewer->runCommand(PS_NEW);
+        twoCubes();
+        viewer->runCommand(c.command);
+        ASSERT_EQ(viewer->getManipMode(), c.mode);
+        // The second cube's group, selected whole so that a copy holds the
+        // transform: it goes in front of the cube, after the translation.
+        SoGroup *sep = static_cast<SoGroup *>(static_cast<SoGroup *>(selection->getChild(0))->getChild(1));
+        SoPath *group = cubePath(1);
+        group->truncate(3); // the selection, the file's group, the cube's group
+        selection->select(group);
+        ASSERT_EQ(viewer->getManipList()->getLength(), 1);
+        SoTransformManip *manip = viewer->getManipList()->getManip(0);
+        EXPECT_EQ(manip->getTypeId(), c.type);
+        ASSERT_EQ(sep->getChild(1), manip) << "the manipulator takes the transform's place";
+        SoPath *onObject = group->copy();
+        onObject->ref();
+        onObject->append(2); // the cube, after the translation and the manipulator
+        ASSERT_EQ(static_cast<SoFullPath *>(onObject)->getTail()->getTypeId(), SoCube::getClassTypeId());
+        SoPath *onOther = cubePath(0);
+        onOther->ref();
+        EXPECT_EQ(bool(manip->getDragger()->isPathSurrogateInMySubgraph(onObject)), c.objectDragsIt);
+        EXPECT_FALSE(manip->getDragger()->isPathSurrogateInMySubgraph(onOther));
+        onOther->unref();
+        manip->translation.setValue(0, 2, 0);
+        manip->scaleFactor.setValue(3, 3, 3);
+
+        ASSERT_TRUE(fileCommand(PS_SAVE_AS, dir.path() + "/out.iv"));
+        std::string saved = suitetest::readFile(dir.path() + "/out.iv");
+        EXPECT_EQ(manipsIn(saved), 0) << saved;
+        SoSeparator *back = readBack(dir.path() + "/out.iv");
+        ASSERT_NE(back, nullptr);
+        back->ref();
+        SoSearchAction search;
+        search.setType(SoTransform::getClassTypeId());
+        search.setInterest(SoSearchAction::ALL);
+        search.apply(back);
+        ASSERT_EQ(search.getPaths().getLength(), 1) << saved;
+        SoNode *written = search.getPaths()[0]->getTail();
+        ASSERT_EQ(written->getTypeId(), SoTransform::getClassTypeId()) << saved;
+        EXPECT_EQ(static_cast<SoTransform *>(written)->translation.getValue(), SbVec3f(0, 2, 0));
+        EXPECT_EQ(static_cast<SoTransform *>(written)->scaleFactor.getValue(), SbVec3f(3, 3, 3));
+        back->unref();
+        EXPECT_EQ(sep->getChild(1), manip) << "the same manipulator is back after the save";
+
+        viewer->runCommand(PS_COPY);
+        const std::string copied = viewer->clipboardContents();
+        EXPECT_EQ(manipsIn(copied), 0) << copied;
+        EXPECT_NE(suitetest::collapseSpaces(copied).find("translation 0 2 0"), std::string::npos) << copied;
+        EXPECT_EQ(sep->getChild(1), manip) << "and after the copy";
+        EXPECT_EQ(manip->translation.getValue(), SbVec3f(0, 2, 0));
+
+        EXPECT_EQ(bool(manip->getDragger()->isPathSurrogateInMySubgraph(onObject)), c.objectDragsIt)
+            << "the same manipulator, as it was attached";
+        onObject->unref();
+
+        // Detached for good, a plain transform keeps the manipulator's values.
+        selection->deselectAll();
+        EXPECT_EQ(viewer->getManipList()->getLength(), 0);
+        SoNode *left = sep->getChild(1);
+        ASSERT_EQ(left->getTypeId(), SoTransform::getClassTypeId());
+        EXPECT_EQ(static_cast<SoTransform *>(left)->translation.getValue(), SbVec3f(0, 2, 0));
+        EXPECT_EQ(static_cast<SoTransform *>(left)->scaleFactor.getValue(), SbVec3f(3, 3, 3));
+
+        // Selected again, a manipulator takes that transform's place and values.
+        SoPath *again = cubePath(1);
+        again->truncate(3);
+        selection->select(again);
+        ASSERT_EQ(viewer->getManipList()->getLength(), 1);
+        SoTransformManip *second = viewer->getManipList()->getManip(0);
+        EXPECT_EQ(sep->getNumChildren(), 3) << "no second transform";
+        EXPECT_EQ(sep->getChild(1), second);
+        EXPECT_EQ(second->translation.getValue(), SbVec3f(0, 2, 0));
+        EXPECT_EQ(second->scaleFactor.getValue(), SbVec3f(3, 3, 3));
+        viewer->runCommand(c.command); // the kind again: none
+        EXPECT_EQ(sep->getChild(1)->getTypeId(), SoTransform::getClassTypeId());
+    }
+}
+
+namespace {
+
+// The end of a viewing interaction (a drag of the camera), as a viewer's
+// own event handling signals it: its finish callbacks run.
+struct ViewerInteraction : SoXtViewer {
+    static void startAndFinish(SoXtViewer *viewer) {
+        void (SoXtViewer::*start)() = &ViewerInteraction::interactiveCountInc;
+        void (SoXtViewer::*finish)() = &ViewerInteraction::interactiveCountDec;
+        (viewer->*start)();
+        (viewer->*finish)();
+    }
+};
+
+} // namespace
+
+TEST_F(PanoscopeManipTest, ATabBoxRemovedInAnotherViewerLeavesTheFirstNothingToCall) {
     twoCubes();
-    viewer->runCommand(PS_TRACKBALL);
+    viewer->runCommand(PS_TAB_BOX);
+    SoXtFullViewer *examiner = viewer->getCurrentViewer();
     selection->select(cubePath(0));
     ASSERT_EQ(viewer->getManipList()->getLength(), 1);
-    ASSERT_TRUE(fileCommand(PS_SAVE_AS, dir.path() + "/out.iv"));
-    std::string saved = suitetest::readFile(dir.path() + "/out.iv");
-    EXPECT_EQ(manipsIn(saved), 0) << saved;
-    EXPECT_NE(saved.find("Transform"), std::string::npos);
-    EXPECT_EQ(manipsIn(suitetest::writeScene(selection)), 1) << "the manipulator is back in the scene";
+    ViewerInteraction::startAndFinish(examiner);
 
-    viewer->runCommand(PS_COPY);
-    EXPECT_EQ(manipsIn(viewer->clipboardContents()), 0);
-    EXPECT_EQ(manipsIn(suitetest::writeScene(selection)), 1);
+    // Attached in one viewer, removed while another is in use: the first
+    // must not keep calling on the dragger that went with it.
+    viewer->runCommand(PS_FLY_VIEWER);
+    SoXtFullViewer *fly = viewer->getCurrentViewer();
+    ASSERT_NE(fly, examiner);
+    ViewerInteraction::startAndFinish(fly);
+    selection->deselectAll();
+    ASSERT_EQ(viewer->getManipList()->getLength(), 0);
+    viewer->runCommand(PS_EXAMINER_VIEWER);
+    ASSERT_EQ(viewer->getCurrentViewer(), examiner);
+    ViewerInteraction::startAndFinish(examiner);
+    ViewerInteraction::startAndFinish(fly);
 }
 
 TEST_F(PanoscopeManipTest, TheColourEditorFollowsTheSelection) {
