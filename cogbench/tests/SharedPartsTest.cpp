@@ -15,8 +15,10 @@
 #include <Inventor/draggers/SoDragger.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,6 +68,45 @@ TEST_F(SharedPartsTest, PartSharedInAFileIsCopiedOnReading) {
     axleAt(second, "originAxle")->origin.setValue(0, 5, 0);
     EXPECT_EQ(positionOf(firstEnd), SbVec3f(1, 2, 0));
     EXPECT_TRUE(closeTo(positionOf(secondEnd), SbVec3f(1, 3, 0))) << positionOf(secondEnd);
+}
+
+// A file may reach one piece twice: USEd again at the top, or also given
+// to another piece as a part. It is one piece: its axles are listed once,
+// and they are the axles it holds (none freed by copying it from itself).
+TEST_F(SharedPartsTest, PieceReachedTwiceIsListedOnce) {
+    const struct {
+        const char *what, *scene;
+        const char *piece; // the piece reached twice
+        const char *axlesFrom[2]; // the pieces whose axles are listed
+    } cases[] = {
+        {"used again at the top", "DEF P Wheel { } USE P", "P", {"P"}},
+        {"used again in a group", "DEF P Strut { } Separator { USE P }", "P", {"P"}},
+        {"then a part of a later piece", "DEF P Strut { } DEF D DoubleStrut { strut1 USE P }", "P", {"P", "D"}},
+        {"a part of an earlier piece first", "DEF D DoubleStrut { strut1 DEF P Strut { } } USE P", "P", {"D"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        world->setScene(suitetest::readScene(c.scene));
+        testing::internal::GetCapturedStderr();
+        MechPiece *piece = static_cast<MechPiece *>(SoNode::getByName(c.piece));
+        ASSERT_NE(piece, nullptr);
+        std::vector<void *> expected;
+        for (const char *owner : c.axlesFrom) {
+            if (!owner)
+                continue;
+            SbPList *axles = static_cast<MechPiece *>(SoNode::getByName(owner))->getAxlePtrs();
+            for (int i = 0; i < axles->getLength(); i++)
+                expected.push_back((*axles)[i]);
+        }
+        std::vector<void *> listed;
+        for (int i = 0; i < world->axleList->getLength(); i++)
+            listed.push_back((*world->axleList)[i]);
+        std::sort(expected.begin(), expected.end());
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, expected);
+        world->setScene(nullptr);
+    }
 }
 
 // The way it was found: delete the second strut, New, Undelete, press on

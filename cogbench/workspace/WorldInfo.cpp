@@ -368,6 +368,11 @@ void WorldInfo::calculateAxleList() {
     std::unordered_set<SoNode *> taken;
     for (int i = 0; i < paths.getLength(); i++) {
         MechPiece *piece = static_cast<MechPiece *>(paths[i]->getTail());
+        // A piece reached again (USEd twice, or also a part of a piece
+        // listed before) is the one already listed: copying its parts from
+        // itself would free the axles listed for it.
+        if (!taken.insert(piece).second)
+            continue;
         if (sharesAPart(piece, taken)) {
             piece->setUpConnections(FALSE, FALSE);
             unshareParts(piece, taken, piece->getTypeId().getName().getString());
