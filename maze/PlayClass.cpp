@@ -223,7 +223,7 @@ int PlayClass::init_audio(AFfilehandle file, const Settings &s, std::unique_ptr<
 
     // Each port plays at its own rate, so the device's rate never needs
     // adjusting, rude or not.
-    const int asked = int(fileRate);
+    const int asked = platform::soundFileRate(file);
     if (platform::playableSoundRate(asked)) {
         outputRate = asked;
     } else {
@@ -292,7 +292,8 @@ bool PlayClass::applyFades(const Settings &s, double t, double duration, int fra
 int PlayClass::play_audio_samps(AFfilehandle file, const Settings &s, platform::AudioPort &port) {
     const char *name = playerName.c_str();
     const char *path = s.filename.c_str();
-    const AFframecount frames = afGetFrameCount(file, AF_DEFAULT_TRACK);
+    // The library counts a header it cannot size as a negative number of frames.
+    const AFframecount frames = std::max<AFframecount>(0, afGetFrameCount(file, AF_DEFAULT_TRACK));
     const long long bytes = (long long)frames * channels * bytesPerSample;
     const long long fullBlocks = bytes / blockBytes;
     const int extraFrames = int((bytes % blockBytes) / bytesPerSample / channels);

@@ -3,6 +3,7 @@
 #include "platform/RegularFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <unistd.h>
 
@@ -30,6 +31,11 @@ AFfilehandle openSoundFile(const std::string &path) {
 bool playableSoundRate(int rate) {
     static const int rates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
     return std::find(std::begin(rates), std::end(rates), rate) != std::end(rates);
+}
+
+int soundFileRate(AFfilehandle file) {
+    const double rate = afGetRate(file, AF_DEFAULT_TRACK);
+    return std::isfinite(rate) && rate >= 0 && rate < 2147483648.0 ? int(rate) : 0;
 }
 
 int prepareSoundSamples(AFfilehandle file, int channels, int &widthBits) {

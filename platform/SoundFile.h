@@ -18,6 +18,10 @@ AFfilehandle openSoundFile(const std::string &path);
 // 8000, 11025, 16000, 22050, 32000, 44100 or 48000 frames per second.
 bool playableSoundRate(int rate);
 
+// The file's rate in whole frames per second, or 0 when its header holds
+// one no integer carries (infinite, not a number, negative or huge).
+int soundFileRate(AFfilehandle file);
+
 // Bytes per sample on the port for the file's width (1 up to 8 bits, 2 up
 // to 16, 4 up to 24), with the library set to hand over signed samples of
 // that size; 0 when the width is wider or unknown (`widthBits` says which).

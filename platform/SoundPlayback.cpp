@@ -50,7 +50,7 @@ bool openSoundStream(SoundStream &stream, bool messages) {
     stream.channels = afGetChannels(stream.file, AF_DEFAULT_TRACK);
     if (stream.channels != 1 && stream.channels != 2)
         return false;
-    stream.rate = int(afGetRate(stream.file, AF_DEFAULT_TRACK));
+    stream.rate = soundFileRate(stream.file);
     if (!playableSoundRate(stream.rate)) {
         if (messages)
             fprintf(stderr, "Sound::getRate: unknown frame rate in \"%s\".\n", stream.path.c_str());

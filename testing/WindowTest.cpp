@@ -1,6 +1,7 @@
 #include "testing/WindowTest.h"
 
 #include <X11/Intrinsic.h>
+#include <X11/Xatom.h>
 
 #include "testing/InventorTest.h"
 
@@ -15,6 +16,26 @@ namespace suitetest {
 bool haveDisplay() {
     const char *d = getenv("DISPLAY");
     return d && *d;
+}
+
+unsigned long serverTime(Widget realized) {
+    Display *display = XtDisplay(realized);
+    Window window = XtWindow(realized);
+    XWindowAttributes attributes;
+    if (!window || !XGetWindowAttributes(display, window, &attributes))
+        return 0;
+    XSelectInput(display, window, attributes.your_event_mask | PropertyChangeMask);
+    const Atom stamp = XInternAtom(display, "SUITE_SERVER_TIME", False);
+    XChangeProperty(display, window, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XSync(display, False);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    XEvent event;
+    while (!XCheckTypedWindowEvent(display, window, PropertyNotify, &event)) {
+        if (std::chrono::steady_clock::now() > end)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return event.xproperty.time;
 }
 
 Widget initXtToolkit() {

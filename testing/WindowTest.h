@@ -23,6 +23,11 @@ Widget initXtToolkit();
 // the time is up; returns whether it held.
 bool processEventsUntil(const std::function<bool()> &done, double timeoutSeconds = 20);
 
+// The X server's time now, from a property change on the realized widget's
+// window: a later time than any selection change made before it, as an
+// ownership request needs; 0 when the server does not answer in time.
+unsigned long serverTime(Widget realized);
+
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {

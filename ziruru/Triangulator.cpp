@@ -16,6 +16,13 @@ const double INSIDE_EPS = 1e-7;
 const double CROSS_MIN = 1e-5;
 const double CROSS_MAX = 0.99999;
 
+// Point and edge tests one triangulation may make. Ear clipping costs the
+// square of the corner count when it goes well and the cube when it keeps
+// failing; an outline of a few thousand tangled corners from a file would
+// hold the window for minutes, at every rebuild. This allows a clean outline
+// of a few thousand corners; a tangled one gives up within about a second.
+const long long TEST_BUDGET = 50000000LL;
+
 // y component of (a - o) x (b - p): positive when the second difference
 // lies clockwise from the first seen from +y. Written out, as the toolkit's
 // vector operators are not inlined and this is the triangulator's inner loop.
@@ -81,6 +88,8 @@ class Work {
   public:
     Work(const SbVec3f *pts, std::vector<int32_t> &list) : pts(pts), list(list) {}
 
+    bool overBudget() const { return tests > TEST_BUDGET; }
+
     int polygonLength(size_t pos) const {
         size_t end = pos;
         while (end < list.size() && list[end] >= 0)
@@ -102,7 +111,7 @@ class Work {
     // Index into the polygon's run of the position of the accepted ear
     // corners, or false when none of the candidates is an ear.
     bool findEar(size_t pos, int n, int &k1, int &k2) const {
-        for (int k = 1; k <= n - 2; k++)
+        for (int k = 1; k <= n - 2 && !overBudget(); k++)
             if (acceptable(pos, n, k, k + 1)) {
                 k1 = k;
                 k2 = k + 1;
@@ -144,6 +153,7 @@ class Work {
         for (int i = 0; i < n; i++) {
             if (i == 0 || i == k1 || i == k2)
                 continue;
+            tests++;
             if (insideTest(pts, list[pos + i], w0, p1, p2))
                 return false;
         }
@@ -157,14 +167,17 @@ class Work {
     }
 
     bool crossesPolygon(size_t pos, int n, int32_t a, int32_t b) const {
-        for (int i = 0; i < n; i++)
+        for (int i = 0; i < n; i++) {
+            tests++;
             if (!edgeTest(pts, a, b, list[pos + i], list[pos + (i + 1) % n]))
                 return true;
+        }
         return false;
     }
 
     const SbVec3f *pts;
     std::vector<int32_t> &list;
+    mutable long long tests = 0;
 };
 
 } // namespace
@@ -213,7 +226,7 @@ int Triangulator::triangulate(const SoMFVec3f &points, const SoMFInt32 &polygons
         if (!work.findEar(pos, n, k1, k2)) {
             failures++;
             std::rotate(list.begin() + pos, list.begin() + pos + 1, list.begin() + pos + n);
-            if (failures >= n) {
+            if (failures >= n || work.overBudget()) {
                 printf("Error: could not triangulate this polygon\n");
                 printf("It may look funny!\n");
                 fflush(stdout);

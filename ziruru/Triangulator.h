@@ -12,7 +12,9 @@ class Triangulator {
   public:
     // Triangulates every polygon of the list into the output list; FALSE
     // when a point is off the plane (output untouched) or a polygon cannot
-    // be cut (output holds the work done so far).
+    // be cut, or its cutting takes more tests than a bound that keeps a
+    // tangled outline of thousands of corners from holding the window
+    // (output holds the work done so far).
     static int triangulate(const SoMFVec3f &points, const SoMFInt32 &polygons, SoMFInt32 &result);
 
     // TRUE when the count entries of the list from first run clockwise.

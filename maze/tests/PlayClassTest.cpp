@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 using platform::RecordedPort;
@@ -216,6 +218,61 @@ TEST_F(PlayClassTest, BadFilesAreReportedWithThePlayersNameAndNoCallback) {
     player.setFilename(aiffc.c_str());
     EXPECT_EQ(player.beginPlaying(), 1);
     EXPECT_EQ(calls, 2);
+}
+
+// An AIFF file of 100 silent 16-bit mono frames whose rate field holds
+// these raw 80-bit extended bytes (exponent and sign, then the mantissa).
+std::string aiffWithRate(suitetest::TempDir &dir, const std::string &name, uint16_t exponent, uint64_t mantissa) {
+    std::string comm, body;
+    auto put = [](std::string &s, uint64_t v, int bytes) {
+        for (int i = bytes - 1; i >= 0; i--)
+            s += char((v >> (8 * i)) & 0xff);
+    };
+    put(comm, 1, 2);
+    put(comm, 100, 4);
+    put(comm, 16, 2);
+    put(comm, exponent, 2);
+    put(comm, mantissa, 8);
+    body = "AIFFCOMM";
+    put(body, comm.size(), 4);
+    body += comm + "SSND";
+    put(body, 8 + 200, 4);
+    body += std::string(8 + 200, '\0');
+    std::string file = "FORM";
+    put(file, body.size(), 4);
+    return dir.write(name, file + body);
+}
+
+// A header whose rate no sound has (infinite, beyond any integer, negative,
+// zero) is reported, and what frames the file holds play at the default
+// rate; the library counts no frames for the first and the last.
+TEST_F(PlayClassTest, ARateNoSoundHasIsReportedAndPlaysAtTheDefaultRate) {
+    const struct {
+        const char *name;
+        uint16_t exponent;
+        uint64_t mantissa;
+        double rate;
+        size_t samples;
+    } cases[] = {
+        {"infinite", 0x7fff, 0x8000000000000000ull, HUGE_VAL, 0},
+        {"huge", 16383 + 996, 0x8000000000000000ull, std::ldexp(1.0, 996), 100},
+        {"negative", 0x8000 | (16383 + 15), 0xac44000000000000ull, -44100, 100},
+        {"zero", 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayClass player("Victory");
+        player.setFilename(aiffWithRate(dir, std::string(c.name) + ".aiff", c.exponent, c.mantissa).c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(player.beginPlaying(), 1);
+        char message[512];
+        snprintf(message, sizeof message, "Victory: can't play data at sample rate %f\n", c.rate);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), message);
+        const auto ports = recorder.ports("Victory");
+        ASSERT_FALSE(ports.empty());
+        EXPECT_EQ(ports.back().rates, std::vector<int>{44100});
+        EXPECT_EQ(suitetest::samplesOf(ports.back()).size(), c.samples);
+    }
 }
 
 TEST_F(PlayClassTest, WithoutHardwareOrFileNothingStarts) {

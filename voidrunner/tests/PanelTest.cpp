@@ -4,8 +4,12 @@
 
 #include "tests/VoidrunnerFixture.h"
 
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/fields/SoMFString.h>
 #include <Inventor/nodes/SoSwitch.h>
+#include <Inventor/nodes/SoText3.h>
 #include <Inventor/nodes/SoTransform.h>
 
 #include <string>
@@ -130,6 +134,38 @@ TEST_F(PanelTest, EndOfGameTexts) {
     EXPECT_EQ(strings("PanelEndText"), (std::vector<std::string>{"Energy depleted.", "Final score: 98765", "Try again soon."}));
     Panel::displayNothing();
     EXPECT_EQ(which("PanelEndSwitch"), SO_SWITCH_NONE);
+}
+
+// In flight every label and its value stay apart, also with the widest
+// values the texts take: three-digit levels and nine-digit scores.
+TEST_F(PanelTest, LabelsAndValuesDoNotOverlap) {
+    Panel::display(1);
+    Panel::setLevel(888);
+    Panel::setScore(888888888);
+    Panel::setElapsedTime(SbTime(59 * 60 + 58.0));
+    SoSearchAction search;
+    search.setType(SoText3::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.apply(Panel::root);
+    struct Box {
+        std::string text;
+        SbBox3f box;
+    };
+    std::vector<Box> boxes;
+    SoGetBoundingBoxAction measure(SbViewportRegion(900, 720));
+    for (int i = 0; i < search.getPaths().getLength(); i++) {
+        SoPath *path = search.getPaths()[i];
+        measure.apply(path);
+        boxes.push_back({static_cast<SoText3 *>(path->getTail())->string[0].getString(), measure.getBoundingBox()});
+    }
+    ASSERT_GE(boxes.size(), 10u) << "the labels, the three values and the meter names";
+    for (size_t i = 0; i < boxes.size(); i++)
+        for (size_t j = i + 1; j < boxes.size(); j++) {
+            const SbBox3f &a = boxes[i].box, &b = boxes[j].box;
+            const bool apart = a.getMax()[0] <= b.getMin()[0] || b.getMax()[0] <= a.getMin()[0] ||
+                               a.getMax()[1] <= b.getMin()[1] || b.getMax()[1] <= a.getMin()[1];
+            EXPECT_TRUE(apart) << "\"" << boxes[i].text << "\" and \"" << boxes[j].text << "\"";
+        }
 }
 
 } // namespace

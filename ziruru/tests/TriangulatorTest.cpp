@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,43 @@ TEST(Triangulator, selfCrossingOutlineReportsOnStandardOutput) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(out, "Error: could not triangulate this polygon\nIt may look funny!\n");
     EXPECT_EQ(result.getNum(), 6); // the unfinished polygon stays a polygon
+}
+
+// Outlines of many corners, as a file can hold: a clean one is cut in full,
+// a tangled one gives up soon instead of holding the window for minutes.
+TEST(Triangulator, largeOutlinesEndInBoundedTime) {
+    struct Case {
+        const char *what;
+        int corners;
+        bool tangled;
+    } cases[] = {{"clean, 2000 corners", 2000, false}, {"tangled, 20000 corners", 20000, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SbVec3f> pts;
+        std::vector<int32_t> ring;
+        uint32_t seed = 12345;
+        auto random = [&] { return float((seed = seed * 1103515245u + 12345u) >> 8) / float(1 << 24); };
+        for (int i = 0; i < c.corners; i++) {
+            // A ring of jagged radius is simple; corners anywhere in a square cross everywhere.
+            const float a = 6.2831853f * float(i) / float(c.corners), r = 1 + 0.5f * random();
+            pts.push_back(c.tangled ? SbVec3f(random(), 0, random()) : SbVec3f(r * std::cos(a), 0, r * std::sin(a)));
+            ring.push_back(i);
+        }
+        ring.push_back(-1);
+        SoMFVec3f points = pointsOf(pts);
+        SoMFInt32 result;
+        testing::internal::CaptureStdout();
+        const auto start = std::chrono::steady_clock::now();
+        const int ok = Triangulator::triangulate(points, listOf(ring), result);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ok, !c.tangled);
+        if (!c.tangled) {
+            EXPECT_EQ(result.getNum(), 4 * (c.corners - 2));
+        }
+        // Unbounded, the tangled outline takes minutes.
+        EXPECT_LT(seconds, 20.0);
+    }
 }
 
 TEST(Triangulator, orientation) {

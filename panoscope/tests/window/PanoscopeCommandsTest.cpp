@@ -274,17 +274,23 @@ class ForeignClipboard {
         shell = XtVaCreatePopupShell("foreignClipboard", topLevelShellWidgetClass, topLevel, XmNwidth, 10,
                                      XmNheight, 10, XmNmappedWhenManaged, False, NULL);
         XtRealizeWidget(shell);
-        owned = XtOwnSelection(shell, XInternAtom(XtDisplay(shell), "CLIPBOARD", False),
-                               XtLastTimestampProcessed(XtDisplay(shell)), convert, nullptr, nullptr);
+        // The time of this process's last event may be older than a change
+        // of the clipboard another client made since: the server's own time
+        // is never refused.
+        const Time now = suitetest::serverTime(shell);
+        owned = now && XtOwnSelection(shell, XInternAtom(XtDisplay(shell), "CLIPBOARD", False), now, convert,
+                                      nullptr, nullptr);
     }
     ~ForeignClipboard() { XtDestroyWidget(shell); }
     bool owned = false;
+    static int requests; // conversions asked of it
 
   private:
     static Boolean convert(Widget w, Atom *, Atom *target, Atom *type, XtPointer *value, unsigned long *length,
                            int *format) {
         if (*target != XInternAtom(XtDisplay(w), "INVENTOR_2_1", False))
             return False;
+        requests++;
         char *copy = XtMalloc(Cardinal(held.size()));
         memcpy(copy, held.data(), held.size());
         *type = *target;
@@ -298,6 +304,7 @@ class ForeignClipboard {
 };
 
 std::string ForeignClipboard::held;
+int ForeignClipboard::requests = 0;
 
 } // namespace
 
@@ -327,8 +334,10 @@ TEST_F(PanoscopeCommandsTest, AReadErrorOfDroppedOrPastedDataOrOfAnEnvironmentIs
          [&](const std::string &bytes) {
              ForeignClipboard foreign(topLevel, bytes);
              ASSERT_TRUE(foreign.owned);
+             const int before = ForeignClipboard::requests;
              viewer->runCommand(PS_PASTE);
              ASSERT_TRUE(suitetest::processEventsUntil([&] { return !viewer->isPasting(); }));
+             EXPECT_EQ(ForeignClipboard::requests, before + 1) << "the paste asked this clipboard";
          }},
         {"environment file",
          [&](const std::string &bytes) {
