@@ -17,6 +17,7 @@
 #include <Inventor/nodes/SoTexture2.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -358,6 +359,23 @@ TEST_F(EditTest, texturesOnSetTheDefaultTextureAndOffRemoveTheirParts) {
     kit->withTextureCoords = 0;
     for (const char *name : {"texture2", "textureBinding", "capTextureBinding", "textureCoords", "capTextureCoords"})
         EXPECT_FALSE(has(name)) << name;
+}
+
+// The program runs in its data folder, where the texture it names must be.
+TEST_F(EditTest, theDefaultTextureIsAPictureInTheDataFolder) {
+    SoInput::addDirectoryFirst(ZIRURU_DATA_DIR);
+    kit->withTextureCoords = 1;
+    SoInput::removeDirectory(ZIRURU_DATA_DIR);
+    SoTexture2 *texture = static_cast<SoTexture2 *>(kit->getPart("texture2", FALSE));
+    ASSERT_NE(texture, nullptr);
+    SbVec2s size;
+    int components = 0;
+    const unsigned char *pixels = texture->image.getValue(size, components);
+    EXPECT_GE(size[0], 16);
+    EXPECT_GE(size[1], 16);
+    ASSERT_EQ(components, 3);
+    // Not one flat colour: the mapping must show on the surface.
+    EXPECT_TRUE(std::any_of(pixels, pixels + 3 * size[0] * size[1], [&](unsigned char v) { return v != pixels[0]; }));
 }
 
 // The manipulators used here are ones whose draggers the sanitizer build
