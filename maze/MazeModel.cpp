@@ -31,13 +31,16 @@ constexpr float wallHeight = 0.6f;
 constexpr float holeRadius = 0.38f;
 constexpr float holeHeight = 0.04f;
 
-// The next integer of the file, or false at its end or at anything else.
-bool readValue(FILE *file, short &value) {
+enum class Read { value, end, notANumber };
+
+// The next integer of the file; its end, or something that is no number.
+Read readValue(FILE *file, short &value) {
     long v = 0;
-    if (fscanf(file, "%ld", &v) != 1)
-        return false;
+    const int got = fscanf(file, "%ld", &v);
+    if (got != 1)
+        return got == EOF ? Read::end : Read::notANumber;
     value = short(std::max(long(SHRT_MIN), std::min(long(SHRT_MAX), v)));
-    return true;
+    return Read::value;
 }
 
 // Records the start and the finish the cell codes mark, and clears them.
@@ -79,11 +82,11 @@ int readMazeFile(const char *path) {
     short *const targets[3] = {&mazeRows[0][0], &mazeColumns[0][0], &mazeHoles[0][0]};
     const int counts[3] = {144, 144, 121};
     int read = 0;
-    bool more = true;
-    for (int t = 0; t < 3 && more; t++)
-        for (int i = 0; i < counts[t] && more; i++) {
-            more = readValue(file, targets[t][i]);
-            read += more;
+    Read last = Read::value;
+    for (int t = 0; t < 3 && last == Read::value; t++)
+        for (int i = 0; i < counts[t] && last == Read::value; i++) {
+            last = readValue(file, targets[t][i]);
+            read += last == Read::value;
         }
     const bool failed = ferror(file);
     fclose(file);
@@ -92,7 +95,11 @@ int readMazeFile(const char *path) {
         fprintf(stderr, "ERROR:  Could not initialize maze %s.\n", path);
         exit(-1);
     }
-    if (read < mazeValueCount)
+    // Where the reading stopped: a typo in the middle is not a short file.
+    if (last == Read::notANumber)
+        fprintf(stderr, "WARNING:  maze %s: value %d of its %d is not a whole number; it and the rest are taken as 0.\n",
+                path, read + 1, mazeValueCount);
+    else if (read < mazeValueCount)
         fprintf(stderr, "WARNING:  maze %s holds %d of its %d values; the rest are taken as 0.\n", path, read,
                 mazeValueCount);
     // An open border would let the ball roll off the board.

@@ -109,10 +109,13 @@ TEST_F(MazeFileTest, ShortFileWarnsAndTakesZerosWithTheBorderClosed) {
         EXPECT_TRUE(mazeColumns[j][0] && mazeColumns[j][11]) << j;
     }
 
-    // Something that is not a number ends the values as well.
+    // Something that is not a number ends the values as well, and the
+    // warning names it rather than calling the file short.
+    const std::string words = dir.write("words.maze", "1 1 1 wall 1 1\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(readMazeFile(dir.write("words.maze", "1 1 1 wall 1 1\n").c_str()), 3);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("words.maze"), std::string::npos);
+    EXPECT_EQ(readMazeFile(words.c_str()), 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING:  maze " + words + ": value 4 of its 409 is not a whole number; it and the rest are taken as 0.\n");
 }
 
 TEST_F(MazeFileTest, OpenBorderIsClosedAndKeepsTheBallOnTheBoard) {
