@@ -8,11 +8,8 @@
 #include <string>
 
 int main(int argc, char **argv) {
-    HelpWindow window;
-    if (!openHelpWindow(window, "Xokbox", argc, argv, "Notice")) {
-        fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-        return 1;
-    }
+    // Read before the display is opened: Xt takes "-t" for its "-title"
+    // and would swallow the text.
     std::string text;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "-t") == 0 && i + 1 < argc)
@@ -21,6 +18,12 @@ int main(int argc, char **argv) {
             fprintf(stderr, "Usage: %s -t text\n", argv[0]);
             return 1;
         }
+    }
+    int xtArgc = 1;
+    HelpWindow window;
+    if (!openHelpWindow(window, "Xokbox", xtArgc, argv, "Notice")) {
+        fprintf(stderr, "%s: cannot open the display\n", argv[0]);
+        return 1;
     }
     addMessage(window, text, "OK");
     return runHelpWindow(window);

@@ -36,7 +36,18 @@ TEST_F(HelpWindowTest, NoticeWaitsForOk) {
     ASSERT_TRUE(suitetest::startProgram(box, XOKBOX_BINARY, {"-t", "Sorry, could not find x.help"}, dir.path()));
     suitetest::XWindowId window = suitetest::waitForWindow("Notice", 20);
     ASSERT_NE(window, 0u);
-    EXPECT_FALSE(suitetest::waitForSettledPicture(window).empty()) << "the notice shows nothing";
+    suitetest::Image picture = suitetest::waitForSettledPicture(window);
+    ASSERT_FALSE(picture.empty()) << "the notice shows nothing";
+    // The text stands in the upper half, above the OK button; the window's
+    // shaded edges are left out.
+    const int edge = 4;
+    suitetest::Image text;
+    text.width = picture.width - 2 * edge;
+    text.height = picture.height / 2 - edge;
+    for (int y = edge; y < edge + text.height; y++)
+        for (int x = edge; x < edge + text.width; x++)
+            text.pixels.push_back(picture.at(x, y));
+    EXPECT_TRUE(suitetest::showsMoreThanBackground(text)) << "the notice does not show its text";
     EXPECT_TRUE(box.running()) << "the notice must stay until OK";
     EXPECT_EQ(suitetest::windowProcess(window), box.pid());
 
