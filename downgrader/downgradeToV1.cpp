@@ -3,6 +3,7 @@
 #include "platform/Command.h"
 #include "platform/OutputFile.h"
 #include "platform/RegularFile.h"
+#include "platform/SceneGraphCheck.h"
 #include "platform/SceneScan.h"
 #include "OwnPropertyWriter.h"
 #include "PathMatrixCache.h"
@@ -1104,6 +1105,22 @@ static int convertInto(FILE *out) {
     }
     if (!readOk || (root == NULL && paths->getLength() == 0))
         return -1;
+
+    // The reader takes a group that holds itself; the search for File nodes
+    // would go round it for ever. Groups only, as the search goes: a node
+    // named as its own alternate representation is left out while
+    // converting, and any depth that read converts.
+    platform::SceneGraphWalk asSearched;
+    asSearched.nodeFields = false;
+    asSearched.groupChildrenOnly = true;
+    asSearched.limitNesting = false;
+    for (int i = -1; i < paths->getLength(); i++) {
+        std::string cycle;
+        if (!platform::checkSceneGraph(i < 0 ? root : (*paths)[i]->getHead(), cycle, asSearched)) {
+            fprintf(stderr, "%s: %s: %s; nothing written\n", programName, inputDescription().c_str(), cycle.c_str());
+            return -1;
+        }
+    }
 
     if (root != NULL) {
         root->ref();

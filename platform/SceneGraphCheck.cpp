@@ -6,6 +6,7 @@
 #include <Inventor/fields/SoMFNode.h>
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/misc/SoChildList.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoNode.h>
 
 #include <cstdint>
@@ -51,11 +52,14 @@ class NodeFields {
 };
 
 // The nodes one node leads to, in a fixed order: children, then fields.
-void collectNext(SoNode *node, NodeFields &nodeFields, std::vector<SoNode *> &next) {
+void collectNext(SoNode *node, NodeFields &nodeFields, const SceneGraphWalk &walk, std::vector<SoNode *> &next) {
     next.clear();
-    if (SoChildList *children = node->getChildren())
+    SoChildList *children = node->getChildren();
+    if (children && (!walk.groupChildrenOnly || node->isOfType(SoGroup::getClassTypeId())))
         for (int i = 0; i < children->getLength(); i++)
             next.push_back((*children)[i]);
+    if (!walk.nodeFields)
+        return;
     const SoFieldData *data = node->getFieldData();
     for (int index : nodeFields.of(node)) {
         SoField *field = data->getField(node, index);
@@ -78,9 +82,8 @@ std::string describe(SoNode *node) {
     return "a " + type;
 }
 
-} // namespace
-
-bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(SoNode *)> &visit) {
+bool walkSceneGraph(SoNode *root, std::string &error, const std::function<void(SoNode *)> &visit,
+                    const SceneGraphWalk &walk) {
     if (root == nullptr)
         return true;
     // Every parent holds a reference, and the root is in no cycle, so a
@@ -106,7 +109,7 @@ bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(
         Frame &frame = path[depth++];
         frame.node = node;
         frame.at = 0;
-        collectNext(node, nodeFields, frame.next);
+        collectNext(node, nodeFields, walk, frame.next);
     };
     enter(root);
     while (depth > 0) {
@@ -128,13 +131,23 @@ bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(
                 continue;
             }
         }
-        if (int(depth) >= maxNesting) {
+        if (walk.limitNesting && int(depth) >= maxNesting) {
             error = "it nests deeper than " + std::to_string(maxNesting) + " levels";
             return false;
         }
         enter(node);
     }
     return true;
+}
+
+} // namespace
+
+bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(SoNode *)> &visit) {
+    return walkSceneGraph(root, error, visit, SceneGraphWalk());
+}
+
+bool checkSceneGraph(SoNode *root, std::string &error, const SceneGraphWalk &walk) {
+    return walkSceneGraph(root, error, {}, walk);
 }
 
 } // namespace platform

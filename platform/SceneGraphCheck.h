@@ -20,6 +20,15 @@ namespace platform {
 // wrong, on a cycle or a graph deeper than maxNesting.
 bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(SoNode *)> &visit = {});
 
+// What the walk follows and refuses, for callers that need less than every
+// action does: a search, for one, goes only through groups, to any depth.
+struct SceneGraphWalk {
+    bool nodeFields = true; // follow node-valued fields
+    bool groupChildrenOnly = false; // follow children of groups, not of kits or unknown nodes
+    bool limitNesting = true; // refuse graphs deeper than maxNesting
+};
+bool checkSceneGraph(SoNode *root, std::string &error, const SceneGraphWalk &walk);
+
 } // namespace platform
 
 #endif

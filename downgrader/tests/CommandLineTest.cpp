@@ -190,6 +190,11 @@ const BadInput badInputs[] = {
     {"HeaderOnly", "#Inventor V2.1 ascii\n", "\"in.iv\" holds no nodes or paths"},
     {"ErrorAfterGoodNodes", "#Inventor V2.1 ascii\nCube { }\nSphere { radius }\n", "error reading \"in.iv\""},
     {"UnknownClassAfterGoodNodes", "#Inventor V2.1 ascii\nCube { }\nNoSuchThing { }\n", "error reading \"in.iv\""},
+    // Read fine, but no conversion or write survives a graph that holds itself.
+    {"GroupHoldsItself", "#Inventor V2.1 ascii\nDEF a Separator { Cube { } USE a }\n",
+     "\"in.iv\": the Separator \"a\" contains itself"},
+    {"GroupBelowPathHeadHoldsItself", "#Inventor V2.1 ascii\nPath { Separator { DEF b Group { USE b } } 1 0 }\n",
+     "\"in.iv\": the Group \"b\" contains itself"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputFile, ::testing::ValuesIn(badInputs),
