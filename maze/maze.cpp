@@ -12,7 +12,22 @@
 #include <Inventor/Xt/viewers/SoXtExaminerViewer.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 #include <string>
+
+namespace {
+
+// The viewer's Escape would hand the mouse to its camera, with nothing on
+// the screen to say how to get the board back; the key goes nowhere.
+SbBool keepTheMouseOnTheBoard(void *, XAnyEvent *event) {
+    if (event->type != KeyPress && event->type != KeyRelease)
+        return FALSE;
+    return XLookupKeysym(reinterpret_cast<XKeyEvent *>(event), 0) == XK_Escape;
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
     Widget toplevel = SoXt::init("Inventor Maze", "Inventor");
@@ -38,6 +53,7 @@ int main(int argc, char **argv) {
     viewer->setTitle("Inventor Maze");
     // The mouse belongs to the board, not to the viewer.
     viewer->setViewing(FALSE);
+    viewer->setEventCallback(keepTheMouseOnTheBoard);
     viewer->setDecoration(FALSE);
     viewer->show();
     setupOverlayLogo(viewer);

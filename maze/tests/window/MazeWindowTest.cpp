@@ -68,6 +68,8 @@ class BoardView {
         return b;
     }
 
+    void projectToScreen(const SbVec3f &world, SbVec3f &screen) const { volume.projectToScreen(world, screen); }
+
   private:
     SbViewVolume volume;
     SbVec3f up; // the camera's up direction in the world
@@ -137,6 +139,23 @@ class MazeWindowTest : public ::testing::Test {
         return false;
     }
 
+    // Waits until 3 % of the window differs from `before`; the picture that did, in `seen`.
+    bool waitForChange(const suitetest::Image &before, suitetest::Image *seen = nullptr) {
+        const auto start = Clock::now();
+        while (secondsSince(start) < 10) {
+            const suitetest::Image now = suitetest::grabWindow(window);
+            size_t differ = 0;
+            for (size_t i = 0; i < now.pixels.size() && i < before.pixels.size(); i++)
+                differ += now.pixels[i] != before.pixels[i];
+            if (differ >= 0.03 * before.pixels.size()) {
+                if (seen)
+                    *seen = now;
+                return true;
+            }
+        }
+        return false;
+    }
+
     platform::BackgroundCommand program;
     suitetest::XWindowId window = 0;
     int originX = 0, originY = 0, width = 0, height = 0;
@@ -158,17 +177,31 @@ TEST_F(MazeWindowTest, OpensWithTheBallOnTheStartAndTiltsUnderADrag) {
     suitetest::xdotool({"mousedown", "1"});
     for (int y = 350; y >= 200; y -= 10)
         pointerTo(450, float(y));
-    double changed = 0;
-    const auto start = Clock::now();
-    while (secondsSince(start) < 10 && changed < 0.03) {
-        const suitetest::Image now = suitetest::grabWindow(window);
-        size_t differ = 0;
-        for (size_t i = 0; i < now.pixels.size() && i < level.pixels.size(); i++)
-            differ += now.pixels[i] != level.pixels[i];
-        changed = double(differ) / level.pixels.size();
-    }
-    EXPECT_GE(changed, 0.03) << "the board did not tilt";
+    EXPECT_TRUE(waitForChange(level)) << "the board did not tilt";
     suitetest::xdotool({"mouseup", "1"});
+}
+
+// Escape would switch the viewer into moving its camera, and the mouse with
+// it, with no sign of how to get the game back: the board keeps the mouse.
+TEST_F(MazeWindowTest, EscapeLeavesTheMouseWithTheBoard) {
+    SbVec2f ball;
+    ASSERT_TRUE(waitForBall(ball));
+    // The middle of the rim's front face, which stands still while the board tilts.
+    SbVec3f rimPoint(0, -1.5f, 6.25f), screen;
+    view.projectToScreen(rimPoint, screen);
+    const int rimX = int(screen[0] * windowWidth), rimY = int((1 - screen[1]) * windowHeight);
+    const suitetest::Image level = suitetest::grabWindow(window);
+    const uint32_t rim = level.at(rimX, rimY);
+
+    pointerTo(450, 350);
+    suitetest::xdotool({"key", "Escape"});
+    suitetest::xdotool({"mousedown", "1"});
+    for (int x = 450; x <= 650; x += 10)
+        pointerTo(float(x), 350);
+    suitetest::Image now;
+    EXPECT_TRUE(waitForChange(level, &now)) << "the drag changed nothing";
+    suitetest::xdotool({"mouseup", "1"});
+    EXPECT_EQ(now.at(rimX, rimY), rim) << "the camera moved: the rim is no longer where it stood";
 }
 
 // A turn of the way to the finish, and whether a hole lies just beyond it
