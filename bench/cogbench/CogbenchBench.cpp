@@ -257,7 +257,8 @@ class ToolkitChain {
     float x = 0;
 };
 
-// The child's work for one N; prints "tick open save drift" in seconds.
+// The child's work for one N; prints on one line the tick, open and save
+// (seconds), the drift, the heap per link (KB) and the toolkit chain's tick.
 int measure(int n, const std::string &dir) {
     SoDB::init();
     SoNodeKit::init();
