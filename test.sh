@@ -64,14 +64,47 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
 
+# Each pass that fails is named again at the end with the tests that failed,
+# so that the last lines of a long run say what went wrong.
 status=0
+failures=
+reruns=()
+run_pass() {
+  local name=$1 dir=$2
+  shift 2
+  if ! (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@"); then
+    status=1
+    local failed="$dir/Testing/Temporary/LastTestsFailed.log"
+    failures+="test.sh: the $name pass failed:"$'\n'
+    if [ -s "$failed" ]; then
+      failures+=$(sed 's/^/  /' "$failed")$'\n'
+      # Their names, to run them once more at the end (the list holds
+      # "number:name" lines).
+      reruns+=("$dir|$(cut -d: -f2- "$failed" | sed 's/[.[\*^$()+?{|]/\\&/g' | paste -sd'|')")
+    else
+      failures+="  (ctest itself failed; see above)"$'\n'
+    fi
+  fi
+}
+
 "$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=Release -DSUITE_VALGRIND=ON
-(cd "$top/build" && ctest --output-on-failure -j "$jobs" -LE valgrind) || status=1
+run_pass Release "$top/build" -LE valgrind
 # The headless tests again under Valgrind's memcheck (testing/valgrind.supp
 # says what of the toolkit it lets pass).
-(cd "$top/build" && ctest --output-on-failure -j "$jobs" -L valgrind) || status=1
+run_pass Valgrind "$top/build" -L valgrind
 
 "$top/scripts/build.sh" "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=ON
-(cd "$top/build-asan" && ctest --output-on-failure -j "$jobs") || status=1
+run_pass sanitizer "$top/build-asan"
 
+if [ $status -ne 0 ]; then
+  # The failed tests once more, so that their output is among the last lines;
+  # the run has failed whatever they do now.
+  for r in "${reruns[@]}"; do
+    echo "test.sh: once more: ${r#*|}" >&2
+    (cd "${r%%|*}" && ctest --output-on-failure -R "^(${r#*|})\$" 2>&1 | tail -80) >&2 || true
+  done
+  printf '\n%s' "$failures" >&2
+else
+  echo "test.sh: every pass passed"
+fi
 exit $status
