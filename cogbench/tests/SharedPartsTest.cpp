@@ -70,6 +70,48 @@ TEST_F(SharedPartsTest, PartSharedInAFileIsCopiedOnReading) {
     EXPECT_TRUE(closeTo(positionOf(secondEnd), SbVec3f(1, 3, 0))) << positionOf(secondEnd);
 }
 
+// A file may give one piece both halves of a double piece (or both axles
+// of a strut): the second half gets a copy of its own, with a message, and
+// each half then moves with its own end only.
+TEST_F(SharedPartsTest, PieceHeldTwiceByOnePieceIsCopied) {
+    const struct {
+        const char *scene;
+        const char *first, *second; // the parts given one piece
+        const char *endAxle;        // drives the piece's endPoint
+    } cases[] = {
+        {"DoubleArrow { arrow1 DEF A Arrow { } arrow2 USE A }", "arrow1", "arrow2", "arrow2.originAxle"},
+        {"Bell { arrow1 DEF A Arrow { } arrow2 USE A }", "arrow1", "arrow2", "arrow2.originAxle"},
+        {"DoubleStrut { strut1 DEF S Strut { } strut2 USE S }", "strut1", "strut2", "strut2.endPointAxle"},
+        {"Strut { originAxle DEF X Axle { } endPointAxle USE X }", "originAxle", "endPointAxle", "endPointAxle"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.scene);
+        testing::internal::CaptureStderr();
+        world->setScene(suitetest::readScene(c.scene));
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string said = std::string("holds one piece as both ") + c.first + " and " + c.second;
+        EXPECT_EQ(suitetest::occurrences(err, said), 1) << err;
+
+        MechPiece *piece = childOf<MechPiece>(world->scene, 0);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_NE(piece->getPart(c.first, FALSE), piece->getPart(c.second, FALSE));
+        std::vector<void *> listed;
+        for (int i = 0; i < world->axleList->getLength(); i++)
+            listed.push_back((*world->axleList)[i]);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(std::unique(listed.begin(), listed.end()), listed.end()) << "an axle listed twice";
+        EXPECT_EQ(int(listed.size()), piece->getAxlePtrs()->getLength());
+
+        const SbVec3f start = static_cast<SoSFVec3f *>(piece->getField("origin"))->getValue();
+        Axle *end = axleAt(piece, c.endAxle);
+        ASSERT_NE(end, nullptr);
+        end->origin.setValue(5, 1, 0);
+        EXPECT_TRUE(closeTo(static_cast<SoSFVec3f *>(piece->getField("endPoint"))->getValue(), SbVec3f(5, 1, 0)));
+        EXPECT_EQ(piece->origin.getValue(), start) << "the other end moved with it";
+        world->setScene(nullptr);
+    }
+}
+
 // A file may reach one piece twice: USEd again at the top, or also given
 // to another piece as a part. It is one piece: its axles are listed once,
 // and they are the axles it holds (none freed by copying it from itself).

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -62,31 +63,44 @@ MechPiece *ownCopyOf(MechPiece *shared) {
     return fresh;
 }
 
+// The parts met inside one piece so far, with the name each was met under.
+using PartsSeen = std::unordered_map<SoNode *, SbName>;
+
 // Gives every kit inside `kit` that holds a part already taken by another
-// piece a copy of its own, re-wiring that kit around the change.
-void unshareParts(MechPiece *kit, const std::unordered_set<SoNode *> &taken, const char *pieceName) {
+// piece, or a part the piece holds already in another place (both halves
+// of a double piece one node), a copy of its own, re-wiring that kit
+// around the change.
+void unshareParts(MechPiece *kit, const std::unordered_set<SoNode *> &taken, PartsSeen &seen, const char *pieceName) {
     std::vector<std::pair<SbName, MechPiece *>> shared;
     forEachPiecePart(kit, [&](const SbName &name, MechPiece *part) {
-        if (taken.count(part))
+        if (taken.count(part) || seen.count(part))
             shared.push_back({name, part});
-        else
-            unshareParts(part, taken, pieceName);
+        else if (seen.emplace(part, name).second)
+            unshareParts(part, taken, seen, pieceName);
     });
     if (shared.empty())
         return;
     kit->setUpConnections(FALSE, FALSE);
     for (const auto &entry : shared) {
-        fprintf(stderr, "cogbench: a %s shares its part %s with another piece; it gets a copy of its own\n",
-                pieceName, entry.first.getString());
-        kit->replacePart(entry.first, ownCopyOf(entry.second));
+        const char *part = entry.first.getString();
+        auto first = seen.find(entry.second);
+        if (first != seen.end())
+            fprintf(stderr, "cogbench: a %s holds one piece as both %s and %s; %s gets a copy of its own\n", pieceName,
+                    first->second.getString(), part, part);
+        else
+            fprintf(stderr, "cogbench: a %s shares its part %s with another piece; it gets a copy of its own\n",
+                    pieceName, part);
+        MechPiece *copy = ownCopyOf(entry.second);
+        kit->replacePart(entry.first, copy);
+        seen.emplace(copy, entry.first);
     }
     kit->setUpConnections(TRUE, FALSE);
 }
 
-bool sharesAPart(MechPiece *kit, const std::unordered_set<SoNode *> &taken) {
+bool sharesAPart(MechPiece *kit, const std::unordered_set<SoNode *> &taken, PartsSeen &seen) {
     bool found = false;
-    forEachPiecePart(kit, [&](const SbName &, MechPiece *part) {
-        found = found || taken.count(part) || sharesAPart(part, taken);
+    forEachPiecePart(kit, [&](const SbName &name, MechPiece *part) {
+        found = found || taken.count(part) || !seen.emplace(part, name).second || sharesAPart(part, taken, seen);
     });
     return found;
 }
@@ -363,9 +377,11 @@ void WorldInfo::calculateAxleList() {
     search.setInterest(SoSearchAction::ALL);
     search.apply(scene);
     SoPathList &paths = search.getPaths();
-    // A file may give two pieces one part (DEF and USE): each piece drives
-    // its parts and registers callbacks on them, so each gets its own.
+    // A file may give two pieces one part (DEF and USE), or one piece one
+    // part twice: each piece drives its parts and registers callbacks on
+    // them, so each place gets its own.
     std::unordered_set<SoNode *> taken;
+    PartsSeen seen;
     for (int i = 0; i < paths.getLength(); i++) {
         MechPiece *piece = static_cast<MechPiece *>(paths[i]->getTail());
         // A piece reached again (USEd twice, or also a part of a piece
@@ -373,9 +389,11 @@ void WorldInfo::calculateAxleList() {
         // itself would free the axles listed for it.
         if (!taken.insert(piece).second)
             continue;
-        if (sharesAPart(piece, taken)) {
+        seen.clear();
+        if (sharesAPart(piece, taken, seen)) {
+            seen.clear();
             piece->setUpConnections(FALSE, FALSE);
-            unshareParts(piece, taken, piece->getTypeId().getName().getString());
+            unshareParts(piece, taken, seen, piece->getTypeId().getName().getString());
             piece->setUpConnections(TRUE, FALSE);
         }
         takeParts(piece, taken);
