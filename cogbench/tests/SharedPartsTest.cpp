@@ -151,6 +151,79 @@ TEST_F(SharedPartsTest, PieceReachedTwiceIsListedOnce) {
     }
 }
 
+// A piece that is also another's part, or in the scene twice: deleting it
+// (or the piece holding it) leaves every axle still in the scene listed,
+// once, for a piece still there, so locking still finds them; Undelete
+// brings the piece back, its axles again listed once.
+TEST_F(SharedPartsTest, DeletingASharedPieceLeavesTheOthersAxlesListed) {
+    const struct {
+        const char *scene;
+        const char *deleted;
+        std::vector<const char *> staying; // the pieces still in the scene
+    } cases[] = {
+        {"DEF D DoubleStrut { strut1 DEF P Strut { } } USE P", "P", {"D"}},
+        {"DEF D DoubleStrut { strut1 DEF P Strut { } } USE P", "D", {"P"}},
+        {"DEF P Wheel { } USE P", "P", {"P"}},
+    };
+    // The axles the named pieces hold, each once, and whether every listed
+    // axle belongs to one of them.
+    auto heldBy = [](const std::vector<const char *> &names) {
+        std::vector<void *> axles;
+        for (const char *name : names) {
+            SbPList *held = static_cast<MechPiece *>(SoNode::getByName(name))->getAxlePtrs();
+            for (int i = 0; i < held->getLength(); i++)
+                axles.push_back((*held)[i]);
+        }
+        std::sort(axles.begin(), axles.end());
+        axles.erase(std::unique(axles.begin(), axles.end()), axles.end());
+        return axles;
+    };
+    auto listed = [this] {
+        std::vector<void *> axles;
+        for (int i = 0; i < world->axleList->getLength(); i++)
+            axles.push_back((*world->axleList)[i]);
+        std::sort(axles.begin(), axles.end());
+        return axles;
+    };
+    auto ownersAre = [this](const std::vector<const char *> &names) {
+        for (int i = 0; i < world->axleOwnerList->getLength(); i++)
+            if (std::none_of(names.begin(), names.end(),
+                             [&](const char *n) { return SoNode::getByName(n) == (*world->axleOwnerList)[i]; }))
+                return false;
+        return true;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + ", deleting " + c.deleted);
+        testing::internal::CaptureStderr();
+        world->setScene(suitetest::readScene(c.scene));
+        MechPiece *deleted = static_cast<MechPiece *>(SoNode::getByName(c.deleted));
+        const int children = world->scene->getNumChildren();
+        world->setCurrentPiece(deleted);
+        world->deleteCurrentPiece();
+        ASSERT_EQ(world->scene->getNumChildren(), children - 1);
+        EXPECT_EQ(listed(), heldBy(c.staying));
+        EXPECT_TRUE(ownersAre(c.staying));
+
+        // A free axle dropped on a staying axle finds it.
+        Axle *staying = static_cast<Axle *>(heldBy(c.staying).front());
+        Axle *probe = new Axle;
+        probe->origin = staying->origin.getValue();
+        world->addPiece(probe);
+        EXPECT_TRUE(probe->findAxleToFollow()) << "no listed axle where a staying one is";
+        world->deletePiece(probe);
+
+        world->undeletePiece();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(world->scene->getNumChildren(), children);
+        EXPECT_EQ(world->scene->getChild(children - 1), deleted);
+        std::vector<const char *> all = c.staying;
+        all.push_back(c.deleted);
+        EXPECT_EQ(listed(), heldBy(all));
+        EXPECT_TRUE(ownersAre(all));
+        world->setScene(nullptr);
+    }
+}
+
 // The way it was found: delete the second strut, New, Undelete, press on
 // the end axle the two shared.
 TEST_F(SharedPartsTest, UndeletedPieceOfASharingFileDragsSafely) {

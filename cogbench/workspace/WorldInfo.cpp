@@ -261,8 +261,54 @@ void WorldInfo::addPiece(SoNode *node) {
     if (!node)
         return;
     scene->addChild(node);
-    if (node->isOfType(MechPiece::getClassTypeId()))
-        addAxlesToList(static_cast<MechPiece *>(node));
+    if (!node->isOfType(MechPiece::getClassTypeId()))
+        return;
+    MechPiece *piece = static_cast<MechPiece *>(node);
+    // A piece coming back that is also a part of a piece in the scene (or
+    // is there already) has axles listed: the lists are made again, as
+    // reading the scene would make them, rather than list an axle twice.
+    SbPList *axles = piece->getAxlePtrs();
+    for (int i = 0; i < axles->getLength(); i++)
+        if (axleList->find((*axles)[i]) >= 0) {
+            calculateAxleList();
+            return;
+        }
+    addAxlesToList(piece);
+}
+
+std::unordered_set<void *> WorldInfo::axlesInScene() const {
+    std::unordered_set<void *> axles;
+    SoSearchAction search;
+    search.setType(MechPiece::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.apply(scene);
+    SoPathList &paths = search.getPaths();
+    for (int i = 0; i < paths.getLength(); i++) {
+        SbPList *held = static_cast<MechPiece *>(paths[i]->getTail())->getAxlePtrs();
+        for (int k = 0; k < held->getLength(); k++)
+            axles.insert((*held)[k]);
+    }
+    return axles;
+}
+
+void WorldInfo::takeOutOfWorld(MechPiece *piece) {
+    // Only the axles that no piece left in the scene holds leave: a piece
+    // that was also another's part (or is in the scene twice) leaves that
+    // piece whole.
+    const std::unordered_set<void *> staying = axlesInScene();
+    SbPList *held = piece->getAxlePtrs();
+    std::vector<MechPiece *> leaving;
+    for (int i = 0; i < held->getLength(); i++)
+        if (!staying.count((*held)[i]))
+            leaving.push_back(static_cast<MechPiece *>((*held)[i]));
+    if (int(leaving.size()) == piece->getAxlePtrs()->getLength()) {
+        piece->undoAxleDependencies();
+        removeAxlesFromList(piece);
+        return;
+    }
+    for (MechPiece *axle : leaving)
+        axle->undoAxleDependencies();
+    calculateAxleList();
 }
 
 SbBool WorldInfo::deletePiece(SoNode *node) {
@@ -280,15 +326,15 @@ SbBool WorldInfo::deletePiece(SoNode *node) {
     if (path->getLength() > 1 && path->getTail() == node) {
         SoNode *parent = path->getNodeFromTail(1);
         if (parent->isOfType(SoGroup::getClassTypeId())) {
-            if (node->isOfType(MechPiece::getClassTypeId())) {
-                MechPiece *piece = static_cast<MechPiece *>(node);
-                piece->undoAxleDependencies();
-                removeAxlesFromList(piece);
-            }
             // The table's handles move the current piece: never one that is gone.
             if (node == currentPiece)
                 currentPiece = nullptr;
+            // Held while it leaves: the group may hold its last reference.
+            node->ref();
             static_cast<SoGroup *>(parent)->removeChild(node);
+            if (node->isOfType(MechPiece::getClassTypeId()))
+                takeOutOfWorld(static_cast<MechPiece *>(node));
+            node->unref();
             removed = TRUE;
         }
     }

@@ -12,6 +12,8 @@
 #include <Inventor/SbPList.h>
 #include <Inventor/SoLists.h>
 
+#include <unordered_set>
+
 class MechPiece;
 class ShadowKit;
 class SoDirectionalLight;
@@ -118,6 +120,12 @@ class WorldInfo {
     // The scene's bounds when they are finite; otherwise FALSE, saying so
     // once for each scene: the table is then left as it is.
     SbBool getFiniteSceneBounds(SbBool withShadow, SbBox3f &bounds);
+
+    // The axles of every piece in the scene.
+    std::unordered_set<void *> axlesInScene() const;
+    // A piece just taken from the scene gives up the axles that no piece
+    // left there holds: their locks, and their places in the lists.
+    void takeOutOfWorld(MechPiece *piece);
 
     // A new or undeleted piece, referenced by the caller, joins the world:
     // its world, the active plane, the scene, and it becomes current; the
