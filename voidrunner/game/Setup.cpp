@@ -6,7 +6,10 @@
 
 #include "platform/Help.h"
 
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/events/SoButtonEvent.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
@@ -19,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 const char *const Setup::hitNames[Setup::numHits] = {
     "__None__",        "SetupSound", "SetupAirplaneMode", "SetupDarkMode", "SetupLevelUp1", "SetupLevelUp5",
@@ -53,6 +58,71 @@ void setNumber(SoMFString *field, int index, int value) {
     char text[16];
     snprintf(text, sizeof text, "%d", value);
     field->set1Value(index, text);
+}
+
+// A referenced path from the screen's root to the node, also through
+// switches that show nothing; empty when the node is not in the screen.
+struct ScreenPath {
+    explicit ScreenPath(SoNode *node) {
+        if (node == nullptr || Setup::root == nullptr)
+            return;
+        SoSearchAction search;
+        search.setNode(node);
+        search.setSearchingAll(TRUE);
+        search.apply(Setup::root);
+        if (search.getPath()) {
+            path = search.getPath()->copy();
+            path->ref();
+        }
+    }
+    ~ScreenPath() {
+        if (path)
+            path->unref();
+    }
+    ScreenPath(const ScreenPath &) = delete;
+    ScreenPath &operator=(const ScreenPath &) = delete;
+    SoPath *path = nullptr;
+};
+
+// The screen's box around the strings of the text node at the end of path.
+SbBox3f drawnBox(SoPath *path) {
+    SoGetBoundingBoxAction measure{SbViewportRegion(900, 720)};
+    measure.apply(path);
+    return measure.getBoundingBox();
+}
+
+// Where the name column must end: a digit's width left of the level
+// column, whose right-aligned numbers are set already.
+float nameLimit(SoPath *namesPath, SoMFString &names, SoPath *levelsPath) {
+    names.setValue("0");
+    const SbBox3f digit = drawnBox(namesPath);
+    return drawnBox(levelsPath).getMin()[0] - (digit.getMax()[0] - digit.getMin()[0]);
+}
+
+// The name as drawn: whole when it ends left of limit, else its longest
+// start that does with "..." after it, cut between characters (UTF-8).
+std::string fittedName(const std::string &name, SoPath *namesPath, SoMFString &names, float limit) {
+    auto fits = [&](const std::string &text) {
+        names.setValue(text.c_str());
+        return drawnBox(namesPath).getMax()[0] <= limit;
+    };
+    if (fits(name))
+        return name;
+    auto cut = [&name](size_t n) {
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xc0) == 0x80)
+            n--;
+        std::string text = name.substr(0, n);
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        return text + "...";
+    };
+    // The longest start that fits, by halving: a longer start is never narrower.
+    size_t good = 0, bad = name.size();
+    while (bad - good > 1) {
+        const size_t mid = (good + bad) / 2;
+        (fits(cut(mid)) ? good : bad) = mid;
+    }
+    return cut(good);
 }
 
 } // namespace
@@ -106,18 +176,31 @@ void Setup::displayHighScores() {
     SoMFString *ranks = stringsOf("SetupHighScoreRanks");
     SoMFString *levels = stringsOf("SetupHighScoreLevels");
     SoMFString *scores = stringsOf("SetupHighScores");
+    std::vector<std::string> shown{names && names->getNum() ? names->getValues(0)[0].getString() : "Name"};
     for (int i = 0; i < HighScore::getNumScores(); i++) {
         const char *name;
         int level, score;
         HighScore::getScore(i, name, level, score);
-        if (names)
-            names->set1Value(i + 1, name);
+        shown.push_back(name);
         if (ranks)
             setNumber(ranks, i + 1, i + 1);
         if (levels)
             setNumber(levels, i + 1, level);
         if (scores)
             setNumber(scores, i + 1, score);
+    }
+    if (names) {
+        // Long names are cut where they are drawn, so they never run into
+        // the levels; the table keeps them whole.
+        const ScreenPath namesPath(Scene::find("SetupHighScoreNames")), levelsPath(Scene::find("SetupHighScoreLevels"));
+        if (namesPath.path && levelsPath.path) {
+            const float limit = nameLimit(namesPath.path, *names, levelsPath.path);
+            for (std::string &name : shown)
+                name = fittedName(name, namesPath.path, *names, limit);
+        }
+        names->setNum(0);
+        for (size_t i = 0; i < shown.size(); i++)
+            names->set1Value(int(i), shown[i].c_str());
     }
     if (place >= 0) {
         SoNode *move = Scene::find("SetupHighScoreNewTranslation");
