@@ -15,10 +15,12 @@
 #include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/fields/SoMFString.h>
 #include <Inventor/nodes/SoEventCallback.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,12 +93,23 @@ SbBox3f drawnBox(SoPath *path) {
     return measure.getBoundingBox();
 }
 
-// Where the name column must end: a digit's width left of the level
-// column, whose right-aligned numbers are set already.
-float nameLimit(SoPath *namesPath, SoMFString &names, SoPath *levelsPath) {
-    names.setValue("0");
-    const SbBox3f digit = drawnBox(namesPath);
-    return drawnBox(levelsPath).getMin()[0] - (digit.getMax()[0] - digit.getMin()[0]);
+// The width of a digit in the text node at the end of path, the gap kept
+// after a name; the node is left holding only the digit.
+float digitWidth(SoPath *path, SoMFString &strings) {
+    strings.setValue("0");
+    const SbBox3f digit = drawnBox(path);
+    return digit.getMax()[0] - digit.getMin()[0];
+}
+
+// The right edge of what the screen's camera shows.
+float screenRight() {
+    SoSearchAction search;
+    search.setType(SoOrthographicCamera::getClassTypeId());
+    search.apply(Setup::root);
+    if (search.getPath() == nullptr)
+        return FLT_MAX;
+    const SoOrthographicCamera *camera = static_cast<SoOrthographicCamera *>(search.getPath()->getTail());
+    return camera->position.getValue()[0] + camera->height.getValue() * camera->aspectRatio.getValue() / 2;
 }
 
 // The name as drawn: whole when it ends left of limit, else its longest
@@ -154,8 +167,16 @@ void Setup::buildGraph() {
 }
 
 SoNode *Setup::getGraph() {
-    if (SoMFString *name = stringsOf("SetupNameText"))
-        name->set1Value(1, playerName.c_str());
+    if (SoMFString *name = stringsOf("SetupNameText")) {
+        // A long name is cut at the screen's edge where it is drawn.
+        const std::string label = name->getNum() ? (*name)[0].getString() : "";
+        std::string shown = playerName;
+        const ScreenPath path(Scene::find("SetupNameText"));
+        if (path.path)
+            shown = fittedName(playerName, path.path, *name, screenRight() - digitWidth(path.path, *name));
+        name->setValue(label.c_str());
+        name->set1Value(1, shown.c_str());
+    }
     updateGraph();
     return root;
 }
@@ -194,7 +215,8 @@ void Setup::displayHighScores() {
         // the levels; the table keeps them whole.
         const ScreenPath namesPath(Scene::find("SetupHighScoreNames")), levelsPath(Scene::find("SetupHighScoreLevels"));
         if (namesPath.path && levelsPath.path) {
-            const float limit = nameLimit(namesPath.path, *names, levelsPath.path);
+            // A digit's width left of the level column, whose right-aligned numbers are set already.
+            const float limit = drawnBox(levelsPath.path).getMin()[0] - digitWidth(namesPath.path, *names);
             for (std::string &name : shown)
                 name = fittedName(name, namesPath.path, *names, limit);
         }

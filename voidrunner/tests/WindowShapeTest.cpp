@@ -154,6 +154,13 @@ TEST_F(WindowShapeTest, PanelAndItsTextsShowWholeInAnyWindow) {
 }
 
 TEST_F(WindowShapeTest, StartScreenAndScoreTableShowWholeInAnyWindow) {
+    // The longest name the game takes, of the widest letters.
+    Setup::playerName = std::string(259, 'W');
+    Setup::getGraph();
+    const std::vector<std::string> name = strings("SetupNameText");
+    ASSERT_EQ(name.size(), 2u);
+    EXPECT_EQ(name[0], "Player");
+    EXPECT_EQ(name[1].substr(name[1].size() - 3), "...") << "the name is cut where it is drawn";
     for (SbVec2s window : windowShapes) {
         SCOPED_TRACE(named(window));
         expectWhole(Setup::root, window, 20);
