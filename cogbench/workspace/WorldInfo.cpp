@@ -244,17 +244,35 @@ SbBox3f *WorldInfo::getSceneBounds(SbBool withShadow) {
     return &sceneBounds;
 }
 
-SbBool WorldInfo::getFiniteSceneBounds(SbBool withShadow, SbBox3f &bounds) {
+SbBool WorldInfo::getUsableSceneBounds(SbBool withShadow, SbBox3f &bounds) {
     bounds = *getSceneBounds(withShadow);
     const SbVec3f lo = bounds.getMin(), hi = bounds.getMax();
     bool finite = true;
     for (int i = 0; i < 3; i++)
         finite = finite && std::isfinite(lo[i]) && std::isfinite(hi[i]);
-    if (!finite && !badBoundsReported) {
-        fprintf(stderr, "cogbench: the scene's bounds are not finite numbers; the table keeps its size\n");
+    const bool inReach = isWithinReach(bounds);
+    if ((!finite || !inReach) && !badBoundsReported) {
+        if (!finite)
+            fprintf(stderr, "cogbench: the scene's bounds are not finite numbers; the table keeps its size\n");
+        else
+            fprintf(stderr, "cogbench: the scene reaches beyond %g units from the origin; the table keeps its size\n",
+                    double(largestBound));
         badBoundsReported = true;
     }
-    return finite;
+    return finite && inReach;
+}
+
+bool WorldInfo::isWithinReach(const SbBox3f &box) {
+    const SbVec3f lo = box.getMin(), hi = box.getMax();
+    for (int i = 0; i < 3; i++)
+        if (!(std::fabs(lo[i]) <= largestBound && std::fabs(hi[i]) <= largestBound))
+            return false; // also a NaN
+    return true;
+}
+
+SbBool WorldInfo::areSceneBoundsUsable() {
+    SbBox3f bounds;
+    return getUsableSceneBounds(isShadowOn(), bounds);
 }
 
 void WorldInfo::addPiece(SoNode *node) {
@@ -501,7 +519,7 @@ void WorldInfo::setTableTop(TableTop *t) {
 
 void WorldInfo::sizeTableTop(SbBool withShadow) {
     SbBox3f bounds;
-    if (!tableTop || !getFiniteSceneBounds(withShadow, bounds))
+    if (!tableTop || !getUsableSceneBounds(withShadow, bounds))
         return;
     SbVec3f lo = bounds.getMin(), hi = bounds.getMax();
 
@@ -533,7 +551,7 @@ void WorldInfo::setSmallestBox(const SbBox3f &box) {
 
 void WorldInfo::expandTableTopToFitScene(SbBool withShadow) {
     SbBox3f bounds;
-    if (!tableTop || !getFiniteSceneBounds(withShadow, bounds))
+    if (!tableTop || !getUsableSceneBounds(withShadow, bounds))
         return;
     SbBox3f box(tableTop->smallestBoxMin.getValue(), tableTop->smallestBoxMax.getValue());
     box.extendBy(bounds);
@@ -543,7 +561,7 @@ void WorldInfo::expandTableTopToFitScene(SbBool withShadow) {
 
 void WorldInfo::constrainTableTopToFitScene(SbBool withShadow) {
     SbBox3f bounds;
-    if (!tableTop || !getFiniteSceneBounds(withShadow, bounds))
+    if (!tableTop || !getUsableSceneBounds(withShadow, bounds))
         return;
     SbBox3f box = defaultBounds;
     box.extendBy(bounds);
