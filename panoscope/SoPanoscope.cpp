@@ -834,7 +834,7 @@ void SoPanoscope::switchToViewer(PsEViewer kind) {
     // must not keep them, or it calls on draggers detached in the new one.
     for (int i = 0; i < manipList->getLength(); i++) {
         SoTransformManip *manip = manipList->getManip(i);
-        if (!manip->isOfType(SoTabBoxManip::getClassTypeId()))
+        if (!manip->isOfType(SoTabBoxManip::getClassTypeId()) || !manipList->isFirstUse(i))
             continue;
         old->removeFinishCallback(adjustScaleTabSizeCB, manip->getDragger());
         viewer->addFinishCallback(adjustScaleTabSizeCB, manip->getDragger());
@@ -1067,7 +1067,14 @@ void SoPanoscope::attachManip(int mode, SoPath *path) {
     }
     xf->ref();
     SoNode *transform = static_cast<SoFullPath *>(xf)->getTail();
-    if (manip->replaceNode(xf)) {
+    // A group and an object inside it can lead to one transform: the
+    // manipulator standing there already serves both, and stays.
+    int shared = transform->isOfType(SoTransformManip::getClassTypeId())
+                     ? manipList->find(static_cast<SoTransformManip *>(transform))
+                     : -1;
+    if (shared >= 0)
+        manipList->append(path, manipList->getManip(shared), xf);
+    else if (manip->replaceNode(xf)) {
         if (transformSliders && transformSliders->isVisible() && transformSliders->getNode() == transform)
             transformSliders->setNode(manip);
         manipList->append(path, manip, xf);
@@ -1123,12 +1130,20 @@ void SoPanoscope::detachManip(SoPath *path) {
     if (i < 0)
         return;
     SoTransformManip *manip = manipList->getManip(i);
-    if (manip->isOfType(SoTabBoxManip::getClassTypeId()) && currentViewer)
-        currentViewer->removeFinishCallback(adjustScaleTabSizeCB, manip->getDragger());
-    manip->replaceManip(manipList->getXfPath(i), nullptr);
-    if (transformSliders && transformSliders->isVisible() && transformSliders->getNode() == manip)
-        transformSliders->setNode(static_cast<SoFullPath *>(manipList->getXfPath(i))->getTail());
+    SoPath *xf = manipList->getXfPath(i);
+    manip->ref();
+    xf->ref();
     manipList->remove(i);
+    // A manipulator shared with another selected path stays for that one.
+    if (manipList->find(manip) < 0) {
+        if (manip->isOfType(SoTabBoxManip::getClassTypeId()) && currentViewer)
+            currentViewer->removeFinishCallback(adjustScaleTabSizeCB, manip->getDragger());
+        manip->replaceManip(xf, nullptr);
+        if (transformSliders && transformSliders->isVisible() && transformSliders->getNode() == manip)
+            transformSliders->setNode(static_cast<SoFullPath *>(xf)->getTail());
+    }
+    xf->unref();
+    manip->unref();
 }
 
 void SoPanoscope::detachManipFromAll() {
@@ -1143,10 +1158,12 @@ void SoPanoscope::replaceAllManips(int mode) {
 
 void SoPanoscope::removeManips() {
     for (int i = 0; i < manipList->getLength(); i++)
-        manipList->getManip(i)->replaceManip(manipList->getXfPath(i), nullptr);
+        if (manipList->isFirstUse(i))
+            manipList->getManip(i)->replaceManip(manipList->getXfPath(i), nullptr);
 }
 
 void SoPanoscope::restoreManips() {
     for (int i = 0; i < manipList->getLength(); i++)
-        manipList->getManip(i)->replaceNode(manipList->getXfPath(i));
+        if (manipList->isFirstUse(i))
+            manipList->getManip(i)->replaceNode(manipList->getXfPath(i));
 }
