@@ -14,7 +14,6 @@
 #include "platform/OutputFile.h"
 #include "platform/SceneClipboard.h"
 #include "platform/ScenePaste.h"
-#include "platform/SceneReader.h"
 #include "platform/XErrorTrap.h"
 
 #include <Inventor/Xt/SoXt.h>
@@ -35,6 +34,7 @@
 #include <Inventor/manips/SoTransformBoxManip.h>
 #include <Inventor/manips/SoTransformerManip.h>
 #include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/Xt/viewers/SoXtExaminerViewer.h>
 #include <Inventor/Xt/viewers/SoXtFlyViewer.h>
@@ -290,16 +290,10 @@ SbBool SoPanoscope::readFile(const char *name) {
 }
 
 SbBool SoPanoscope::pasteData(const void *data, size_t numBytes) {
-    std::string reason;
-    SoSeparator *root = platform::readSceneBuffer(data, numBytes, "the dropped data", reason);
-    if (!root) {
-        platform::printReadReason(reason);
-        return FALSE;
-    }
-    SoPathList *paths = new SoPathList;
-    paths->append(new SoPath(root));
+    SoPathList *paths = platform::readPastedScene(data, numBytes, "the dropped data");
+    const bool read = paths->getLength() > 0;
     pasteDone(paths);
-    return TRUE;
+    return read;
 }
 
 void SoPanoscope::pasteDoneCB(void *userData, SoPathList *pathList) {
@@ -493,9 +487,23 @@ void SoPanoscope::updateMenu(int menuId) {
         setToggle(PS_REPLACE, replaceFlag);
         break;
     }
-    case PS_LIGHTS:
+    case PS_LIGHTS: {
         sensitiveByRule({PS_DIR_LIGHT, PS_POINT_LIGHT, PS_SPOT_LIGHT});
+        // Each light's entry tells whether it is on, before its name.
+        auto label = [](PsLightData *d, bool on) {
+            if (!d || !d->cascadeButton)
+                return;
+            XmString text = XmStringCreateLocalized(const_cast<char *>(psLightLabel(d->lightName, on).c_str()));
+            XtVaSetValues(d->cascadeButton, XmNlabelString, text, NULL);
+            XmStringFree(text);
+        };
+        for (int i = 0; i < lightList.getLength(); i++) {
+            PsLightData *d = static_cast<PsLightData *>(lightList[i]);
+            label(d, d->lightSwitch && d->lightSwitch->whichChild.getValue() == SO_SWITCH_ALL);
+        }
+        label(headlightData, currentViewer && currentViewer->isHeadlight());
         break;
+    }
     case PS_SELECTION: {
         SoSelection::Policy policy = SoSelection::Policy(selection->policy.getValue());
         if (policy != SoSelection::SINGLE && policy != SoSelection::TOGGLE && policy != SoSelection::SHIFT)

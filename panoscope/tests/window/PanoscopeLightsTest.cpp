@@ -60,6 +60,27 @@ TEST_F(PanoscopeLightsTest, NewLightsShowTheirIconsAtAFortiethOfAnEmptySceneAndS
     EXPECT_EQ(viewer->getLightGroup()->getNumChildren(), 2);
 }
 
+// Opening the Lights menu marks every light that is on, the headlight
+// too, with a star before its name.
+TEST_F(PanoscopeLightsTest, TheLightsMenuMarksTheLightsThatAreOn) {
+    viewer->runCommand(PS_DIR_LIGHT);
+    viewer->runCommand(PS_POINT_LIGHT);
+    ASSERT_EQ(viewer->getNumLights(), 2);
+    PsLightData *headlight = viewer->getHeadlightData();
+    ASSERT_TRUE(headlight != nullptr && headlight->cascadeButton != nullptr);
+    viewer->updateMenu(PS_LIGHTS);
+    EXPECT_EQ(labelOf(viewer->getLight(0)->cascadeButton), "* Directional ");
+    EXPECT_EQ(labelOf(viewer->getLight(1)->cascadeButton), "* Point ");
+    EXPECT_EQ(labelOf(headlight->cascadeButton), "* Headlight");
+
+    switchOf(0)->whichChild = SO_SWITCH_NONE;
+    viewer->getCurrentViewer()->setHeadlight(FALSE);
+    viewer->updateMenu(PS_LIGHTS);
+    EXPECT_EQ(labelOf(viewer->getLight(0)->cascadeButton), "  Directional ");
+    EXPECT_EQ(labelOf(viewer->getLight(1)->cascadeButton), "* Point ");
+    EXPECT_EQ(labelOf(headlight->cascadeButton), "  Headlight");
+}
+
 TEST_F(PanoscopeLightsTest, ColourEditingFoldsTheIntensityIntoTheColour) {
     viewer->runCommand(PS_POINT_LIGHT);
     PsLightData *d = viewer->getLight(0);
