@@ -14,7 +14,6 @@
 #include "platform/OutputFile.h"
 #include "platform/SceneClipboard.h"
 #include "platform/ScenePaste.h"
-#include "platform/SceneReader.h"
 #include "platform/XErrorTrap.h"
 
 #include <Inventor/Xt/SoXt.h>
@@ -291,16 +290,10 @@ SbBool SoPanoscope::readFile(const char *name) {
 }
 
 SbBool SoPanoscope::pasteData(const void *data, size_t numBytes) {
-    std::string reason;
-    SoSeparator *root = platform::readSceneBuffer(data, numBytes, "the dropped data", reason);
-    if (!root) {
-        platform::printReadReason(reason);
-        return FALSE;
-    }
-    SoPathList *paths = new SoPathList;
-    paths->append(new SoPath(root));
+    SoPathList *paths = platform::readPastedScene(data, numBytes, "the dropped data");
+    const bool read = paths->getLength() > 0;
     pasteDone(paths);
-    return TRUE;
+    return read;
 }
 
 void SoPanoscope::pasteDoneCB(void *userData, SoPathList *pathList) {

@@ -12,8 +12,8 @@
 #include <Inventor/SbBox.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPickedPoint.h>
-#include <Inventor/SoPrimitiveVertex.h>
 #include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/elements/SoViewportRegionElement.h>
 #include <Inventor/nodes/SoCallback.h>
@@ -28,9 +28,9 @@
 
 namespace {
 
-// A shape as drawn: what it is, the window pixels its vertices land on
-// (y upwards), and whether any vertex lies outside the viewport its camera
-// draws in, where it is cut off.
+// A shape as drawn: what it is, the window pixels its bounding box covers
+// (y upwards), and whether any of the box lies outside the viewport its
+// camera draws in, where it is cut off.
 struct Drawn {
     std::string what;
     Setup::Hit target = Setup::noHit;
@@ -48,10 +48,7 @@ class Drawing {
         top->addChild(size);
         top->addChild(root);
         SoCallbackAction action;
-        action.addPreCallback(SoShape::getClassTypeId(), startShape, this);
-        action.addTriangleCallback(SoShape::getClassTypeId(), triangle, this);
-        action.addLineSegmentCallback(SoShape::getClassTypeId(), line, this);
-        action.addPointCallback(SoShape::getClassTypeId(), point, this);
+        action.addPreCallback(SoShape::getClassTypeId(), shape, this);
         action.apply(top);
         top->unref();
     }
@@ -63,37 +60,37 @@ class Drawing {
         if (action->isOfType(SoCallbackAction::getClassTypeId()))
             SoViewportRegionElement::set(action->getState(), SbViewportRegion(static_cast<Drawing *>(data)->window));
     }
-    static SoCallbackAction::Response startShape(void *data, SoCallbackAction *action, const SoNode *node) {
-        Drawn shape;
-        shape.what = node->getTypeId().getName().getString();
+    // The shape's box in the world, through the camera that draws it into
+    // the viewport that camera chose.
+    static SoCallbackAction::Response shape(void *data, SoCallbackAction *action, const SoNode *node) {
+        Drawing &drawing = *static_cast<Drawing *>(data);
+        Drawn drawn;
+        drawn.what = node->getTypeId().getName().getString();
         if (node->isOfType(SoText3::getClassTypeId()))
-            shape.what += std::string(" \"") + static_cast<const SoText3 *>(node)->string[0].getString() + "\"";
-        shape.target = Setup::getHit(action->getCurPath());
-        static_cast<Drawing *>(data)->shapes.push_back(shape);
-        return SoCallbackAction::CONTINUE;
-    }
-    static void vertex(void *data, SoCallbackAction *action, const SoPrimitiveVertex *v) {
-        SbVec3f world, onScreen;
-        action->getModelMatrix().multVecMatrix(v->getPoint(), world);
-        action->getViewVolume().projectToScreen(world, onScreen);
+            drawn.what += std::string(" \"") + static_cast<const SoText3 *>(node)->string[0].getString() + "\"";
+        SoPath *path = action->getCurPath()->copy();
+        path->ref();
+        drawn.target = Setup::getHit(path);
+        SoGetBoundingBoxAction measure{SbViewportRegion(drawing.window)};
+        measure.apply(path);
+        path->unref();
+        const SbBox3f box = measure.getBoundingBox();
         const SbViewportRegion &viewport = SoViewportRegionElement::get(action->getState());
         const SbVec2s origin = viewport.getViewportOriginPixels(), size = viewport.getViewportSizePixels();
-        Drawn &shape = static_cast<Drawing *>(data)->shapes.back();
-        shape.pixels.extendBy(SbVec2f(origin[0] + onScreen[0] * size[0], origin[1] + onScreen[1] * size[1]));
-        const float e = 1e-4f;
-        if (onScreen[0] < -e || onScreen[0] > 1 + e || onScreen[1] < -e || onScreen[1] > 1 + e)
-            shape.cut = true;
+        for (int corner = 0; corner < 8; corner++) {
+            const SbVec3f world((corner & 1 ? box.getMax() : box.getMin())[0],
+                                (corner & 2 ? box.getMax() : box.getMin())[1],
+                                (corner & 4 ? box.getMax() : box.getMin())[2]);
+            SbVec3f onScreen;
+            action->getViewVolume().projectToScreen(world, onScreen);
+            drawn.pixels.extendBy(SbVec2f(origin[0] + onScreen[0] * size[0], origin[1] + onScreen[1] * size[1]));
+            const float e = 1e-4f;
+            if (onScreen[0] < -e || onScreen[0] > 1 + e || onScreen[1] < -e || onScreen[1] > 1 + e)
+                drawn.cut = true;
+        }
+        drawing.shapes.push_back(drawn);
+        return SoCallbackAction::PRUNE;
     }
-    static void triangle(void *data, SoCallbackAction *action, const SoPrimitiveVertex *a, const SoPrimitiveVertex *b,
-                         const SoPrimitiveVertex *c) {
-        for (const SoPrimitiveVertex *v : {a, b, c})
-            vertex(data, action, v);
-    }
-    static void line(void *data, SoCallbackAction *action, const SoPrimitiveVertex *a, const SoPrimitiveVertex *b) {
-        vertex(data, action, a);
-        vertex(data, action, b);
-    }
-    static void point(void *data, SoCallbackAction *action, const SoPrimitiveVertex *v) { vertex(data, action, v); }
 };
 
 // The window they were made for, narrower ones (also below square), and wider ones.
