@@ -208,6 +208,20 @@ void SoPanoscope::turnLightOnOff(PsLightData *data, SbBool on) {
     }
 }
 
+namespace {
+
+// The record's light becomes `light` (referenced by the caller), as when its
+// icon is shown or hidden; an open colour editor follows it, or its edits
+// would go to a node that is no longer in the scene.
+void takeLightNode(PsLightData *data, SoLight *light) {
+    data->lightNode->unref();
+    data->lightNode = light;
+    if (data->colorEditor && data->colorEditor->isAttached())
+        data->colorEditor->attach(&light->color, light);
+}
+
+} // namespace
+
 void SoPanoscope::editLight(PsLightData *data, SbBool on) {
     if (data == headlightData) {
         if (on) {
@@ -258,9 +272,8 @@ void SoPanoscope::editLight(PsLightData *data, SbBool on) {
                 replaced = static_cast<SoPointLightManip *>(manip)->replaceNode(path);
             path->unref();
             if (replaced) {
-                data->lightNode->unref();
-                data->lightNode = manip;
                 manip->ref();
+                takeLightNode(data, manip);
             }
         }
         manip->unref();
@@ -289,8 +302,7 @@ void SoPanoscope::editLight(PsLightData *data, SbBool on) {
     }
     path->unref();
     if (replaced) {
-        data->lightNode->unref();
-        data->lightNode = plain; // keeps the reference taken above
+        takeLightNode(data, plain); // keeps the reference taken above
     } else {
         plain->unref();
     }

@@ -7,6 +7,7 @@
 #include "panoscope/PsLightData.h"
 
 #include <Inventor/Xt/viewers/SoXtFullViewer.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/manips/SoDirectionalLightManip.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoGroup.h>
@@ -90,6 +91,26 @@ TEST_F(PanoscopeLightsTest, ColourEditingFoldsTheIntensityIntoTheColour) {
     EXPECT_EQ(d->lightNode->color.getValue(), SbColor(0.5f, 0, 0));
     EXPECT_EQ(d->lightNode->intensity.getValue(), 1.0f);
     EXPECT_TRUE(d->colorEditor->isAttached());
+}
+
+// The light's node changes when its icon is hidden or shown (and so around
+// every print); its open colour editor goes on colouring the light in the
+// scene.
+TEST_F(PanoscopeLightsTest, AnOpenColourEditorFollowsTheLightThroughItsIcon) {
+    viewer->runCommand(PS_POINT_LIGHT);
+    PsLightData *d = viewer->getLight(0);
+    viewer->editLightColor(d);
+    const SbColor colours[] = {SbColor(0, 1, 0), SbColor(0, 0, 1), SbColor(1, 1, 0)};
+    for (const SbColor &colour : colours) {
+        viewer->editLight(d, !d->isManip());
+        SCOPED_TRACE(d->isManip() ? "icon shown" : "icon hidden");
+        d->colorEditor->setColor(colour);
+        SoSearchAction search;
+        search.setNode(d->lightNode);
+        search.apply(viewer->getCurrentViewer()->getSceneGraph());
+        EXPECT_NE(search.getPath(), nullptr) << "the record names the light in the scene";
+        EXPECT_EQ(d->lightNode->color.getValue(), colour);
+    }
 }
 
 TEST_F(PanoscopeLightsTest, EnvironmentRoundTripKeepsLightsIconsAndTheHeadlight) {
