@@ -168,6 +168,18 @@ void SoPanoscope::createHeadlightEntry() {
     }
 }
 
+void SoPanoscope::attachHeadlightEditor() {
+    if (!headlightEditor || !headlightData)
+        return;
+    takeHeadlightNode(headlightData);
+    if (!headlightData->lightNode)
+        return;
+    SoPath *path = new SoPath(headlightData->lightNode);
+    path->ref();
+    headlightEditor->attach(path);
+    path->unref();
+}
+
 void SoPanoscope::takeHeadlightNode(PsLightData *data) {
     SoLight *headlight = currentViewer ? currentViewer->getHeadlight() : nullptr;
     if (!headlight || headlight == data->lightNode)
@@ -229,11 +241,7 @@ void SoPanoscope::editLight(PsLightData *data, SbBool on) {
                 headlightEditor = new SoXtDirectionalLightEditor(nullptr, nullptr, FALSE);
                 headlightEditor->setTitle("Headlight Editor");
             }
-            takeHeadlightNode(data);
-            SoPath *path = new SoPath(data->lightNode);
-            path->ref();
-            headlightEditor->attach(path);
-            path->unref();
+            attachHeadlightEditor();
             headlightEditor->show();
         } else if (headlightEditor) {
             headlightEditor->detach();

@@ -151,6 +151,27 @@ TEST_F(PanoscopeLightsTest, EnvironmentRoundTripKeepsLightsIconsAndTheHeadlight)
     EXPECT_FALSE(viewer->getCurrentViewer()->isHeadlight());
 }
 
+// A headlight dimmed and coloured (by an environment file or its editor)
+// stays so in every viewer, and so does the next saved environment.
+TEST_F(PanoscopeLightsTest, TheHeadlightKeepsItsLightThroughViewerSwitches) {
+    SoDirectionalLight *first = viewer->getCurrentViewer()->getHeadlight();
+    first->intensity = 0.3f;
+    first->color.setValue(1, 0.5f, 0);
+    first->direction.setValue(0, -1, 0);
+    for (int id : {PS_FLY_VIEWER, PS_PLANE_VIEWER, PS_EXAMINER_VIEWER}) {
+        SCOPED_TRACE(id);
+        viewer->runCommand(id);
+        SoDirectionalLight *now = viewer->getCurrentViewer()->getHeadlight();
+        EXPECT_FLOAT_EQ(now->intensity.getValue(), 0.3f);
+        EXPECT_EQ(now->color.getValue(), SbColor(1, 0.5f, 0));
+        EXPECT_EQ(now->direction.getValue(), SbVec3f(0, -1, 0));
+    }
+    // The headlight editor, open over a switch, edits the headlight in use.
+    viewer->editLight(viewer->getHeadlightData(), TRUE);
+    viewer->runCommand(PS_WALK_VIEWER);
+    EXPECT_EQ(viewer->getHeadlightData()->lightNode, viewer->getCurrentViewer()->getHeadlight());
+}
+
 TEST_F(PanoscopeLightsTest, ARefusedOrForeignEnvironmentChangesNothing) {
     viewer->runCommand(PS_POINT_LIGHT);
     SoGroup *lights = viewer->getLightGroup();
