@@ -47,13 +47,25 @@ Read readValue(FILE *file, short &value) {
         c = getc(file);
     if (c == EOF)
         return Read::end;
-    const size_t longestNumber = 64;
+    // Leading zeros are dropped, and past the first 64 characters only
+    // whether the word goes on in digits matters: such a number is beyond a
+    // short and clamped like any other.
+    const size_t kept = 64;
     std::string word;
-    for (; c != EOF && !std::isspace(c); c = getc(file))
-        if (word.size() <= longestNumber)
+    bool leadingZero = false, digitsBeyond = true;
+    for (; c != EOF && !std::isspace(c); c = getc(file)) {
+        const bool signOnly = word.empty() || word == "-" || word == "+";
+        if (c == '0' && signOnly)
+            leadingZero = true;
+        else if (word.size() < kept)
             word += char(c);
-    if (word.size() > longestNumber)
+        else
+            digitsBeyond = digitsBeyond && std::isdigit(c);
+    }
+    if (!digitsBeyond)
         return Read::notANumber;
+    if (leadingZero && (word.empty() || word == "-" || word == "+"))
+        word += '0';
     char *end = nullptr;
     const long v = std::strtol(word.c_str(), &end, 10); // out of range: the end of the range, clamped below
     if (end == word.c_str() || *end)

@@ -128,6 +128,23 @@ TEST_F(MazeFileTest, ShortFileWarnsAndTakesZerosWithTheBorderClosed) {
     }
 }
 
+TEST_F(MazeFileTest, NumbersBeyondAShortAreTakenAsItsLimits) {
+    std::string text;
+    for (int i = 0; i < 288; i++)
+        text += "0 ";
+    const std::string longest(100, '9');
+    const std::string zeros(100, '0');
+    text += "70000 -99999999999999999999 " + longest + " -" + longest + " " + zeros + "7 -00 " + longest + "x";
+    const std::string path = dir.write("big.maze", text + "\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readMazeFile(path.c_str()), 294);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("value 295 of its 409 is not a whole number"), std::string::npos) << err;
+    const short expected[] = {32767, -32768, 32767, -32768, 7, 0, 0};
+    for (int k = 0; k < 7; k++)
+        EXPECT_EQ(mazeHoles[0][k], expected[k]) << k;
+}
+
 TEST_F(MazeFileTest, OpenBorderIsClosedAndKeepsTheBallOnTheBoard) {
     emptyBoard(5, 0);
     for (int j = 0; j < 12; j++)
