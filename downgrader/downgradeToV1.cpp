@@ -1,6 +1,7 @@
 #include "downgradeToV1.h"
 
 #include "platform/Command.h"
+#include "platform/GuardedFile.h"
 #include "platform/OutputFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SceneGraphCheck.h"
@@ -308,6 +309,15 @@ static SoGroup *readIncludedFile(SoFile *file) {
     if (name.empty()) {
         group->unrefNoDelete();
         return group;
+    }
+    // The toolkit's open would wait on a FIFO until some writer came, and a
+    // device may never end: only files and folders (refused below) go on.
+    std::string located = platform::locateNamedFile(name, "");
+    struct stat info;
+    if (stat(located.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        expansionError = "\"" + located + "\", which a File node names, is not a regular file";
+        group->unref();
+        return NULL;
     }
     SoInput in;
     if (!in.openFile(name.c_str(), TRUE)) {
