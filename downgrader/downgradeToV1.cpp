@@ -96,6 +96,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <string>
 #include <sys/prctl.h>
@@ -1308,6 +1309,12 @@ int downgraderMain(int argc, char **argv) {
                     error.c_str());
             return -1;
         }
+    }
+    // With standard output closed, the temporary file below would take its
+    // place and receive the conversion, which would pass for written.
+    if (outputFileName == NULL && fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        fprintf(stderr, "%s: cannot write standard output: %s\n", programName, strerror(errno));
+        return -1;
     }
     FILE *converted = tmpfile();
     if (converted == NULL) {
