@@ -1,6 +1,7 @@
 #include "downgradeToV1.h"
 
 #include "platform/Command.h"
+#include "platform/NumberText.h"
 #include "platform/OutputFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SceneGraphCheck.h"
@@ -149,7 +150,13 @@ void getargs(int argc, char **argv) {
         switch (c) {
           case 'h': help = true; break;
           case 'b': break;
-          case 'v': targetVersion = (float)atof(optarg); break;
+          case 'v': {
+            // Text that is no number reads as 0, which is refused below.
+            double version = 0;
+            platform::readDecimalNumber(optarg, 0, 10, version);
+            targetVersion = (float)version;
+            break;
+          }
           default: error = true; break;
         }
     }
