@@ -33,6 +33,7 @@
 #include <Inventor/manips/SoTrackballManip.h>
 #include <Inventor/manips/SoTransformBoxManip.h>
 #include <Inventor/manips/SoTransformerManip.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -814,6 +815,13 @@ void SoPanoscope::switchToViewer(PsEViewer kind) {
 
     // The new viewer carries on as the old one was set.
     viewer->setHeadlight(old->isHeadlight());
+    // Its headlight as well, as an environment file or the editor set it:
+    // the next save writes the headlight of the viewer in use.
+    if (SoDirectionalLight *from = old->getHeadlight(), *to = viewer->getHeadlight(); from && to && from != to) {
+        to->intensity = from->intensity.getValue();
+        to->color = from->color.getValue();
+        to->direction = from->direction.getValue();
+    }
     viewer->setDrawStyle(SoXtViewer::STILL, old->getDrawStyle(SoXtViewer::STILL));
     viewer->setDrawStyle(SoXtViewer::INTERACTIVE, old->getDrawStyle(SoXtViewer::INTERACTIVE));
     viewer->setBufferingType(old->getBufferingType());
@@ -839,6 +847,9 @@ void SoPanoscope::switchToViewer(PsEViewer kind) {
     currentViewer = viewer;
     currentViewerKind = kind;
     setupOverlayLogo(viewer);
+    // The headlight editor goes on with the headlight in use.
+    if (headlightEditor && headlightEditor->isAttached())
+        attachHeadlightEditor();
 }
 
 void SoPanoscope::viewSelection() {
