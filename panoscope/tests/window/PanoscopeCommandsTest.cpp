@@ -133,8 +133,9 @@ TEST_F(PanoscopeCommandsTest, AFailedSaveSaysWhyAndLeavesTheOldFileWhole) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.terminal + "\n");
         ASSERT_EQ(dialogs.errors.size(), 1u);
         EXPECT_EQ(dialogs.errors[0].lines, (std::vector<std::string>{c.message + c.target}));
-        if (c.mode == PS_SAVE_AS)
+        if (c.mode == PS_SAVE_AS) {
             EXPECT_EQ(viewer->getFileName(), nullptr);
+        }
     }
 }
 
