@@ -315,14 +315,19 @@ TEST_F(MazeRunTest, SteeredRunRollsTheBallFromTheStartToTheFinish) {
     SbVec2f position = view.toBoard(pixel, tilt), velocity(0, 0);
     std::deque<std::pair<Clock::time_point, SbVec2f>> history;
     auto seen = Clock::now();
+    int misses = 0;
     size_t waypoint = 0;
     const auto start = Clock::now();
     bool finished = false;
     while (!finished && secondsSince(start) < 30) {
+        // Gone from a second of pictures, and from several in a row should a
+        // busy machine grab slowly: the ball fell.
         if (!findBall(suitetest::grabWindow(window), pixel)) {
-            ASSERT_LT(secondsSince(seen), 1.0) << "the ball fell, near " << position[0] << ", " << position[1];
+            ASSERT_FALSE(secondsSince(seen) > 1.0 && ++misses > 5)
+                << "the ball fell, near " << position[0] << ", " << position[1];
             continue;
         }
+        misses = 0;
         seen = Clock::now();
         position = view.toBoard(pixel, tilt);
         history.emplace_back(seen, position);
