@@ -10,6 +10,7 @@
 #include "platform/SceneReader.h"
 #include "testing/HostileScenes.h"
 
+#include <Inventor/actions/SoBoxHighlightRenderAction.h>
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodekits/SoSceneKit.h>
 #include <Inventor/nodes/SoCamera.h>
@@ -36,6 +37,7 @@
 #include <Xm/ToggleBG.h>
 #include <X11/Shell.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -112,21 +114,29 @@ TEST_F(PanoscopeCommandsTest, ImportAddsToTheSceneAndSaveAsWritesItAll) {
     EXPECT_FALSE(sensitive(PS_SAVE));
 }
 
+// The dialog names the file and the terminal says why, naming it too.
 TEST_F(PanoscopeCommandsTest, AFailedSaveSaysWhyAndLeavesTheOldFileWhole) {
     ASSERT_TRUE(fileCommand(PS_OPEN, dir.write("a.iv", cube)));
+    const std::string nowhere = dir.path() + "/no/such/folder/x.iv";
     struct Case {
-        std::string target, message;
+        int mode;
+        std::string target, message, terminal;
     } cases[] = {
-        {dir.path() + "/no/such/folder/x.iv", "Error creating file: "},
-        {"/dev/full", "Error writing file: "},
+        {PS_SAVE_AS, nowhere, "Error creating file: ", "Error creating file " + nowhere + ": " + strerror(ENOENT)},
+        {PS_SAVE_AS, "/dev/full", "Error writing file: ", std::string("Error writing file /dev/full: ") + strerror(ENOSPC)},
+        {PS_SAVE_ENV, nowhere, "Error creating file: ", "Error creating file " + nowhere + ": " + strerror(ENOENT)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.target);
         dialogs.errors.clear();
-        EXPECT_FALSE(fileCommand(PS_SAVE_AS, c.target));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(fileCommand(c.mode, c.target));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.terminal + "\n");
         ASSERT_EQ(dialogs.errors.size(), 1u);
         EXPECT_EQ(dialogs.errors[0].lines, (std::vector<std::string>{c.message + c.target}));
-        EXPECT_EQ(viewer->getFileName(), nullptr);
+        if (c.mode == PS_SAVE_AS) {
+            EXPECT_EQ(viewer->getFileName(), nullptr);
+        }
     }
 }
 
@@ -365,6 +375,10 @@ TEST_F(PanoscopeCommandsTest, ANewViewerCarriesOnWithTheOldOnesSettings) {
     examiner->setDrawStyle(SoXtViewer::INTERACTIVE, SoXtViewer::VIEW_POINT);
     examiner->setViewing(FALSE);
     examiner->setAutoClipping(FALSE);
+    // Kept in the render action, which each viewer has for itself.
+    viewer->runCommand(PS_SORTED_BLEND);
+    viewer->runCommand(PS_ANTIALIASING);
+    viewer->runCommand(PS_TRACKBALL); // hides the highlight boxes
 
     const PsEViewer kinds[] = {PS_FLY, PS_WALK, PS_PLANE, PS_EXAMINER};
     const char *titles[] = {"Panoscope (Fly)", "Panoscope (Walk)", "Panoscope (Plane)", "Panoscope (Examiner)"};
@@ -381,12 +395,25 @@ TEST_F(PanoscopeCommandsTest, ANewViewerCarriesOnWithTheOldOnesSettings) {
         EXPECT_EQ(now->getDrawStyle(SoXtViewer::INTERACTIVE), SoXtViewer::VIEW_POINT);
         EXPECT_FALSE(now->isViewing());
         EXPECT_FALSE(now->isAutoClipping());
+        EXPECT_EQ(now->getTransparencyType(), SoGLRenderAction::SORTED_OBJECT_BLEND);
+        SbBool smoothing = FALSE;
+        int passes = 0;
+        now->getAntialiasing(smoothing, passes);
+        EXPECT_TRUE(smoothing);
+        EXPECT_EQ(passes, 3);
+        ASSERT_TRUE(now->getGLRenderAction()->isOfType(SoBoxHighlightRenderAction::getClassTypeId()));
+        EXPECT_FALSE(static_cast<SoBoxHighlightRenderAction *>(now->getGLRenderAction())->isVisible());
         EXPECT_EQ(now->getSceneGraph(), viewer->getSceneRoot());
         EXPECT_EQ(old->getSceneGraph(), nullptr) << "only the current viewer has the scene";
     }
     EXPECT_EQ(viewer->getCurrentViewer(), examiner) << "each kind is made once";
     viewer->runCommand(PS_EXAMINER_VIEWER); // the current one again: nothing
     EXPECT_EQ(viewer->getCurrentViewer(), examiner);
+
+    // No manipulator: the boxes show again, in the viewers made before too.
+    viewer->runCommand(PS_NO_MANIP);
+    viewer->runCommand(PS_FLY_VIEWER);
+    EXPECT_TRUE(static_cast<SoBoxHighlightRenderAction *>(viewer->getCurrentViewer()->getGLRenderAction())->isVisible());
 }
 
 TEST_F(PanoscopeCommandsTest, FogAndAntialiasingToggle) {
