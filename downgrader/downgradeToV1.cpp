@@ -1,6 +1,7 @@
 #include "downgradeToV1.h"
 
 #include "platform/Command.h"
+#include "platform/GuardedFile.h"
 #include "platform/OutputFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SceneGraphCheck.h"
@@ -95,6 +96,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <string>
 #include <sys/prctl.h>
@@ -171,12 +173,49 @@ void getargs(int argc, char **argv) {
 ////////////////////////////////////////////////////////////////////////
 // Reading
 
+// Version 2.0 has no VertexProperty: the toolkit's reader takes one from a
+// file whose header says 2.0 but keeps none of its values, and says
+// nothing. Such a file is refused, so that no output lacks them.
+static SoInput *inputBeingRead = NULL;
+static std::string laterNodeRead;
+static SoType vertexPropertyReadAs;
+
+// The input being read while it lasts, for the classes the read makes.
+class ReadingInput {
+  public:
+    explicit ReadingInput(SoInput *in) : previous(inputBeingRead) { inputBeingRead = in; }
+    ~ReadingInput() { inputBeingRead = previous; }
+    ReadingInput(const ReadingInput &) = delete;
+    ReadingInput &operator=(const ReadingInput &) = delete;
+
+  private:
+    SoInput *previous;
+};
+
+static void *makeVertexProperty() {
+    if (inputBeingRead != NULL && laterNodeRead.empty()) {
+        float version = inputBeingRead->getIVVersion();
+        if (version >= 2.0f && version < 2.1f)
+            laterNodeRead = "VertexProperty";
+    }
+    if (vertexPropertyReadAs == SoVertexProperty::getClassTypeId())
+        return new SoVertexProperty;
+    return vertexPropertyReadAs.createInstance();
+}
+
+// Why the input cannot be read as its header says, naming the node.
+static std::string laterNodeText() {
+    return "its header says version 2.0, but it uses " + laterNodeRead +
+           ", a node of version 2.1, whose values a 2.0 reader drops";
+}
+
 void readErrorCB(const SoError *error, void *) {
     if (readErrorText.empty() && error != NULL)
         readErrorText = error->getDebugString().getString();
 }
 
 bool readAll(SoInput *in, SoPathList &paths, SoNode *&root) {
+    ReadingInput reading(in);
     SoGroup *group = new SoGroup;
     group->ref();
     bool ok = true;
@@ -242,6 +281,14 @@ static std::string realName(const char *fileName) {
     return name;
 }
 
+// Whether what the input has open is a folder: the toolkit opens one as
+// if it were a file, and finds no header in it.
+static bool isFolder(const SoInput &in) {
+    struct stat info;
+    FILE *file = in.getCurFile();
+    return file != NULL && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // The files whose File nodes are being expanded, outermost first.
 static std::vector<std::string> fileChain;
 
@@ -264,6 +311,15 @@ static SoGroup *readIncludedFile(SoFile *file) {
         group->unrefNoDelete();
         return group;
     }
+    // The toolkit's open would wait on a FIFO until some writer came, and a
+    // device may never end: only files and folders (refused below) go on.
+    std::string located = platform::locateNamedFile(name, "");
+    struct stat info;
+    if (stat(located.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        expansionError = "\"" + located + "\", which a File node names, is not a regular file";
+        group->unref();
+        return NULL;
+    }
     SoInput in;
     if (!in.openFile(name.c_str(), TRUE)) {
         expansionError = "cannot open \"" + name + "\", which a File node names";
@@ -280,10 +336,13 @@ static SoGroup *readIncludedFile(SoFile *file) {
         }
     readErrorText.clear();
     if (!in.isValidFile()) {
-        expansionError = "\"" + found + "\", which a File node names, is not an Inventor scene file";
+        expansionError = "\"" + found + "\", which a File node names, " +
+                         (isFolder(in) ? platform::unreadableFileText(strerror(EISDIR))
+                                       : std::string("is not an Inventor scene file"));
         group->unref();
         return NULL;
     }
+    ReadingInput reading(&in);
     for (;;) {
         SoNode *node = NULL;
         if (!SoDB::read(&in, node)) {
@@ -297,6 +356,11 @@ static SoGroup *readIncludedFile(SoFile *file) {
         group->addChild(node);
     }
     in.closeFile();
+    if (!laterNodeRead.empty()) {
+        expansionError = "\"" + found + "\", which a File node names: " + laterNodeText();
+        group->unref();
+        return NULL;
+    }
 
     // Names inside the file are looked for beside it first.
     std::string folder = folderOf(found);
@@ -1012,6 +1076,9 @@ void registerReadSubstitutes(float target) {
     SoText3V2::initClass();
     SoText2V2::initClass();
     countComputedTransforms();
+    // Over the substitute's own: its class is still what is made.
+    vertexPropertyReadAs = target == 2.0f ? SoVertexPropertyV2::getClassTypeId() : SoVertexProperty::getClassTypeId();
+    SoType::overrideType(SoVertexProperty::getClassTypeId(), makeVertexProperty);
 }
 
 void registerVersion1Classes() {
@@ -1038,7 +1105,9 @@ static bool openNamedInput(SoInput *in) {
         return false;
     }
     if (!in->isValidFile()) {
-        fprintf(stderr, "%s: \"%s\" is not an Inventor scene file\n", programName, inputFileName);
+        fprintf(stderr, "%s: \"%s\" %s\n", programName, inputFileName,
+                isFolder(*in) ? platform::unreadableFileText(strerror(EISDIR)).c_str()
+                              : "is not an Inventor scene file");
         return false;
     }
     fileChain.assign(1, realName(in->getCurFileName()));
@@ -1105,6 +1174,11 @@ static int convertInto(FILE *out) {
     }
     if (!readOk || (root == NULL && paths->getLength() == 0))
         return -1;
+    if (!laterNodeRead.empty()) {
+        fprintf(stderr, "%s: %s: %s; nothing written\n", programName, inputDescription().c_str(),
+                laterNodeText().c_str());
+        return -1;
+    }
 
     // The reader takes a group that holds itself; the search for File nodes
     // would go round it for ever. Groups only, as the search goes: a node
@@ -1235,6 +1309,12 @@ int downgraderMain(int argc, char **argv) {
                     error.c_str());
             return -1;
         }
+    }
+    // With standard output closed, the temporary file below would take its
+    // place and receive the conversion, which would pass for written.
+    if (outputFileName == NULL && fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        fprintf(stderr, "%s: cannot write standard output: %s\n", programName, strerror(errno));
+        return -1;
     }
     FILE *converted = tmpfile();
     if (converted == NULL) {

@@ -209,7 +209,10 @@ void resetTimerCB(void *, SoSensor *) {
 }
 
 void resetBall() {
-    mouseLocation.setValue(0, 0);
+    // While button 1 is held the stored position is where the pointer is:
+    // the next move tilts from there instead of from (0, 0) at full tilt.
+    if (!isMouseDown)
+        mouseLocation.setValue(0, 0);
     mouseRotation.setValue(0, 0);
     if (rotationX)
         rotationX->angle = 0;

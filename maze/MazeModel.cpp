@@ -1,17 +1,22 @@
 #include "MazeModel.h"
 
+#include "platform/RegularFile.h"
+
 #include <Inventor/fields/SoMFInt32.h>
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoTriangleStripSet.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
 short mazeRows[12][12];
 short mazeColumns[12][12];
@@ -34,11 +39,37 @@ constexpr float holeHeight = 0.04f;
 enum class Read { value, end, notANumber };
 
 // The next integer of the file; its end, or something that is no number.
+// A value is a whole word between white space, so "1.5" is reported as the
+// value it is rather than read as 1 with ".5" blamed on the next one.
 Read readValue(FILE *file, short &value) {
-    long v = 0;
-    const int got = fscanf(file, "%ld", &v);
-    if (got != 1)
-        return got == EOF ? Read::end : Read::notANumber;
+    int c = getc(file);
+    while (c != EOF && std::isspace(c))
+        c = getc(file);
+    if (c == EOF)
+        return Read::end;
+    // Leading zeros are dropped, and past the first 64 characters only
+    // whether the word goes on in digits matters: such a number is beyond a
+    // short and clamped like any other.
+    const size_t kept = 64;
+    std::string word;
+    bool leadingZero = false, digitsBeyond = true;
+    for (; c != EOF && !std::isspace(c); c = getc(file)) {
+        const bool signOnly = word.empty() || word == "-" || word == "+";
+        if (c == '0' && signOnly)
+            leadingZero = true;
+        else if (word.size() < kept)
+            word += char(c);
+        else
+            digitsBeyond = digitsBeyond && std::isdigit(c);
+    }
+    if (!digitsBeyond)
+        return Read::notANumber;
+    if (leadingZero && (word.empty() || word == "-" || word == "+"))
+        word += '0';
+    char *end = nullptr;
+    const long v = std::strtol(word.c_str(), &end, 10); // out of range: the end of the range, clamped below
+    if (end == word.c_str() || *end)
+        return Read::notANumber;
     value = short(std::max(long(SHRT_MIN), std::min(long(SHRT_MAX), v)));
     return Read::value;
 }
@@ -70,8 +101,14 @@ void closeMazeBorder() {
 }
 
 int readMazeFile(const char *path) {
-    FILE *file = fopen(path, "r");
+    // Only a regular file: a FIFO would hold the program before its window
+    // ever shows, and a device is no maze.
+    std::string reason;
+    const int fd = platform::openRegularFile(path, reason);
+    FILE *file = fd < 0 ? nullptr : fdopen(fd, "r");
     if (!file) {
+        if (fd >= 0)
+            close(fd);
         fprintf(stderr, "ERROR:  Could not initialize maze %s.\n", path);
         exit(-1);
     }
@@ -91,7 +128,7 @@ int readMazeFile(const char *path) {
     const bool failed = ferror(file);
     fclose(file);
     if (failed) {
-        // A folder or a device that opens but does not read.
+        // The file opened but its reading failed (an I/O error).
         fprintf(stderr, "ERROR:  Could not initialize maze %s.\n", path);
         exit(-1);
     }

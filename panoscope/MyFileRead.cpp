@@ -1,6 +1,7 @@
 #include "panoscope/MyFileRead.h"
 
 #include "platform/Command.h"
+#include "platform/RegularFile.h"
 #include "platform/SceneReader.h"
 
 #include <Inventor/SoInput.h>
@@ -102,21 +103,32 @@ SoSeparator *MyFileRead(const char *name, SbString &errorText_) {
         errorText_ = errorText(1, name);
         return nullptr;
     }
-    SoInput in;
-    if (!in.openFile(name, TRUE)) {
+    // Only regular files: opening a FIFO would hold the whole program until
+    // some writer came, and a directory or device is no scene.
+    std::string reason;
+    const int fd = platform::openRegularFile(name, reason);
+    FILE *file = fd < 0 ? nullptr : fdopen(fd, "r");
+    if (!file) {
+        if (fd >= 0)
+            close(fd);
+        fprintf(stderr, "%s: %s\n", name, platform::unreadableFileText(reason).c_str());
         errorText_ = errorText(2, name);
         return nullptr;
     }
-    // Only a question: a foreign file is not a read error, so the toolkit's
-    // complaint about its header is kept off standard error.
-    SoErrorCB *oldHandler = SoReadError::getHandlerCallback();
-    void *oldData = SoReadError::getHandlerData();
-    SoReadError::setHandlerCallback([](const SoError *, void *) {}, nullptr);
-    bool inventor = in.isValidFile();
-    SoReadError::setHandlerCallback(oldHandler, oldData);
-    in.closeFile();
+    bool inventor;
+    {
+        SoInput in; // leaves a file it did not open to its owner
+        in.setFilePointer(file);
+        // Only a question: a foreign file is not a read error, so the toolkit's
+        // complaint about its header is kept off standard error.
+        SoErrorCB *oldHandler = SoReadError::getHandlerCallback();
+        void *oldData = SoReadError::getHandlerData();
+        SoReadError::setHandlerCallback([](const SoError *, void *) {}, nullptr);
+        inventor = in.isValidFile();
+        SoReadError::setHandlerCallback(oldHandler, oldData);
+    }
+    fclose(file);
 
-    std::string reason;
     SoSeparator *root = nullptr;
     bool converterFailed = false;
     if (inventor) {

@@ -141,3 +141,5 @@ std::string psSaveLabel(const char *fileName) {
     const char *slash = strrchr(fileName, '/');
     return std::string("Save -> ") + (slash ? slash + 1 : fileName);
 }
+
+std::string psLightLabel(const char *lightName, bool on) { return std::string(on ? "* " : "  ") + (lightName ? lightName : ""); }

@@ -40,4 +40,8 @@ bool psItemSensitive(int id, const PsMenuFacts &facts);
 // without its folders.
 std::string psSaveLabel(const char *fileName);
 
+// The label of a light's entry in the Lights menu: "* " before the name of
+// a light that is on, two blanks before one that is off.
+std::string psLightLabel(const char *lightName, bool on);
+
 #endif

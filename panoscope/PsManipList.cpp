@@ -57,6 +57,8 @@ int PsManipList::findByXfPath(const SoPath *xfPath) const {
     return -1;
 }
 
+bool PsManipList::isFirstUse(int i) const { return find(getManip(i)) == i; }
+
 void PsManipList::remove(int i) {
     PsManipEntry *entry = entryAt(list, i);
     entry->selectionPath->unref();

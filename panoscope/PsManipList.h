@@ -4,7 +4,8 @@
 // The transform manipulators attached to selected objects: for each, the
 // selected path it belongs to, the manipulator now in the scene and the
 // path to the transform it stands in for. Every entry holds a reference to
-// all three.
+// all three. Selected paths that lead to one transform (a group and an
+// object inside it) share its manipulator, an entry each.
 
 #include <Inventor/SbPList.h>
 
@@ -30,6 +31,9 @@ class PsManipList {
     int find(const SoTransformManip *manip) const;
     int findByXfPath(const SoPath *xfPath) const;
     void remove(int i);
+    // Whether entry i is the first for its manipulator: what is done once
+    // per manipulator is done for that entry.
+    bool isFirstUse(int i) const;
 
   private:
     SbPList *list;

@@ -14,7 +14,6 @@
 #include "platform/OutputFile.h"
 #include "platform/SceneClipboard.h"
 #include "platform/ScenePaste.h"
-#include "platform/SceneReader.h"
 #include "platform/XErrorTrap.h"
 
 #include <Inventor/Xt/SoXt.h>
@@ -34,7 +33,9 @@
 #include <Inventor/manips/SoTrackballManip.h>
 #include <Inventor/manips/SoTransformBoxManip.h>
 #include <Inventor/manips/SoTransformerManip.h>
+#include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/Xt/viewers/SoXtExaminerViewer.h>
 #include <Inventor/Xt/viewers/SoXtFlyViewer.h>
@@ -290,16 +291,10 @@ SbBool SoPanoscope::readFile(const char *name) {
 }
 
 SbBool SoPanoscope::pasteData(const void *data, size_t numBytes) {
-    std::string reason;
-    SoSeparator *root = platform::readSceneBuffer(data, numBytes, "the dropped data", reason);
-    if (!root) {
-        platform::printReadReason(reason);
-        return FALSE;
-    }
-    SoPathList *paths = new SoPathList;
-    paths->append(new SoPath(root));
+    SoPathList *paths = platform::readPastedScene(data, numBytes, "the dropped data");
+    const bool read = paths->getLength() > 0;
     pasteDone(paths);
-    return TRUE;
+    return read;
 }
 
 void SoPanoscope::pasteDoneCB(void *userData, SoPathList *pathList) {
@@ -493,9 +488,23 @@ void SoPanoscope::updateMenu(int menuId) {
         setToggle(PS_REPLACE, replaceFlag);
         break;
     }
-    case PS_LIGHTS:
+    case PS_LIGHTS: {
         sensitiveByRule({PS_DIR_LIGHT, PS_POINT_LIGHT, PS_SPOT_LIGHT});
+        // Each light's entry tells whether it is on, before its name.
+        auto label = [](PsLightData *d, bool on) {
+            if (!d || !d->cascadeButton)
+                return;
+            XmString text = XmStringCreateLocalized(const_cast<char *>(psLightLabel(d->lightName, on).c_str()));
+            XtVaSetValues(d->cascadeButton, XmNlabelString, text, NULL);
+            XmStringFree(text);
+        };
+        for (int i = 0; i < lightList.getLength(); i++) {
+            PsLightData *d = static_cast<PsLightData *>(lightList[i]);
+            label(d, d->lightSwitch && d->lightSwitch->whichChild.getValue() == SO_SWITCH_ALL);
+        }
+        label(headlightData, currentViewer && currentViewer->isHeadlight());
         break;
+    }
     case PS_SELECTION: {
         SoSelection::Policy policy = SoSelection::Policy(selection->policy.getValue());
         if (policy != SoSelection::SINGLE && policy != SoSelection::TOGGLE && policy != SoSelection::SHIFT)
@@ -806,6 +815,13 @@ void SoPanoscope::switchToViewer(PsEViewer kind) {
 
     // The new viewer carries on as the old one was set.
     viewer->setHeadlight(old->isHeadlight());
+    // Its headlight as well, as an environment file or the editor set it:
+    // the next save writes the headlight of the viewer in use.
+    if (SoDirectionalLight *from = old->getHeadlight(), *to = viewer->getHeadlight(); from && to && from != to) {
+        to->intensity = from->intensity.getValue();
+        to->color = from->color.getValue();
+        to->direction = from->direction.getValue();
+    }
     viewer->setDrawStyle(SoXtViewer::STILL, old->getDrawStyle(SoXtViewer::STILL));
     viewer->setDrawStyle(SoXtViewer::INTERACTIVE, old->getDrawStyle(SoXtViewer::INTERACTIVE));
     viewer->setBufferingType(old->getBufferingType());
@@ -819,7 +835,7 @@ void SoPanoscope::switchToViewer(PsEViewer kind) {
     // must not keep them, or it calls on draggers detached in the new one.
     for (int i = 0; i < manipList->getLength(); i++) {
         SoTransformManip *manip = manipList->getManip(i);
-        if (!manip->isOfType(SoTabBoxManip::getClassTypeId()))
+        if (!manip->isOfType(SoTabBoxManip::getClassTypeId()) || !manipList->isFirstUse(i))
             continue;
         old->removeFinishCallback(adjustScaleTabSizeCB, manip->getDragger());
         viewer->addFinishCallback(adjustScaleTabSizeCB, manip->getDragger());
@@ -831,6 +847,9 @@ void SoPanoscope::switchToViewer(PsEViewer kind) {
     currentViewer = viewer;
     currentViewerKind = kind;
     setupOverlayLogo(viewer);
+    // The headlight editor goes on with the headlight in use.
+    if (headlightEditor && headlightEditor->isAttached())
+        attachHeadlightEditor();
 }
 
 void SoPanoscope::viewSelection() {
@@ -1052,7 +1071,14 @@ void SoPanoscope::attachManip(int mode, SoPath *path) {
     }
     xf->ref();
     SoNode *transform = static_cast<SoFullPath *>(xf)->getTail();
-    if (manip->replaceNode(xf)) {
+    // A group and an object inside it can lead to one transform: the
+    // manipulator standing there already serves both, and stays.
+    int shared = transform->isOfType(SoTransformManip::getClassTypeId())
+                     ? manipList->find(static_cast<SoTransformManip *>(transform))
+                     : -1;
+    if (shared >= 0)
+        manipList->append(path, manipList->getManip(shared), xf);
+    else if (manip->replaceNode(xf)) {
         if (transformSliders && transformSliders->isVisible() && transformSliders->getNode() == transform)
             transformSliders->setNode(manip);
         manipList->append(path, manip, xf);
@@ -1108,12 +1134,20 @@ void SoPanoscope::detachManip(SoPath *path) {
     if (i < 0)
         return;
     SoTransformManip *manip = manipList->getManip(i);
-    if (manip->isOfType(SoTabBoxManip::getClassTypeId()) && currentViewer)
-        currentViewer->removeFinishCallback(adjustScaleTabSizeCB, manip->getDragger());
-    manip->replaceManip(manipList->getXfPath(i), nullptr);
-    if (transformSliders && transformSliders->isVisible() && transformSliders->getNode() == manip)
-        transformSliders->setNode(static_cast<SoFullPath *>(manipList->getXfPath(i))->getTail());
+    SoPath *xf = manipList->getXfPath(i);
+    manip->ref();
+    xf->ref();
     manipList->remove(i);
+    // A manipulator shared with another selected path stays for that one.
+    if (manipList->find(manip) < 0) {
+        if (manip->isOfType(SoTabBoxManip::getClassTypeId()) && currentViewer)
+            currentViewer->removeFinishCallback(adjustScaleTabSizeCB, manip->getDragger());
+        manip->replaceManip(xf, nullptr);
+        if (transformSliders && transformSliders->isVisible() && transformSliders->getNode() == manip)
+            transformSliders->setNode(static_cast<SoFullPath *>(xf)->getTail());
+    }
+    xf->unref();
+    manip->unref();
 }
 
 void SoPanoscope::detachManipFromAll() {
@@ -1128,10 +1162,12 @@ void SoPanoscope::replaceAllManips(int mode) {
 
 void SoPanoscope::removeManips() {
     for (int i = 0; i < manipList->getLength(); i++)
-        manipList->getManip(i)->replaceManip(manipList->getXfPath(i), nullptr);
+        if (manipList->isFirstUse(i))
+            manipList->getManip(i)->replaceManip(manipList->getXfPath(i), nullptr);
 }
 
 void SoPanoscope::restoreManips() {
     for (int i = 0; i < manipList->getLength(); i++)
-        manipList->getManip(i)->replaceNode(manipList->getXfPath(i));
+        if (manipList->isFirstUse(i))
+            manipList->getManip(i)->replaceNode(manipList->getXfPath(i));
 }

@@ -245,6 +245,8 @@ class SoPanoscope : public SoXtComponent {
     void deleteLightData(PsLightData *data);
     void runLightCommand(int id);
     void takeHeadlightNode(PsLightData *data);
+    // Points the headlight editor at the current viewer's headlight.
+    void attachHeadlightEditor();
     void replaceCamera(SoCamera *camera);
     static void lightToggleCB(Widget w, XtPointer data, XtPointer callData);
     static void editLightToggleCB(Widget w, XtPointer data, XtPointer callData);

@@ -168,6 +168,18 @@ void SoPanoscope::createHeadlightEntry() {
     }
 }
 
+void SoPanoscope::attachHeadlightEditor() {
+    if (!headlightEditor || !headlightData)
+        return;
+    takeHeadlightNode(headlightData);
+    if (!headlightData->lightNode)
+        return;
+    SoPath *path = new SoPath(headlightData->lightNode);
+    path->ref();
+    headlightEditor->attach(path);
+    path->unref();
+}
+
 void SoPanoscope::takeHeadlightNode(PsLightData *data) {
     SoLight *headlight = currentViewer ? currentViewer->getHeadlight() : nullptr;
     if (!headlight || headlight == data->lightNode)
@@ -208,6 +220,20 @@ void SoPanoscope::turnLightOnOff(PsLightData *data, SbBool on) {
     }
 }
 
+namespace {
+
+// The record's light becomes `light` (referenced by the caller), as when its
+// icon is shown or hidden; an open colour editor follows it, or its edits
+// would go to a node that is no longer in the scene.
+void takeLightNode(PsLightData *data, SoLight *light) {
+    data->lightNode->unref();
+    data->lightNode = light;
+    if (data->colorEditor && data->colorEditor->isAttached())
+        data->colorEditor->attach(&light->color, light);
+}
+
+} // namespace
+
 void SoPanoscope::editLight(PsLightData *data, SbBool on) {
     if (data == headlightData) {
         if (on) {
@@ -215,11 +241,7 @@ void SoPanoscope::editLight(PsLightData *data, SbBool on) {
                 headlightEditor = new SoXtDirectionalLightEditor(nullptr, nullptr, FALSE);
                 headlightEditor->setTitle("Headlight Editor");
             }
-            takeHeadlightNode(data);
-            SoPath *path = new SoPath(data->lightNode);
-            path->ref();
-            headlightEditor->attach(path);
-            path->unref();
+            attachHeadlightEditor();
             headlightEditor->show();
         } else if (headlightEditor) {
             headlightEditor->detach();
@@ -258,9 +280,8 @@ void SoPanoscope::editLight(PsLightData *data, SbBool on) {
                 replaced = static_cast<SoPointLightManip *>(manip)->replaceNode(path);
             path->unref();
             if (replaced) {
-                data->lightNode->unref();
-                data->lightNode = manip;
                 manip->ref();
+                takeLightNode(data, manip);
             }
         }
         manip->unref();
@@ -289,8 +310,7 @@ void SoPanoscope::editLight(PsLightData *data, SbBool on) {
     }
     path->unref();
     if (replaced) {
-        data->lightNode->unref();
-        data->lightNode = plain; // keeps the reference taken above
+        takeLightNode(data, plain); // keeps the reference taken above
     } else {
         plain->unref();
     }

@@ -8,6 +8,10 @@
 
 namespace platform {
 
+namespace {
+const char *const notRegular = "not a regular file";
+}
+
 int openRegularFile(const std::string &name, std::string &reason) {
     // Not waiting in open, which is where a FIFO would block.
     int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -17,12 +21,20 @@ int openRegularFile(const std::string &name, std::string &reason) {
     }
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        reason = S_ISDIR(info.st_mode) ? strerror(EISDIR) : "not a regular file";
+        reason = S_ISDIR(info.st_mode) ? strerror(EISDIR) : notRegular;
         close(fd);
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+std::string unreadableFileText(const std::string &reason) {
+    if (reason == strerror(EISDIR))
+        return "is a directory, not a scene file";
+    if (reason == notRegular)
+        return "is not a regular file";
+    return "cannot be opened (" + reason + ")";
 }
 
 } // namespace platform

@@ -13,6 +13,11 @@ namespace platform {
 // reason: the system's, or that the name is not a regular file.
 int openRegularFile(const std::string &name, std::string &reason);
 
+// What every reader of the suite says after the name of a scene file it
+// cannot take, from the reason openRegularFile gave: "is a directory, not a
+// scene file", "is not a regular file" or "cannot be opened (<reason>)".
+std::string unreadableFileText(const std::string &reason);
+
 } // namespace platform
 
 #endif

@@ -1,6 +1,7 @@
 #include "platform/SceneClipboard.h"
 
 #include <Inventor/SoOutput.h>
+#include <Inventor/SoPath.h>
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodes/SoNode.h>
 #include <X11/Xatom.h>
@@ -28,7 +29,13 @@ std::string sceneText(SoNode *node) {
     SoOutput out;
     out.setBuffer(std::malloc(4096), 4096, realloc2);
     SoWriteAction write(&out);
-    write.apply(node);
+    // The path must not take an unreferenced node with it when it goes.
+    node->ref();
+    SoPath *path = new SoPath(node);
+    path->ref();
+    write.apply(path);
+    path->unref();
+    node->unrefNoDelete();
     void *buffer = nullptr;
     size_t size = 0;
     out.getBuffer(buffer, size);
@@ -37,7 +44,20 @@ std::string sceneText(SoNode *node) {
     return text;
 }
 
+// Every node written here is known to the 2.0 reader too.
+std::string asInventor20(std::string text) {
+    const char *header21 = "#Inventor V2.1 ascii";
+    if (text.compare(0, std::strlen(header21), header21) == 0)
+        text.replace(0, std::strlen(header21), "#Inventor V2.0 ascii");
+    return text;
+}
+
 } // namespace
+
+std::string SceneClipboard::dataOf(SoNode *node, bool inventor20) {
+    std::string text = sceneText(node);
+    return inventor20 ? asInventor20(text) : text;
+}
 
 SceneClipboard::SceneClipboard(Widget w) : widget(w) {}
 
@@ -79,11 +99,7 @@ Boolean SceneClipboard::convert(Widget widget, Atom *, Atom *target, Atom *type,
     }
     if (*target != inventor21 && *target != inventor20)
         return False;
-    std::string data = text;
-    // Every node written here is known to the 2.0 reader too.
-    const char *header21 = "#Inventor V2.1 ascii";
-    if (*target == inventor20 && data.compare(0, std::strlen(header21), header21) == 0)
-        data.replace(0, std::strlen(header21), "#Inventor V2.0 ascii");
+    const std::string data = *target == inventor20 ? asInventor20(text) : text;
     char *bytes = XtMalloc(data.size() + 1);
     std::memcpy(bytes, data.data(), data.size());
     bytes[data.size()] = '\0';

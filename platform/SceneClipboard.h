@@ -24,6 +24,11 @@ class SceneClipboard {
     // text; false when the X server gives the selection to someone else.
     bool copy(SoNode *node, Time eventTime);
 
+    // The Inventor text a copy of node hands over: as the toolkit's own
+    // clipboard writes it, a path whose head is node, since its paste reads
+    // the data as paths first. For the INVENTOR_2_0 target with a 2.0 header.
+    static std::string dataOf(SoNode *node, bool inventor20 = false);
+
     // The text a paste receives (empty before the first copy).
     const std::string &contents() const { return text; }
 

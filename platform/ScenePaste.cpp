@@ -7,8 +7,6 @@
 
 #include "platform/SceneReader.h"
 
-#include <string>
-
 namespace platform {
 
 struct ScenePasteRequest {
@@ -52,15 +50,9 @@ void selectionCB(Widget widget, XtPointer clientData, Atom *, Atom *type, XtPoin
         finish(request, new SoPathList);
         return;
     }
-    size_t bytes = size_t(*length) * size_t(*format / 8);
-    std::string error;
-    SoSeparator *root = readSceneBuffer(value, bytes, "the pasted data", error);
+    const size_t bytes = size_t(*length) * size_t(*format / 8);
+    SoPathList *paths = readPastedScene(value, bytes, "the pasted data");
     XtFree(static_cast<char *>(value));
-    SoPathList *paths = new SoPathList;
-    if (root != NULL)
-        paths->append(new SoPath(root));
-    else
-        printReadReason(error); // unless the toolkit has said it as it read
     finish(request, paths);
 }
 
@@ -78,6 +70,17 @@ void pasteScene(Widget widget, Time eventTime, ScenePasteCB *done, void *userDat
     ScenePasteRequest *request = new ScenePasteRequest{eventTime, done, userData, 0, pending};
     *pending = request;
     requestTarget(widget, request);
+}
+
+SoPathList *readPastedScene(const void *data, size_t size, const std::string &label) {
+    std::string error;
+    SoSeparator *root = readSceneBuffer(data, size, label, error);
+    SoPathList *paths = new SoPathList;
+    if (root != NULL)
+        paths->append(new SoPath(root));
+    else
+        printReadReason(error); // unless the toolkit has said it as it read
+    return paths;
 }
 
 void cancelScenePaste(ScenePasteRequest **pending) {

@@ -8,6 +8,9 @@
 
 #include <X11/Intrinsic.h>
 
+#include <cstddef>
+#include <string>
+
 class SoPathList;
 
 namespace platform {
@@ -26,6 +29,12 @@ void pasteScene(Widget widget, Time eventTime, ScenePasteCB *done, void *userDat
 
 // For a receiver that goes away first: its `done` will not be called.
 void cancelScenePaste(ScenePasteRequest **pending);
+
+// What a paste or a drop of Inventor data hands its receiver: a new list
+// holding one path to all the data holds, whether it came as paths (the
+// toolkit's clipboard form, and ours) or as plain nodes (our copies before),
+// or an empty list, with the reason printed under `label`, when it cannot be read.
+SoPathList *readPastedScene(const void *data, size_t size, const std::string &label);
 
 } // namespace platform
 

@@ -519,12 +519,7 @@ bool loadSceneFile(const std::string &fileName, std::string &bytes, SceneFileId 
     std::string reason;
     int fd = openRegularFile(fileName, reason);
     if (fd < 0) {
-        if (reason == strerror(EISDIR))
-            error = "is a directory, not a scene file";
-        else if (reason == "not a regular file")
-            error = "is not a regular file";
-        else
-            error = "cannot be opened (" + reason + ")";
+        error = unreadableFileText(reason);
         return false;
     }
     struct stat info;

@@ -6,11 +6,17 @@
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodekits/SoBaseKit.h>
+#include <Inventor/nodekits/SoNodeKitListPart.h>
+#include <Inventor/nodekits/SoNodekitCatalog.h>
+#include <Inventor/nodekits/SoWrapperKit.h>
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
 
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -185,22 +191,99 @@ SoSeparator *WorldInfo::getVanillaSceneCopy() {
 }
 
 void WorldInfo::replaceKitsByVanilla(SoSeparator *copy) {
-    // The search's paths hold references to the copy; they go with it here.
+    // Zirurus held inside kits (in a ziruru's child list, or as a kit's
+    // part) are reached only with the search going into kits' parts.
+    const SbBool searchingKits = SoBaseKit::isSearchingChildren();
+    SoBaseKit::setSearchingChildren(TRUE);
     SoSearchAction search;
     search.setType(GeneralizedCylinder::getClassTypeId());
     search.setInterest(SoSearchAction::ALL);
     search.apply(copy);
+    SoBaseKit::setSearchingChildren(searchingKits);
+
+    // Where each one is held, taken before anything is replaced: replacing a
+    // node cuts short every path through it, those to zirurus inside it too.
+    struct Place {
+        GeneralizedCylinder *kit;
+        SoGroup *parent;
+        SoBaseKit *owner;        // the kit whose own part it is, else null
+        SbName part;             // that part's name
+        SoNodeKitListPart *list; // the kit list it is an entry of, else null
+    };
+    std::vector<Place> places;
+    SoNodeList held; // keeps every node of a place while the places change
     const SoPathList &paths = search.getPaths();
     for (int i = 0; i < paths.getLength(); i++) {
-        SoFullPath *path = static_cast<SoFullPath *>(paths[i]);
-        GeneralizedCylinder *kit = static_cast<GeneralizedCylinder *>(path->getTail());
-        SoNode *parent = path->getLength() >= 2 ? path->getNode(path->getLength() - 2) : nullptr;
+        const SoFullPath *path = static_cast<const SoFullPath *>(paths[i]);
+        const int length = path->getLength();
+        SoNode *parent = length >= 2 ? path->getNode(length - 2) : nullptr;
         if (!parent || !parent->isOfType(SoGroup::getClassTypeId())) {
             fprintf(stderr, "Error converting scene to vanilla. Found a \n");
             fprintf(stderr, "non-group parent of the generalized cyliinder\n");
             break;
         }
-        static_cast<SoGroup *>(parent)->replaceChild(kit, kit->makeVanillaVersion());
+        Place place{static_cast<GeneralizedCylinder *>(path->getTail()), static_cast<SoGroup *>(parent), nullptr, "",
+                    nullptr};
+        SoNode *aboveParent = length >= 3 ? path->getNode(length - 3) : nullptr;
+        if (aboveParent && aboveParent->isOfType(SoNodeKitListPart::getClassTypeId()))
+            place.list = static_cast<SoNodeKitListPart *>(aboveParent);
+        else
+            // A kit's own part is put in through the kit, which keeps its
+            // part fields, the ones it writes.
+            for (int j = length - 2; j >= 0; j--)
+                if (path->getNode(j)->isOfType(SoBaseKit::getClassTypeId())) {
+                    SoBaseKit *kit = static_cast<SoBaseKit *>(path->getNode(j));
+                    const SbString name = kit->getPartString(place.kit);
+                    if (name.getLength() > 0 && strchr(name.getString(), '.') == nullptr) {
+                        place.owner = kit;
+                        place.part = name.getString();
+                    }
+                    break;
+                }
+        places.push_back(place);
+        held.append(place.kit);
+        held.append(place.parent);
+        if (place.owner)
+            held.append(place.owner);
+    }
+
+    // A ziruru used in several places gets one plain version, used as often.
+    std::map<GeneralizedCylinder *, SoSeparator *> plainVersions;
+    std::map<GeneralizedCylinder *, SoWrapperKit *> wrapped;
+    SoNodeList made;
+    for (auto place = places.begin(); place != places.end(); ++place) {
+        const bool stillThere = place->owner ? place->owner->getPart(place->part, FALSE) == place->kit
+                                             : place->parent->findChild(place->kit) >= 0;
+        if (!stillThere) // already replaced through a group used in several places
+            continue;
+        SoSeparator *&version = plainVersions[place->kit];
+        if (!version) {
+            version = place->kit->makeVanillaVersion();
+            made.append(version);
+        }
+        // Kit lists and kit parts that take no separator (a separator kit's
+        // child list takes kits only, and drops anything else as it is read)
+        // get the plain version inside a wrapper kit, one of the toolkit's.
+        bool takesSeparator = true;
+        if (place->list)
+            takesSeparator = place->list->isChildPermitted(version);
+        else if (place->owner)
+            takesSeparator =
+                SoSeparator::getClassTypeId().isDerivedFrom(place->owner->getNodekitCatalog()->getType(place->part));
+        SoNode *replacement = version;
+        if (!takesSeparator) {
+            SoWrapperKit *&wrapper = wrapped[place->kit];
+            if (!wrapper) {
+                wrapper = new SoWrapperKit;
+                wrapper->setPart("contents", version);
+                made.append(wrapper);
+            }
+            replacement = wrapper;
+        }
+        if (place->owner)
+            place->owner->setPart(place->part, replacement);
+        else
+            place->parent->replaceChild(place->kit, replacement);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "main/MenuTable.h"
 #include "panoscope/OverlayLogo.h"
 #include "main/Startup.h"
+#include "main/WorldViewer.h"
 #include "platform/Help.h"
 #include "platform/MenuBar.h"
 #include "platform/MotifDialogs.h"
@@ -175,9 +176,8 @@ static ButtonStrip *buildButtonStrip(Widget parent, Widget above) {
     return strip;
 }
 
-static SoXtExaminerViewer *buildViewer(Widget parent, Widget above) {
-    SoXtExaminerViewer *viewer =
-        new SoXtExaminerViewer(parent, nullptr, TRUE, SoXtFullViewer::BUILD_ALL, SoXtViewer::BROWSER);
+static SoXtExaminerViewer *buildViewer(Widget parent, Widget above, WorldInfo &world) {
+    SoXtExaminerViewer *viewer = new WorldViewer(parent, world);
     attachBelow(viewer->getWidget(), above);
     return viewer;
 }
@@ -195,13 +195,15 @@ int main(int argc, char **argv) {
 
     Widget menuBar = buildMenuBar(mainForm);
     buttonStrip = buildButtonStrip(mainForm, menuBar);
-    examinerViewer = buildViewer(mainForm, buttonStrip->stripRenderArea->getWidget());
+    worldInfo = new WorldInfo;
+    examinerViewer = buildViewer(mainForm, buttonStrip->stripRenderArea->getWidget(), *worldInfo);
     examinerViewer->setHeadlight(FALSE);
 
-    worldInfo = new WorldInfo;
     worldInfo->defaultBounds.setBounds(-2, 0, -2, 2, 4, 2);
     static platform::MotifCommandDialogs dialogs(mainForm);
     fileCommands = new FileCommands(*worldInfo, dialogs);
+    // Closing the window is Quit, which asks first when the scene is not empty.
+    platform::onWindowClose(topLevel, [] { fileCommands->fileQuit(); });
     fileCommands->startWith(commandLineFiles);
     worldInfo->setShadowOn(FALSE);
 

@@ -113,7 +113,10 @@ SbBool DoubleStrut::setUpConnections(SbBool onOff, SbBool doItAlways) {
     setConnectedEngine(TRUE);
     // Replaces strut2's own connection from its (hidden) start axle.
     connectFromField(&first->endPoint, &second->origin);
-    sharedAxleFinishCB(this, nullptr);
+    // A save during a drag of the knee takes the connections down and up
+    // again: the knee goes on driving the bar lengths until the drag ends.
+    SoDragger *kneeShaft = knee ? knee->getShaftDragger() : nullptr;
+    setConnectedEngine(!(kneeShaft && kneeShaft->isActive.getValue()));
 
     connectionsSetUp = TRUE;
     return FALSE;
@@ -258,5 +261,8 @@ void DoubleStrut::setDefaultOnNonWritingFields() {
     strut2.setDefault(FALSE);
     bar("strut1")->isError.setDefault(TRUE);
     bar("strut2")->isError.setDefault(TRUE);
+    // strut2's hidden start axle drives nothing: strut2 starts at the knee.
+    if (Axle *hidden = static_cast<Axle *>(getAnyPart("strut2.originAxle", FALSE, FALSE, FALSE)))
+        hidden->origin.setDefault(TRUE);
     LinkBase::setDefaultOnNonWritingFields();
 }

@@ -2,12 +2,15 @@
 
 #include <Inventor/SoOutput.h>
 #include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/draggers/SoDragger.h>
 #include <Inventor/engines/SoEngine.h>
 #include <Inventor/engines/SoOutputData.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/fields/SoFieldData.h>
 #include <Inventor/fields/SoSFFloat.h>
+#include <Inventor/fields/SoSFNode.h>
 #include <Inventor/fields/SoSFRotation.h>
+#include <Inventor/nodekits/SoNodekitCatalog.h>
 
 #include <cmath>
 #include <cstdio>
@@ -128,6 +131,24 @@ void MechPiece::setDefaultOnNonWritingFields() {
     boundingBoxCaching.setDefault(TRUE);
     renderCulling.setDefault(TRUE);
     pickCulling.setDefault(TRUE);
+    // A save in the middle of a drag must not store the drag: a handle read
+    // back active would take the program's own moves for the user's. The
+    // toolkit also stops caching a handle while it is dragged.
+    const SoNodekitCatalog *catalog = getNodekitCatalog();
+    for (int i = 1; i < catalog->getNumEntries(); i++) {
+        SoField *field = getField(catalog->getName(i));
+        if (!field || !field->isOfType(SoSFNode::getClassTypeId()))
+            continue;
+        SoNode *part = static_cast<SoSFNode *>(field)->getValue();
+        if (!part || !part->isOfType(SoDragger::getClassTypeId()))
+            continue;
+        SoDragger *handle = static_cast<SoDragger *>(part);
+        if (handle->isActive.isConnected() || !handle->isActive.getValue())
+            continue;
+        handle->isActive.setDefault(TRUE);
+        if (!handle->renderCaching.isConnected())
+            handle->renderCaching.setDefault(TRUE);
+    }
 }
 
 void MechPiece::write(SoWriteAction *action) {

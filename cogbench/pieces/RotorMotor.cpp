@@ -1,12 +1,16 @@
 #include "pieces/RotorMotor.h"
 
 #include "pieces/Axle.h"
+#include "pieces/BarGeometry.h"
 #include "pieces/ToggleButton.h"
 #include "pieces/ZAngleFromRotationEngine.h"
 
 #include <Inventor/draggers/SoRotateDiscDragger.h>
 #include <Inventor/engines/SoCalculator.h>
 #include <Inventor/engines/SoElapsedTime.h>
+
+#include <cmath>
+#include <cstdio>
 
 SO_KIT_SOURCE(RotorMotor);
 
@@ -28,6 +32,7 @@ RotorMotor::RotorMotor() {
     getAnyPart("speedStick", TRUE, FALSE, FALSE);
     char stickPart[] = "speedStick", oneRadianPerSecond[] = "rotation 0 0 1 1";
     set(stickPart, oneRadianPerSecond);
+    soundStickTurn = SbRotation(SbVec3f(0, 0, 1), 1);
     setPartAsDefault("body", "rotorMotorBody", TRUE);
 
     elapsedTimeEngine = new SoElapsedTime;
@@ -67,6 +72,7 @@ SbBool RotorMotor::setUpConnections(SbBool onOff, SbBool doItAlways) {
     SoRotateDiscDragger *stick = static_cast<SoRotateDiscDragger *>(getAnyPart("speedStick", TRUE, FALSE, FALSE));
     stick->setPartAsDefault("rotator", "rotorMotorSpeedStickGeom", TRUE);
     stick->setPartAsDefault("rotatorActive", "rotorMotorSpeedStickGeomActive", TRUE);
+    keepSoundStickTurn(stick);
 
     connectFromField(&stick->rotation, &zAngleEngine->inRotation);
     // A motor whose file took its button away still obeys its `on`; the
@@ -91,6 +97,24 @@ SbBool RotorMotor::setUpConnections(SbBool onOff, SbBool doItAlways) {
     }
     connectionsSetUp = TRUE;
     return FALSE;
+}
+
+// A turn that is no finite number (a file's "nan" or "inf") would make the
+// speed, and with it the axle's angle and all it drives, NaN for ever.
+void RotorMotor::keepSoundStickTurn(SoRotateDiscDragger *stick) {
+    const SbRotation turn = stick->rotation.getValue();
+    const float *q = turn.getValue();
+    if (std::isfinite(q[0]) && std::isfinite(q[1]) && std::isfinite(q[2]) && std::isfinite(q[3])) {
+        soundStickTurn = turn;
+        return;
+    }
+    fprintf(stderr, "RotorMotor: the speedStick rotation is not a finite number; the motor keeps its speed of %g rad/s\n",
+            BarGeometry::signedZAngle(soundStickTurn));
+    // The handle holds the turn in its motion matrix too, and would write
+    // the NaN back from there: the matrix is set, and the field follows.
+    SbMatrix turnMatrix;
+    turnMatrix.setRotate(soundStickTurn);
+    stick->setMotionMatrix(turnMatrix);
 }
 
 SbBool RotorMotor::undoConnections(int) {

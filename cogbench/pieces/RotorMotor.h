@@ -7,8 +7,11 @@
 
 #include "pieces/MotorBase.h"
 
+#include <Inventor/SbLinear.h>
+
 class SoCalculator;
 class SoElapsedTime;
+class SoRotateDiscDragger;
 class ZAngleFromRotationEngine;
 
 class RotorMotor : public MotorBase {
@@ -35,6 +38,10 @@ class RotorMotor : public MotorBase {
     // The axle's turn: the angle it held when wired (as read from a file)
     // plus the time run since, so a reopened motor goes on from there.
     SoCalculator *turnEngine;
+    // The stick's last turn that was a finite rotation: put back in place
+    // of one that is not, with a message.
+    SbRotation soundStickTurn;
+    void keepSoundStickTurn(SoRotateDiscDragger *stick);
 };
 
 #endif

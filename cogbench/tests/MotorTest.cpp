@@ -10,6 +10,7 @@
 #include "pieces/RotorMotor.h"
 #include "pieces/ToggleButton.h"
 #include "pieces/Wheel.h"
+#include "platform/SceneReader.h"
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/SoDB.h>
@@ -133,6 +134,37 @@ TEST_F(MotorTest, StickAngleIsTheSpeed) {
         setStick(m, c.stick);
         float start = tick(m, 0);
         EXPECT_NEAR(tick(m, 2) - start, 2 * c.perSecond, 1e-4f);
+    }
+}
+
+// A stick whose file turn is no finite number is refused, with a message:
+// the motor keeps its sound speed and its axle a finite angle.
+TEST_F(MotorTest, StickTurnThatIsNotFiniteIsRefused) {
+    const char *const turns[] = {"0 0 1 nan", "0 0 1 inf", "0 0 1 -inf", "nan 0 1 1", "0 0 inf 1"};
+    for (const char *turn : turns) {
+        SCOPED_TRACE(turn);
+        // The toolkit takes "nan" and "inf" from files, not from text in memory.
+        suitetest::TempDir dir;
+        const std::string file = dir.write(
+            "motor.iv", std::string("#Inventor V2.1 ascii\nRotorMotor { on TRUE speedStick RotateDiscDragger { rotation ") +
+                            turn + " } }\n");
+        testing::internal::CaptureStderr();
+        std::string error;
+        SoSeparator *scene = platform::readSceneFile(file, error);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_NE(scene, nullptr) << error;
+        Held<SoSeparator> read(scene);
+        EXPECT_EQ(suitetest::occurrences(err, "RotorMotor: the speedStick rotation is not a finite number; the motor "
+                                              "keeps its speed of 1 rad/s\n"),
+                  1)
+            << err;
+        RotorMotor *m = static_cast<RotorMotor *>(read->getChild(0));
+        world->setScene(read.get());
+        const float *q = stickOf(m)->rotation.getValue().getValue();
+        EXPECT_TRUE(std::isfinite(q[0]) && std::isfinite(q[1]) && std::isfinite(q[2]) && std::isfinite(q[3]));
+        const float start = tick(m, 0);
+        EXPECT_NEAR(tick(m, 2) - start, 2, 1e-4f);
+        world->setScene(nullptr);
     }
 }
 

@@ -70,6 +70,48 @@ TEST_F(SharedPartsTest, PartSharedInAFileIsCopiedOnReading) {
     EXPECT_TRUE(closeTo(positionOf(secondEnd), SbVec3f(1, 3, 0))) << positionOf(secondEnd);
 }
 
+// A file may give one piece both halves of a double piece (or both axles
+// of a strut): the second half gets a copy of its own, with a message, and
+// each half then moves with its own end only.
+TEST_F(SharedPartsTest, PieceHeldTwiceByOnePieceIsCopied) {
+    const struct {
+        const char *scene;
+        const char *first, *second; // the parts given one piece
+        const char *endAxle;        // drives the piece's endPoint
+    } cases[] = {
+        {"DoubleArrow { arrow1 DEF A Arrow { } arrow2 USE A }", "arrow1", "arrow2", "arrow2.originAxle"},
+        {"Bell { arrow1 DEF A Arrow { } arrow2 USE A }", "arrow1", "arrow2", "arrow2.originAxle"},
+        {"DoubleStrut { strut1 DEF S Strut { } strut2 USE S }", "strut1", "strut2", "strut2.endPointAxle"},
+        {"Strut { originAxle DEF X Axle { } endPointAxle USE X }", "originAxle", "endPointAxle", "endPointAxle"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.scene);
+        testing::internal::CaptureStderr();
+        world->setScene(suitetest::readScene(c.scene));
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string said = std::string("holds one piece as both ") + c.first + " and " + c.second;
+        EXPECT_EQ(suitetest::occurrences(err, said), 1) << err;
+
+        MechPiece *piece = childOf<MechPiece>(world->scene, 0);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_NE(piece->getPart(c.first, FALSE), piece->getPart(c.second, FALSE));
+        std::vector<void *> listed;
+        for (int i = 0; i < world->axleList->getLength(); i++)
+            listed.push_back((*world->axleList)[i]);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(std::unique(listed.begin(), listed.end()), listed.end()) << "an axle listed twice";
+        EXPECT_EQ(int(listed.size()), piece->getAxlePtrs()->getLength());
+
+        const SbVec3f start = static_cast<SoSFVec3f *>(piece->getField("origin"))->getValue();
+        Axle *end = axleAt(piece, c.endAxle);
+        ASSERT_NE(end, nullptr);
+        end->origin.setValue(5, 1, 0);
+        EXPECT_TRUE(closeTo(static_cast<SoSFVec3f *>(piece->getField("endPoint"))->getValue(), SbVec3f(5, 1, 0)));
+        EXPECT_EQ(piece->origin.getValue(), start) << "the other end moved with it";
+        world->setScene(nullptr);
+    }
+}
+
 // A file may reach one piece twice: USEd again at the top, or also given
 // to another piece as a part. It is one piece: its axles are listed once,
 // and they are the axles it holds (none freed by copying it from itself).
@@ -105,6 +147,79 @@ TEST_F(SharedPartsTest, PieceReachedTwiceIsListedOnce) {
         std::sort(expected.begin(), expected.end());
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, expected);
+        world->setScene(nullptr);
+    }
+}
+
+// A piece that is also another's part, or in the scene twice: deleting it
+// (or the piece holding it) leaves every axle still in the scene listed,
+// once, for a piece still there, so locking still finds them; Undelete
+// brings the piece back, its axles again listed once.
+TEST_F(SharedPartsTest, DeletingASharedPieceLeavesTheOthersAxlesListed) {
+    const struct {
+        const char *scene;
+        const char *deleted;
+        std::vector<const char *> staying; // the pieces still in the scene
+    } cases[] = {
+        {"DEF D DoubleStrut { strut1 DEF P Strut { } } USE P", "P", {"D"}},
+        {"DEF D DoubleStrut { strut1 DEF P Strut { } } USE P", "D", {"P"}},
+        {"DEF P Wheel { } USE P", "P", {"P"}},
+    };
+    // The axles the named pieces hold, each once, and whether every listed
+    // axle belongs to one of them.
+    auto heldBy = [](const std::vector<const char *> &names) {
+        std::vector<void *> axles;
+        for (const char *name : names) {
+            SbPList *held = static_cast<MechPiece *>(SoNode::getByName(name))->getAxlePtrs();
+            for (int i = 0; i < held->getLength(); i++)
+                axles.push_back((*held)[i]);
+        }
+        std::sort(axles.begin(), axles.end());
+        axles.erase(std::unique(axles.begin(), axles.end()), axles.end());
+        return axles;
+    };
+    auto listed = [this] {
+        std::vector<void *> axles;
+        for (int i = 0; i < world->axleList->getLength(); i++)
+            axles.push_back((*world->axleList)[i]);
+        std::sort(axles.begin(), axles.end());
+        return axles;
+    };
+    auto ownersAre = [this](const std::vector<const char *> &names) {
+        for (int i = 0; i < world->axleOwnerList->getLength(); i++)
+            if (std::none_of(names.begin(), names.end(),
+                             [&](const char *n) { return SoNode::getByName(n) == (*world->axleOwnerList)[i]; }))
+                return false;
+        return true;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + ", deleting " + c.deleted);
+        testing::internal::CaptureStderr();
+        world->setScene(suitetest::readScene(c.scene));
+        MechPiece *deleted = static_cast<MechPiece *>(SoNode::getByName(c.deleted));
+        const int children = world->scene->getNumChildren();
+        world->setCurrentPiece(deleted);
+        world->deleteCurrentPiece();
+        ASSERT_EQ(world->scene->getNumChildren(), children - 1);
+        EXPECT_EQ(listed(), heldBy(c.staying));
+        EXPECT_TRUE(ownersAre(c.staying));
+
+        // A free axle dropped on a staying axle finds it.
+        Axle *staying = static_cast<Axle *>(heldBy(c.staying).front());
+        Axle *probe = new Axle;
+        probe->origin = staying->origin.getValue();
+        world->addPiece(probe);
+        EXPECT_TRUE(probe->findAxleToFollow()) << "no listed axle where a staying one is";
+        world->deletePiece(probe);
+
+        world->undeletePiece();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(world->scene->getNumChildren(), children);
+        EXPECT_EQ(world->scene->getChild(children - 1), deleted);
+        std::vector<const char *> all = c.staying;
+        all.push_back(c.deleted);
+        EXPECT_EQ(listed(), heldBy(all));
+        EXPECT_TRUE(ownersAre(all));
         world->setScene(nullptr);
     }
 }

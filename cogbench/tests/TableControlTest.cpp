@@ -118,9 +118,10 @@ TEST_F(TableControlTest, NewSceneBecomesTheShadowsStuffAndSizesTheTable) {
 }
 
 // Bounds that are not finite would feed the table values it can never
-// settle on: they are ignored for sizing, with one message, and the table
-// keeps the size it had.
-TEST_F(TableControlTest, SceneWithBoundsThatAreNotFiniteLeavesTheTable) {
+// settle on, and bounds beyond a float view's reach a table nobody can
+// see: they are ignored for sizing, with one message, and the table keeps
+// the size it had.
+TEST_F(TableControlTest, SceneWithBoundsThatAreNotFiniteOrOutOfReachLeavesTheTable) {
     Watchdog watchdog; // the fault is a table that never settles
     // Read from files, as at start-up and by Open; the last two reach the
     // values through overflow.
@@ -129,6 +130,8 @@ TEST_F(TableControlTest, SceneWithBoundsThatAreNotFiniteLeavesTheTable) {
         "Cube { width inf }",
         "Translation { translation 1e39 0 0 } Translation { translation -1e39 0 0 } Cube { }", // NaN
         "Scale { scaleFactor 0 0 0 } Cube { width 1e39 }",                                 // NaN
+        "Axle { origin 1e30 1e30 0 }",
+        "Cube { width 4e6 }",
     };
     suitetest::TempDir dir;
     for (const char *text : scenes) {

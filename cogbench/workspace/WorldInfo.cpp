@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -62,31 +63,44 @@ MechPiece *ownCopyOf(MechPiece *shared) {
     return fresh;
 }
 
+// The parts met inside one piece so far, with the name each was met under.
+using PartsSeen = std::unordered_map<SoNode *, SbName>;
+
 // Gives every kit inside `kit` that holds a part already taken by another
-// piece a copy of its own, re-wiring that kit around the change.
-void unshareParts(MechPiece *kit, const std::unordered_set<SoNode *> &taken, const char *pieceName) {
+// piece, or a part the piece holds already in another place (both halves
+// of a double piece one node), a copy of its own, re-wiring that kit
+// around the change.
+void unshareParts(MechPiece *kit, const std::unordered_set<SoNode *> &taken, PartsSeen &seen, const char *pieceName) {
     std::vector<std::pair<SbName, MechPiece *>> shared;
     forEachPiecePart(kit, [&](const SbName &name, MechPiece *part) {
-        if (taken.count(part))
+        if (taken.count(part) || seen.count(part))
             shared.push_back({name, part});
-        else
-            unshareParts(part, taken, pieceName);
+        else if (seen.emplace(part, name).second)
+            unshareParts(part, taken, seen, pieceName);
     });
     if (shared.empty())
         return;
     kit->setUpConnections(FALSE, FALSE);
     for (const auto &entry : shared) {
-        fprintf(stderr, "cogbench: a %s shares its part %s with another piece; it gets a copy of its own\n",
-                pieceName, entry.first.getString());
-        kit->replacePart(entry.first, ownCopyOf(entry.second));
+        const char *part = entry.first.getString();
+        auto first = seen.find(entry.second);
+        if (first != seen.end())
+            fprintf(stderr, "cogbench: a %s holds one piece as both %s and %s; %s gets a copy of its own\n", pieceName,
+                    first->second.getString(), part, part);
+        else
+            fprintf(stderr, "cogbench: a %s shares its part %s with another piece; it gets a copy of its own\n",
+                    pieceName, part);
+        MechPiece *copy = ownCopyOf(entry.second);
+        kit->replacePart(entry.first, copy);
+        seen.emplace(copy, entry.first);
     }
     kit->setUpConnections(TRUE, FALSE);
 }
 
-bool sharesAPart(MechPiece *kit, const std::unordered_set<SoNode *> &taken) {
+bool sharesAPart(MechPiece *kit, const std::unordered_set<SoNode *> &taken, PartsSeen &seen) {
     bool found = false;
-    forEachPiecePart(kit, [&](const SbName &, MechPiece *part) {
-        found = found || taken.count(part) || sharesAPart(part, taken);
+    forEachPiecePart(kit, [&](const SbName &name, MechPiece *part) {
+        found = found || taken.count(part) || !seen.emplace(part, name).second || sharesAPart(part, taken, seen);
     });
     return found;
 }
@@ -230,25 +244,89 @@ SbBox3f *WorldInfo::getSceneBounds(SbBool withShadow) {
     return &sceneBounds;
 }
 
-SbBool WorldInfo::getFiniteSceneBounds(SbBool withShadow, SbBox3f &bounds) {
+SbBool WorldInfo::getUsableSceneBounds(SbBool withShadow, SbBox3f &bounds) {
     bounds = *getSceneBounds(withShadow);
     const SbVec3f lo = bounds.getMin(), hi = bounds.getMax();
     bool finite = true;
     for (int i = 0; i < 3; i++)
         finite = finite && std::isfinite(lo[i]) && std::isfinite(hi[i]);
-    if (!finite && !badBoundsReported) {
-        fprintf(stderr, "cogbench: the scene's bounds are not finite numbers; the table keeps its size\n");
+    const bool inReach = isWithinReach(bounds);
+    if ((!finite || !inReach) && !badBoundsReported) {
+        if (!finite)
+            fprintf(stderr, "cogbench: the scene's bounds are not finite numbers; the table keeps its size\n");
+        else
+            fprintf(stderr, "cogbench: the scene reaches beyond %g units from the origin; the table keeps its size\n",
+                    double(largestBound));
         badBoundsReported = true;
     }
-    return finite;
+    return finite && inReach;
+}
+
+bool WorldInfo::isWithinReach(const SbBox3f &box) {
+    const SbVec3f lo = box.getMin(), hi = box.getMax();
+    for (int i = 0; i < 3; i++)
+        if (!(std::fabs(lo[i]) <= largestBound && std::fabs(hi[i]) <= largestBound))
+            return false; // also a NaN
+    return true;
+}
+
+SbBool WorldInfo::areSceneBoundsUsable() {
+    SbBox3f bounds;
+    return getUsableSceneBounds(isShadowOn(), bounds);
 }
 
 void WorldInfo::addPiece(SoNode *node) {
     if (!node)
         return;
     scene->addChild(node);
-    if (node->isOfType(MechPiece::getClassTypeId()))
-        addAxlesToList(static_cast<MechPiece *>(node));
+    if (!node->isOfType(MechPiece::getClassTypeId()))
+        return;
+    MechPiece *piece = static_cast<MechPiece *>(node);
+    // A piece coming back that is also a part of a piece in the scene (or
+    // is there already) has axles listed: the lists are made again, as
+    // reading the scene would make them, rather than list an axle twice.
+    SbPList *axles = piece->getAxlePtrs();
+    for (int i = 0; i < axles->getLength(); i++)
+        if (axleList->find((*axles)[i]) >= 0) {
+            calculateAxleList();
+            return;
+        }
+    addAxlesToList(piece);
+}
+
+std::unordered_set<void *> WorldInfo::axlesInScene() const {
+    std::unordered_set<void *> axles;
+    SoSearchAction search;
+    search.setType(MechPiece::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.apply(scene);
+    SoPathList &paths = search.getPaths();
+    for (int i = 0; i < paths.getLength(); i++) {
+        SbPList *held = static_cast<MechPiece *>(paths[i]->getTail())->getAxlePtrs();
+        for (int k = 0; k < held->getLength(); k++)
+            axles.insert((*held)[k]);
+    }
+    return axles;
+}
+
+void WorldInfo::takeOutOfWorld(MechPiece *piece) {
+    // Only the axles that no piece left in the scene holds leave: a piece
+    // that was also another's part (or is in the scene twice) leaves that
+    // piece whole.
+    const std::unordered_set<void *> staying = axlesInScene();
+    SbPList *held = piece->getAxlePtrs();
+    std::vector<MechPiece *> leaving;
+    for (int i = 0; i < held->getLength(); i++)
+        if (!staying.count((*held)[i]))
+            leaving.push_back(static_cast<MechPiece *>((*held)[i]));
+    if (int(leaving.size()) == piece->getAxlePtrs()->getLength()) {
+        piece->undoAxleDependencies();
+        removeAxlesFromList(piece);
+        return;
+    }
+    for (MechPiece *axle : leaving)
+        axle->undoAxleDependencies();
+    calculateAxleList();
 }
 
 SbBool WorldInfo::deletePiece(SoNode *node) {
@@ -266,15 +344,15 @@ SbBool WorldInfo::deletePiece(SoNode *node) {
     if (path->getLength() > 1 && path->getTail() == node) {
         SoNode *parent = path->getNodeFromTail(1);
         if (parent->isOfType(SoGroup::getClassTypeId())) {
-            if (node->isOfType(MechPiece::getClassTypeId())) {
-                MechPiece *piece = static_cast<MechPiece *>(node);
-                piece->undoAxleDependencies();
-                removeAxlesFromList(piece);
-            }
             // The table's handles move the current piece: never one that is gone.
             if (node == currentPiece)
                 currentPiece = nullptr;
+            // Held while it leaves: the group may hold its last reference.
+            node->ref();
             static_cast<SoGroup *>(parent)->removeChild(node);
+            if (node->isOfType(MechPiece::getClassTypeId()))
+                takeOutOfWorld(static_cast<MechPiece *>(node));
+            node->unref();
             removed = TRUE;
         }
     }
@@ -363,9 +441,11 @@ void WorldInfo::calculateAxleList() {
     search.setInterest(SoSearchAction::ALL);
     search.apply(scene);
     SoPathList &paths = search.getPaths();
-    // A file may give two pieces one part (DEF and USE): each piece drives
-    // its parts and registers callbacks on them, so each gets its own.
+    // A file may give two pieces one part (DEF and USE), or one piece one
+    // part twice: each piece drives its parts and registers callbacks on
+    // them, so each place gets its own.
     std::unordered_set<SoNode *> taken;
+    PartsSeen seen;
     for (int i = 0; i < paths.getLength(); i++) {
         MechPiece *piece = static_cast<MechPiece *>(paths[i]->getTail());
         // A piece reached again (USEd twice, or also a part of a piece
@@ -373,9 +453,11 @@ void WorldInfo::calculateAxleList() {
         // itself would free the axles listed for it.
         if (!taken.insert(piece).second)
             continue;
-        if (sharesAPart(piece, taken)) {
+        seen.clear();
+        if (sharesAPart(piece, taken, seen)) {
+            seen.clear();
             piece->setUpConnections(FALSE, FALSE);
-            unshareParts(piece, taken, piece->getTypeId().getName().getString());
+            unshareParts(piece, taken, seen, piece->getTypeId().getName().getString());
             piece->setUpConnections(TRUE, FALSE);
         }
         takeParts(piece, taken);
@@ -437,7 +519,7 @@ void WorldInfo::setTableTop(TableTop *t) {
 
 void WorldInfo::sizeTableTop(SbBool withShadow) {
     SbBox3f bounds;
-    if (!tableTop || !getFiniteSceneBounds(withShadow, bounds))
+    if (!tableTop || !getUsableSceneBounds(withShadow, bounds))
         return;
     SbVec3f lo = bounds.getMin(), hi = bounds.getMax();
 
@@ -469,7 +551,7 @@ void WorldInfo::setSmallestBox(const SbBox3f &box) {
 
 void WorldInfo::expandTableTopToFitScene(SbBool withShadow) {
     SbBox3f bounds;
-    if (!tableTop || !getFiniteSceneBounds(withShadow, bounds))
+    if (!tableTop || !getUsableSceneBounds(withShadow, bounds))
         return;
     SbBox3f box(tableTop->smallestBoxMin.getValue(), tableTop->smallestBoxMax.getValue());
     box.extendBy(bounds);
@@ -479,7 +561,7 @@ void WorldInfo::expandTableTopToFitScene(SbBool withShadow) {
 
 void WorldInfo::constrainTableTopToFitScene(SbBool withShadow) {
     SbBox3f bounds;
-    if (!tableTop || !getFiniteSceneBounds(withShadow, bounds))
+    if (!tableTop || !getUsableSceneBounds(withShadow, bounds))
         return;
     SbBox3f box = defaultBounds;
     box.extendBy(bounds);

@@ -12,6 +12,8 @@
 #include <Inventor/SbPList.h>
 #include <Inventor/SoLists.h>
 
+#include <unordered_set>
+
 class MechPiece;
 class ShadowKit;
 class SoDirectionalLight;
@@ -105,6 +107,17 @@ class WorldInfo {
     void setShadowOn(SbBool on);
     SbBool isShadowOn() const;
 
+    // Beyond this distance from the origin a float holds a position only
+    // to a sixteenth of a unit or worse, and a view fitted to such a scene
+    // shows neither its pieces nor the table: the table is not sized to
+    // it, and the view shows the table instead.
+    static constexpr float largestBound = 1e6f;
+    // Whether every corner of box lies within largestBound.
+    static bool isWithinReach(const SbBox3f &box);
+    // Whether the table can be sized to the scene (its bounds are finite
+    // and within largestBound); FALSE is said once for each scene.
+    SbBool areSceneBoundsUsable();
+
     // The table's handles acting on the mechanism: dragging the active plane
     // carries the current piece; the floor, dragged or moved by the program,
     // carries every listed axle's floor and the shadow's plane.
@@ -115,9 +128,16 @@ class WorldInfo {
     int chainHolds = 0;
     bool badBoundsReported = false;
 
-    // The scene's bounds when they are finite; otherwise FALSE, saying so
-    // once for each scene: the table is then left as it is.
-    SbBool getFiniteSceneBounds(SbBool withShadow, SbBox3f &bounds);
+    // The scene's bounds when they are finite and within largestBound;
+    // otherwise FALSE, saying so once for each scene: the table is then
+    // left as it is.
+    SbBool getUsableSceneBounds(SbBool withShadow, SbBox3f &bounds);
+
+    // The axles of every piece in the scene.
+    std::unordered_set<void *> axlesInScene() const;
+    // A piece just taken from the scene gives up the axles that no piece
+    // left there holds: their locks, and their places in the lists.
+    void takeOutOfWorld(MechPiece *piece);
 
     // A new or undeleted piece, referenced by the caller, joins the world:
     // its world, the active plane, the scene, and it becomes current; the

@@ -200,6 +200,72 @@ const BadInput badInputs[] = {
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputFile, ::testing::ValuesIn(badInputs),
                          [](const ::testing::TestParamInfo<BadInput> &info) { return std::string(info.param.name); });
 
+// A file a test writes, or a folder of that name.
+struct Written {
+    std::string name, contents;
+    bool folder = false;
+};
+
+// Runs the converter on "in.iv" among the files written over an old
+// "out.iv"; the run must fail, keep the old file and say `message`.
+void expectRefused(const std::vector<std::string> &options, const std::vector<Written> &files,
+                   const std::string &message) {
+    TempDir dir;
+    for (const Written &f : files)
+        if (f.folder)
+            ASSERT_EQ(mkdir(dir.file(f.name).c_str(), 0755), 0);
+        else
+            dir.write(f.name, f.contents);
+    dir.write("out.iv", "old contents\n");
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"in.iv", "out.iv"});
+    ProgramResult result = runDowngrader(args, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+}
+
+TEST(CommandLine, AFolderIsSaidToBeOne) {
+    expectRefused({}, {{"in.iv", "", true}}, "\"in.iv\" is a directory, not a scene file");
+    expectRefused({}, {{"in.iv", sceneFile("Separator { File { name \"inc.iv\" } }")}, {"inc.iv", "", true}},
+                  "inc.iv\", which a File node names, is a directory, not a scene file");
+}
+
+TEST(CommandLine, AVersion2FileUsingVertexPropertyIsRefusedNamingIt) {
+    // The toolkit reads such a node from a 2.0 file without its values.
+    const std::string refused = "its header says version 2.0, but it uses VertexProperty, a node of version 2.1";
+    const std::string property = "VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] orderedRGBA 0xff0000ff }";
+    const std::string asNode = "#Inventor V2.0 ascii\nSeparator { " + property + " FaceSet { numVertices 3 } }\n";
+    struct Case {
+        const char *name;
+        std::vector<Written> files;
+        std::string message;
+    } cases[] = {
+        {"a node", {{"in.iv", asNode}}, "\"in.iv\": " + refused},
+        {"a shape's field",
+         {{"in.iv", "#Inventor V2.0 ascii\nFaceSet { numVertices 3 vertexProperty " + property + " }\n"}},
+         "\"in.iv\": " + refused},
+        {"in an included file",
+         {{"in.iv", sceneFile("Separator { File { name \"inc.iv\" } }")}, {"inc.iv", asNode}},
+         "inc.iv\", which a File node names: " + refused},
+    };
+    for (const Case &c : cases)
+        for (const char *version : {"1", "2"}) {
+            SCOPED_TRACE(std::string(c.name) + ", for version " + version);
+            expectRefused({"-v", version}, c.files, c.message);
+        }
+}
+
+TEST(CommandLine, AVersion1FileKeepsItsVertexProperty) {
+    // The toolkit's reader keeps the values there: nothing to refuse.
+    TempDir dir;
+    dir.write("in.iv", "#Inventor V1.0 ascii\nSeparator { VertexProperty { vertex [ 1 2 3 ] } PointSet { } }\n");
+    ProgramResult result = runDowngrader({"-v", "1", "in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))),
+              "Separator { Group { Coordinate3 { point 1 2 3 } } PointSet { } }");
+}
+
 TEST(CommandLine, ReadsTheFileItsNameFindsFromTheStartFolder) {
     // A file of the same name one folder further down must not be taken.
     TempDir dir;
@@ -285,10 +351,16 @@ TEST(CommandLine, ReadsBinaryScenes) {
 TEST(CommandLine, FailedWriteToStandardOutputFails) {
     TempDir dir;
     std::string input = dir.write("in.iv", cubeScene);
-    std::vector<std::string> shellArgs{"-c", "exec \"$0\" \"$1\" > /dev/full", DOWNGRADER_BINARY, input};
-    ProgramResult result = suitetest::runProgram("/bin/sh", shellArgs, dir.path());
-    EXPECT_EQ(result.exitStatus, 255);
-    EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
+    // A full device, and standard output closed, where the next file the
+    // converter opened would take its place.
+    for (const char *redirection : {"> /dev/full", ">&-"}) {
+        SCOPED_TRACE(redirection);
+        std::vector<std::string> shellArgs{"-c", std::string("exec \"$0\" \"$1\" ") + redirection, DOWNGRADER_BINARY,
+                                           input};
+        ProgramResult result = suitetest::runProgram("/bin/sh", shellArgs, dir.path());
+        EXPECT_EQ(result.exitStatus, 255);
+        EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
+    }
 }
 
 TEST(OutputTargets, StandardOutputByName) {

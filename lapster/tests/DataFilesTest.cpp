@@ -1,15 +1,20 @@
 #include "tests/LapsterFixture.h"
 
+#include "game/GameState.h"
 #include "game/Track.h"
 #include "platform/SceneReader.h"
 
 #include <Inventor/SoDB.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/fields/SoMFString.h>
 #include <Inventor/fields/SoSFInt32.h>
 #include <Inventor/fields/SoSFString.h>
 #include <Inventor/fields/SoSFVec3f.h>
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoText3.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoSearchAction.h>
@@ -70,6 +75,116 @@ TEST_F(DataFilesTest, TheHeadsUpSceneHasEveryNameTheGameFills) {
     EXPECT_TRUE(hasField<SoSFInt32>("Lap"));
     for (const char *name : {"Z_BUFFER_ENABLE", "Z_BUFFER_DISABLE"})
         EXPECT_TRUE(SoNode::getByName(name) && SoNode::getByName(name)->isOfType(SoCallback::getClassTypeId()));
+    headsUp->unref();
+}
+
+// Each race mode shows its own labels: the hint how to start a race while
+// driving freely, the seconds left in the count-down, the lap in the race
+// and the point totals at the end.
+TEST_F(DataFilesTest, TheHeadsUpSceneShowsTheLabelsOfEachMode) {
+    SoSeparator *headsUp = read("HeadsUp.iv");
+    ASSERT_NE(headsUp, nullptr);
+    SoSFInt32 *mode = static_cast<SoSFInt32 *>(SoDB::getGlobalField("GameMode"));
+    ASSERT_NE(mode, nullptr);
+    const struct {
+        int mode;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {startScreens, {}},
+        {freeDriving, {"Place", "Drive to the finish window"}},
+        {countDown, {"Place", "Start in"}},
+        {racing, {"Place", "Lap"}},
+        {playerFinished, {"Place", "Points"}},
+        {raceOver, {"Place", "Points"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        mode->setValue(c.mode);
+        // A search that is not searching all follows each switch's choice.
+        SoSearchAction search;
+        search.setType(SoText2::getClassTypeId());
+        search.setInterest(SoSearchAction::ALL);
+        search.apply(headsUp);
+        std::vector<std::string> shown;
+        for (int i = 0; i < search.getPaths().getLength(); i++) {
+            const SoMFString &text = static_cast<SoText2 *>(search.getPaths()[i]->getTail())->string;
+            shown.push_back(text.getNum() > 0 ? text[0].getString() : "");
+        }
+        std::vector<std::string> matched;
+        for (const std::string &label : c.labels)
+            for (const std::string &line : shown)
+                if (line.compare(0, label.size(), label) == 0)
+                    matched.push_back(label);
+        EXPECT_EQ(matched, c.labels);
+        EXPECT_EQ(shown.size(), c.labels.size());
+    }
+    mode->setValue(startScreens);
+    headsUp->unref();
+}
+
+// Every text that the start screen and the heads-up display show in a mode
+// lies inside the game's window as it opens, clear of the logo in its lower
+// left corner; a place row is measured with the longest name a player may
+// choose.
+TEST_F(DataFilesTest, EveryTextFitsTheWindowBesideTheLogo) {
+    const SbViewportRegion window(650, 400);
+    const float logo = 80;
+    SoSFString *row = nullptr;
+    auto check = [&](SoSeparator *scene) {
+        SoSearchAction cameras;
+        cameras.setType(SoCamera::getClassTypeId());
+        cameras.apply(scene);
+        ASSERT_NE(cameras.getPath(), nullptr);
+        const SbViewVolume volume =
+            static_cast<SoCamera *>(cameras.getPath()->getTail())->getViewVolume(window.getViewportAspectRatio());
+        SoSearchAction texts;
+        texts.setFind(SoSearchAction::TYPE);
+        texts.setType(SoText2::getClassTypeId());
+        texts.setInterest(SoSearchAction::ALL);
+        texts.apply(scene);
+        SoPathList found(texts.getPaths());
+        texts.setType(SoText3::getClassTypeId());
+        texts.apply(scene);
+        for (int i = 0; i < texts.getPaths().getLength(); i++)
+            found.append(texts.getPaths()[i]);
+        ASSERT_GT(found.getLength(), 0);
+        for (int i = 0; i < found.getLength(); i++) {
+            SoGetBoundingBoxAction box(window);
+            box.apply(found[i]);
+            if (box.getBoundingBox().isEmpty())
+                continue;
+            SbVec3f low, high;
+            volume.projectToScreen(box.getBoundingBox().getMin(), low);
+            volume.projectToScreen(box.getBoundingBox().getMax(), high);
+            const float left = low[0] * 650, right = high[0] * 650, bottom = low[1] * 400, top = high[1] * 400;
+            SoMFString &lines = found[i]->getTail()->isOfType(SoText2::getClassTypeId())
+                                    ? static_cast<SoText2 *>(found[i]->getTail())->string
+                                    : static_cast<SoText3 *>(found[i]->getTail())->string;
+            SCOPED_TRACE(lines[0].getString());
+            EXPECT_GE(left, 0);
+            EXPECT_LE(right, 650);
+            EXPECT_GE(bottom, 0);
+            EXPECT_LE(top, 400);
+            EXPECT_TRUE(left >= logo || bottom >= logo) << left << " " << bottom;
+        }
+    };
+    SoSeparator *startup = read("Startup.iv");
+    ASSERT_NE(startup, nullptr);
+    check(startup);
+    startup->unref();
+    SoSeparator *headsUp = read("HeadsUp.iv");
+    ASSERT_NE(headsUp, nullptr);
+    SoSFInt32 *mode = static_cast<SoSFInt32 *>(SoDB::getGlobalField("GameMode"));
+    row = static_cast<SoSFString *>(SoDB::getGlobalField("Position8"));
+    ASSERT_TRUE(mode != nullptr && row != nullptr);
+    row->setValue("#8 Bartholomew Kim");
+    for (int m = freeDriving; m <= raceOver; m++) {
+        SCOPED_TRACE(m);
+        mode->setValue(m);
+        check(headsUp);
+    }
+    row->setValue("");
+    mode->setValue(startScreens);
     headsUp->unref();
 }
 

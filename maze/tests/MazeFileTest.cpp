@@ -5,6 +5,8 @@
 
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,13 +111,38 @@ TEST_F(MazeFileTest, ShortFileWarnsAndTakesZerosWithTheBorderClosed) {
         EXPECT_TRUE(mazeColumns[j][0] && mazeColumns[j][11]) << j;
     }
 
-    // Something that is not a number ends the values as well, and the
-    // warning names it rather than calling the file short.
-    const std::string words = dir.write("words.maze", "1 1 1 wall 1 1\n");
+    // Something that is not a whole number ends the values as well, and the
+    // warning names that very value rather than calling the file short.
+    const struct {
+        const char *text;
+        int values; // read before it
+    } badValues[] = {{"1 1 1 wall 1 1\n", 3}, {"1 1 1.5 1\n", 2}, {"0x1 1\n", 0}, {"1 -2e3 1\n", 1}};
+    for (const auto &bad : badValues) {
+        const std::string file = dir.write("bad.maze", bad.text);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(readMazeFile(file.c_str()), bad.values) << bad.text;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "WARNING:  maze " + file + ": value " + std::to_string(bad.values + 1) +
+                      " of its 409 is not a whole number; it and the rest are taken as 0.\n")
+            << bad.text;
+    }
+}
+
+TEST_F(MazeFileTest, NumbersBeyondAShortAreTakenAsItsLimits) {
+    std::string text;
+    for (int i = 0; i < 288; i++)
+        text += "0 ";
+    const std::string longest(100, '9');
+    const std::string zeros(100, '0');
+    text += "70000 -99999999999999999999 " + longest + " -" + longest + " " + zeros + "7 -00 " + longest + "x";
+    const std::string path = dir.write("big.maze", text + "\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(readMazeFile(words.c_str()), 3);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "WARNING:  maze " + words + ": value 4 of its 409 is not a whole number; it and the rest are taken as 0.\n");
+    EXPECT_EQ(readMazeFile(path.c_str()), 294);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("value 295 of its 409 is not a whole number"), std::string::npos) << err;
+    const short expected[] = {32767, -32768, 32767, -32768, 7, 0, 0};
+    for (int k = 0; k < 7; k++)
+        EXPECT_EQ(mazeHoles[0][k], expected[k]) << k;
 }
 
 TEST_F(MazeFileTest, OpenBorderIsClosedAndKeepsTheBallOnTheBoard) {
@@ -141,6 +168,12 @@ TEST_F(MazeFileTest, FileThatCannotBeOpenedEndsTheProgram) {
                 "^ERROR:  Could not initialize maze " + missing + "\\.\n$");
     EXPECT_EXIT(readMazeFile(dir.path().c_str()), testing::ExitedWithCode(255),
                 "Could not initialize maze");
+    // A FIFO nobody writes to is refused at once; the alarm ends a reader
+    // that waits on it instead.
+    const std::string fifo = dir.file("fifo.maze");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EXIT((alarm(5), readMazeFile(fifo.c_str())), testing::ExitedWithCode(255),
+                "^ERROR:  Could not initialize maze " + fifo + "\\.\n$");
 }
 
 } // namespace

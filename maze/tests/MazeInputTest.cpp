@@ -33,11 +33,12 @@ class MazeInputTest : public MazeTest {
         SoLocation2Event event;
         return send(event, x, y);
     }
-    bool key(SoKeyboardEvent::Key which, SoButtonEvent::State state = SoButtonEvent::DOWN) {
+    bool key(SoKeyboardEvent::Key which, SoButtonEvent::State state = SoButtonEvent::DOWN, short x = 0,
+             short y = 0) {
         SoKeyboardEvent event;
         event.setKey(which);
         event.setState(state);
-        return send(event);
+        return send(event, x, y);
     }
     SbVec2f tilts() const { return SbVec2f(rotationX->angle.getValue(), rotationZ->angle.getValue()); }
 };
@@ -113,6 +114,22 @@ TEST_F(MazeInputTest, KeysResetTheBallAndSwitchMazes) {
     EXPECT_FALSE(key(SoKeyboardEvent::Q));
     EXPECT_FALSE(key(SoKeyboardEvent::NUMBER_4));
     EXPECT_FALSE(key(SoKeyboardEvent::R, SoButtonEvent::UP));
+}
+
+// A reset levels the board; the drag that goes on after it tilts from
+// where the pointer was at the reset, not from the window's corner.
+TEST_F(MazeInputTest, AResetWhileTheButtonIsHeldTiltsFromThePointerOnTheNextMove) {
+    for (SoKeyboardEvent::Key k : {SoKeyboardEvent::R, SoKeyboardEvent::NUMBER_1, SoKeyboardEvent::NUMBER_2,
+                                   SoKeyboardEvent::NUMBER_3}) {
+        SCOPED_TRACE(int(k));
+        EXPECT_TRUE(button(SoButtonEvent::DOWN, 400, 300));
+        EXPECT_TRUE(moveTo(430, 350));
+        EXPECT_TRUE(key(k, SoButtonEvent::DOWN, 430, 350));
+        EXPECT_EQ(tilts(), SbVec2f(0, 0));
+        EXPECT_TRUE(moveTo(435, 348));
+        EXPECT_TRUE(tilts().equals(SbVec2f(0.002f, -0.005f), 1e-6f)) << tilts()[0] << ", " << tilts()[1];
+        EXPECT_TRUE(button(SoButtonEvent::UP, 435, 348));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,9 @@ std::string errorFor(int error, const std::string &name) {
     case 1:
         return "Error opening the file\n" + n + "\n\nThe file is unreadable or does not exist.\n"
                                                  "You may not have read permission on this file.";
+    case 2:
+        return "Error opening the file\n" + n + "\n\nInventor was unable to read that file.\n"
+                                                 "You may not have permission to read this file.";
     case 3:
         return "Unable to read the file\n" + n +
                "\n\nInventor was unable to read that file, and\n"
@@ -75,6 +79,16 @@ TEST_F(MyFileReadTest, EachFailureGivesItsText) {
     std::string missing = dir.file("missing.iv");
     std::string broken = dir.write("broken.iv", "#Inventor V2.1 ascii\nSeparator { Cube { width } \n");
     std::string foreign = dir.write("model.obj", "v 0 0 0\n");
+    std::string folder = dir.file("folder.iv");
+    mkdir(folder.c_str(), 0755);
+    // A FIFO with a scene waiting in it: taking it would empty it, and one
+    // without a writer would hold the reader for ever.
+    std::string fifo = dir.file("fifo.iv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string waiting = "#Inventor V2.1 ascii\nSeparator { Cube {} }\n";
+    ASSERT_EQ(write(writer, waiting.data(), waiting.size()), ssize_t(waiting.size()));
     // `said`: what standard error says of the failure, exactly once (the
     // toolkit's own words are not repeated by the program).
     struct Case {
@@ -84,6 +98,8 @@ TEST_F(MyFileReadTest, EachFailureGivesItsText) {
         std::string said;
     } cases[] = {
         {"missing file", missing, "", 0, 1, ""},
+        {"folder", folder, "", 0, 2, "is a directory, not a scene file"},
+        {"FIFO", fifo, "", 0, 2, "is not a regular file"},
         {"broken Inventor file", broken, "", 0, 4, "Couldn't read value for field \"width\""},
         {"router refuses", foreign, "", 1, 3, ""},
         {"router prints no line", foreign, "", 0, 3, ""},
@@ -104,6 +120,9 @@ TEST_F(MyFileReadTest, EachFailureGivesItsText) {
             EXPECT_EQ(suitetest::occurrences(messages, c.said), 1) << messages;
         }
     }
+    char left[128];
+    EXPECT_EQ(::read(writer, left, sizeof left), ssize_t(waiting.size())) << "the FIFO was read";
+    close(writer);
 }
 
 TEST_F(MyFileReadTest, AConverterLineOfExactly511CharactersIsRun) {

@@ -6,19 +6,26 @@
 
 #include "platform/Help.h"
 
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/events/SoButtonEvent.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/fields/SoMFString.h>
 #include <Inventor/nodes/SoEventCallback.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 const char *const Setup::hitNames[Setup::numHits] = {
     "__None__",        "SetupSound", "SetupAirplaneMode", "SetupDarkMode", "SetupLevelUp1", "SetupLevelUp5",
@@ -55,6 +62,82 @@ void setNumber(SoMFString *field, int index, int value) {
     field->set1Value(index, text);
 }
 
+// A referenced path from the screen's root to the node, also through
+// switches that show nothing; empty when the node is not in the screen.
+struct ScreenPath {
+    explicit ScreenPath(SoNode *node) {
+        if (node == nullptr || Setup::root == nullptr)
+            return;
+        SoSearchAction search;
+        search.setNode(node);
+        search.setSearchingAll(TRUE);
+        search.apply(Setup::root);
+        if (search.getPath()) {
+            path = search.getPath()->copy();
+            path->ref();
+        }
+    }
+    ~ScreenPath() {
+        if (path)
+            path->unref();
+    }
+    ScreenPath(const ScreenPath &) = delete;
+    ScreenPath &operator=(const ScreenPath &) = delete;
+    SoPath *path = nullptr;
+};
+
+// The screen's box around the strings of the text node at the end of path.
+SbBox3f drawnBox(SoPath *path) {
+    SoGetBoundingBoxAction measure{SbViewportRegion(900, 720)};
+    measure.apply(path);
+    return measure.getBoundingBox();
+}
+
+// The width of a digit in the text node at the end of path, the gap kept
+// after a name; the node is left holding only the digit.
+float digitWidth(SoPath *path, SoMFString &strings) {
+    strings.setValue("0");
+    const SbBox3f digit = drawnBox(path);
+    return digit.getMax()[0] - digit.getMin()[0];
+}
+
+// The right edge of what the screen's camera shows.
+float screenRight() {
+    SoSearchAction search;
+    search.setType(SoOrthographicCamera::getClassTypeId());
+    search.apply(Setup::root);
+    if (search.getPath() == nullptr)
+        return FLT_MAX;
+    const SoOrthographicCamera *camera = static_cast<SoOrthographicCamera *>(search.getPath()->getTail());
+    return camera->position.getValue()[0] + camera->height.getValue() * camera->aspectRatio.getValue() / 2;
+}
+
+// The name as drawn: whole when it ends left of limit, else its longest
+// start that does with "..." after it, cut between characters (UTF-8).
+std::string fittedName(const std::string &name, SoPath *namesPath, SoMFString &names, float limit) {
+    auto fits = [&](const std::string &text) {
+        names.setValue(text.c_str());
+        return drawnBox(namesPath).getMax()[0] <= limit;
+    };
+    if (fits(name))
+        return name;
+    auto cut = [&name](size_t n) {
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xc0) == 0x80)
+            n--;
+        std::string text = name.substr(0, n);
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        return text + "...";
+    };
+    // The longest start that fits, by halving: a longer start is never narrower.
+    size_t good = 0, bad = name.size();
+    while (bad - good > 1) {
+        const size_t mid = (good + bad) / 2;
+        (fits(cut(mid)) ? good : bad) = mid;
+    }
+    return cut(good);
+}
+
 } // namespace
 
 void Setup::init() {
@@ -84,8 +167,16 @@ void Setup::buildGraph() {
 }
 
 SoNode *Setup::getGraph() {
-    if (SoMFString *name = stringsOf("SetupNameText"))
-        name->set1Value(1, playerName.c_str());
+    if (SoMFString *name = stringsOf("SetupNameText")) {
+        // A long name is cut at the screen's edge where it is drawn.
+        const std::string label = name->getNum() ? (*name)[0].getString() : "";
+        std::string shown = playerName;
+        const ScreenPath path(Scene::find("SetupNameText"));
+        if (path.path)
+            shown = fittedName(playerName, path.path, *name, screenRight() - digitWidth(path.path, *name));
+        name->setValue(label.c_str());
+        name->set1Value(1, shown.c_str());
+    }
     updateGraph();
     return root;
 }
@@ -106,18 +197,32 @@ void Setup::displayHighScores() {
     SoMFString *ranks = stringsOf("SetupHighScoreRanks");
     SoMFString *levels = stringsOf("SetupHighScoreLevels");
     SoMFString *scores = stringsOf("SetupHighScores");
+    std::vector<std::string> shown{names && names->getNum() ? names->getValues(0)[0].getString() : "Name"};
     for (int i = 0; i < HighScore::getNumScores(); i++) {
         const char *name;
         int level, score;
         HighScore::getScore(i, name, level, score);
-        if (names)
-            names->set1Value(i + 1, name);
+        shown.push_back(name);
         if (ranks)
             setNumber(ranks, i + 1, i + 1);
         if (levels)
             setNumber(levels, i + 1, level);
         if (scores)
             setNumber(scores, i + 1, score);
+    }
+    if (names) {
+        // Long names are cut where they are drawn, so they never run into
+        // the levels; the table keeps them whole.
+        const ScreenPath namesPath(Scene::find("SetupHighScoreNames")), levelsPath(Scene::find("SetupHighScoreLevels"));
+        if (namesPath.path && levelsPath.path) {
+            // A digit's width left of the level column, whose right-aligned numbers are set already.
+            const float limit = drawnBox(levelsPath.path).getMin()[0] - digitWidth(namesPath.path, *names);
+            for (std::string &name : shown)
+                name = fittedName(name, namesPath.path, *names, limit);
+        }
+        names->setNum(0);
+        for (size_t i = 0; i < shown.size(); i++)
+            names->set1Value(int(i), shown[i].c_str());
     }
     if (place >= 0) {
         SoNode *move = Scene::find("SetupHighScoreNewTranslation");

@@ -6,6 +6,7 @@
 #include "tests/VoidrunnerFixture.h"
 
 #include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoHandleEventAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoShape.h>
@@ -159,6 +160,68 @@ TEST_F(SetupTest, TheScoreTableShowsTheGameAndIsSaved) {
     Setup::restart();
     EXPECT_EQ(which("SetupMainSwitch"), SO_SWITCH_ALL);
     EXPECT_EQ(which("SetupHighScoreSwitch"), SO_SWITCH_NONE);
+}
+
+// The table's columns stay apart for any name: a name too wide for its
+// column is cut where it is drawn, with "...", between two characters; the
+// score file keeps every name whole.
+TEST_F(SetupTest, LongNamesAreCutWhereTheyAreDrawnAndKeptWholeInTheFile) {
+    suitetest::TempDir folder;
+    const std::string file = folder.file("scores");
+    HighScore::init(file.c_str());
+    std::string umlauts;
+    for (int i = 0; i < 40; i++)
+        umlauts += "\xc3\x84"; // U+00C4 in UTF-8
+    const std::vector<std::string> stored = {
+        std::string(25, 'W'), std::string(HighScore::maxNameLength, 'M'), "ann",
+        "W W W W W W W W W W W W W W W W W W W W W W W W W", umlauts, "WWWW WWWW WWWW WWWW WWWW WWWW"};
+    // The widest levels the file can hold, below every name.
+    for (size_t i = 0; i < stored.size(); i++)
+        HighScore::addScore(stored[i].c_str(), i % 2 ? -2147483647 - 1 : 2147483647, 1000 - int(i));
+    Setup::playerName = std::string(60, 'W');
+    Panel::level = 1000000000;
+    Panel::score = 1;
+    Setup::displayHighScores();
+
+    const std::vector<std::string> shown = strings("SetupHighScoreNames");
+    ASSERT_EQ(shown.size(), stored.size() + 2);
+    EXPECT_EQ(shown[0], "Name");
+    for (size_t i = 0; i < stored.size(); i++) {
+        SCOPED_TRACE(stored[i]);
+        const std::string &name = shown[i + 1];
+        const size_t dots = name.size() - 3;
+        if (stored[i] == "ann") {
+            EXPECT_EQ(name, stored[i]) << "a name that fits is left as it is";
+            continue;
+        }
+        ASSERT_GT(name.size(), 3u);
+        EXPECT_EQ(name.substr(dots), "...");
+        EXPECT_EQ(stored[i].compare(0, dots, name, 0, dots), 0) << name << " is no start of the name";
+        EXPECT_NE(name[dots - 1], ' ') << "no blank before the dots";
+        EXPECT_NE(static_cast<unsigned char>(stored[i][dots]) & 0xc0, 0x80) << "cut inside a character";
+        EXPECT_GT(dots, 5u) << "cut far too short";
+    }
+    EXPECT_EQ(shown.back().substr(shown.back().size() - 3), "...") << "the player's own long name";
+
+    auto box = [](const char *name) {
+        SoSearchAction search;
+        search.setNode(Scene::find(name));
+        search.apply(Setup::root);
+        SoGetBoundingBoxAction measure{SbViewportRegion(900, 720)};
+        measure.apply(search.getPath());
+        return measure.getBoundingBox();
+    };
+    EXPECT_LT(box("SetupHighScoreNames").getMax()[0], box("SetupHighScoreLevels").getMin()[0])
+        << "the names run into the levels";
+
+    HighScore::init(file.c_str());
+    ASSERT_EQ(HighScore::getNumScores(), int(stored.size()) + 1);
+    for (size_t i = 0; i < stored.size(); i++) {
+        const char *name;
+        int level, score;
+        HighScore::getScore(int(i), name, level, score);
+        EXPECT_EQ(name, stored[i]) << "the file keeps the name whole";
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ZiruruTest.h"
 
+#include "testing/ProgramRun.h"
 #include "testing/RecordingDialogs.h"
 #include "testing/StartFiles.h"
 #include "ziruru/PanelValues.h"
@@ -12,6 +13,9 @@
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/manips/SoHandleBoxManip.h>
 #include <Inventor/manips/SoTrackballManip.h>
+#include <Inventor/nodekits/SoLightKit.h>
+#include <Inventor/nodekits/SoNodeKitListPart.h>
+#include <Inventor/nodekits/SoSeparatorKit.h>
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -19,6 +23,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -133,6 +139,53 @@ TEST_F(DocumentTest, bothSaveFormsReadBackWithTheSameGeometry) {
     plainScene->unref();
 }
 
+TEST_F(DocumentTest, plainSaveTurnsZirurusInsideKitsIntoToolkitNodes) {
+    // Each ziruru sits at its own side of the scene, so that any of them
+    // left out of the plain file moves a face of the bounding box: one in
+    // another's child list, one in a plain kit inside that, one that is a
+    // light kit's icon part, and the first of them again under a second kit.
+    auto moved = [](GeneralizedCylinder *ziruru, const SbVec3f &by) {
+        SO_GET_PART(ziruru, "transform", SoTransform)->translation = by;
+        return ziruru;
+    };
+    GeneralizedCylinder *outer = world->addNewZiruru();
+    GeneralizedCylinder *inner = moved(new GeneralizedCylinder, SbVec3f(3, 0, 0));
+    SoSeparatorKit *plainKit = new SoSeparatorKit;
+    SO_GET_PART(outer, "childList", SoNodeKitListPart)->addChild(inner);
+    SO_GET_PART(outer, "childList", SoNodeKitListPart)->addChild(plainKit);
+    SO_GET_PART(plainKit, "childList", SoNodeKitListPart)
+        ->addChild(moved(new GeneralizedCylinder, SbVec3f(0, 4, 0)));
+    SoLightKit *lightKit = new SoLightKit;
+    lightKit->setPart("icon", moved(new GeneralizedCylinder, SbVec3f(0, 0, 6)));
+    world->getScene()->addChild(lightKit);
+    SoSeparatorKit *again = new SoSeparatorKit;
+    SO_GET_PART(again, "transform", SoTransform)->translation = SbVec3f(-5, 0, 0);
+    SO_GET_PART(again, "childList", SoNodeKitListPart)->addChild(inner);
+    world->getScene()->addChild(again);
+    const SbBox3f box = boxOf(world->getScene());
+
+    const std::string plainFile = dir.file("plain.iv");
+    quietly([&] { EXPECT_TRUE(commands->writeToFile(true, plainFile)); });
+    EXPECT_EQ(suitetest::readFile(plainFile).find("GeneralizedCylinder"), std::string::npos);
+    // The document keeps its zirurus where they were.
+    EXPECT_EQ(SO_GET_PART(outer, "childList", SoNodeKitListPart)->getChild(0), inner);
+    EXPECT_TRUE(lightKit->getPart("icon", FALSE)->isOfType(GeneralizedCylinder::getClassTypeId()));
+
+    // A reader that knows only the toolkit's classes sees every surface.
+    const suitetest::ProgramResult plain = suitetest::runProgram(SCENE_CHECK_BINARY, {"print", plainFile}, dir.path());
+    ASSERT_TRUE(plain.succeeded()) << plain.err;
+    EXPECT_EQ(plain.err, "") << "it read without a complaint";
+    // With no ziruru in what it read, reading that here is reading it plainly.
+    ASSERT_EQ(plain.out.find("GeneralizedCylinder"), std::string::npos);
+    SoSeparator *read = suitetest::readScene(plain.out);
+    ASSERT_NE(read, nullptr);
+    read->ref();
+    const SbBox3f readBox = boxOf(read);
+    EXPECT_TRUE(near(readBox.getMin(), box.getMin(), 1e-4f));
+    EXPECT_TRUE(near(readBox.getMax(), box.getMax(), 1e-4f));
+    read->unref();
+}
+
 TEST_F(DocumentTest, saveWithoutANameAsksForOne) {
     world->addNewZiruru();
     commands->fileSave();
@@ -166,6 +219,7 @@ TEST_F(DocumentTest, failedWriteKeepsTheOldFileAndTheName) {
     const std::string nowhere = dir.file("missing/folder/new.iv");
     const std::string messages = quietly([&] { EXPECT_FALSE(commands->writeToFile(false, nowhere)); });
     EXPECT_EQ(errors(), std::vector<std::string>{"File Write Error Dialog: Error creating file: " + nowhere});
+    EXPECT_EQ(messages, "Error creating file " + nowhere + ": " + strerror(ENOENT) + "\n");
     EXPECT_EQ(world->getFileName(), old);
     EXPECT_EQ(suitetest::readFile(old), "#Inventor V2.0 ascii\nCube { }\n");
 }

@@ -108,4 +108,27 @@ TEST_F(TableWindowTest, ProgramShowsTableWithPaperGridAndHandles) {
     EXPECT_NEAR(handles.centreX(), paper.centreX(), 4);
 }
 
+// Pieces far beyond what a float view can show would have the viewer fit
+// its camera to them, and the view would stay black: it shows the table.
+TEST_F(TableWindowTest, SceneFarAwayStillShowsTheTable) {
+    suitetest::TempDir dir;
+    dir.write("cogbenchResourceFile.iv", flatLooks());
+    dir.write("far.iv", "#Inventor V2.1 ascii\nAxle { origin 1e30 1e30 0 }\nAxle { origin 0 1 0 }\n");
+    platform::BackgroundCommand program;
+    ASSERT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, {"-q", "far.iv"}, dir.path()));
+    suitetest::XWindowId window = suitetest::waitForWindow("cogbench", 20);
+    ASSERT_NE(window, 0u) << program.stop().err;
+
+    Region paper;
+    const suitetest::Image image = suitetest::waitForPicture(window, [&](const suitetest::Image &now) {
+        paper = regionOf(now, paperColour);
+        return paper.count >= 500;
+    });
+    if (paper.count < 500)
+        suitetest::savePpm(image, "/tmp/cogbench-far-scene-window.ppm");
+    const std::string err = program.stop().err;
+    EXPECT_GE(paper.count, 500) << err;
+    EXPECT_EQ(suitetest::occurrences(err, "the table keeps its size"), 1) << err;
+}
+
 } // namespace

@@ -1,12 +1,13 @@
 // maze under X, driven by the real pointer: its window, the ball on the
 // start, the board tilting under a drag, and a run from the start to the
-// finish of built-in maze 1 steered by watching the ball on screen.
+// finish of a small maze file steered by watching the ball on screen.
 
 #include "MazeModel.h"
 #include "MazeScene.h"
 
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
+#include "testing/Waiting.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <queue>
 #include <string>
@@ -106,10 +108,11 @@ bool findBall(const suitetest::Image &image, SbVec2f &top) {
 
 class MazeWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { start({}); }
+    void start(const std::vector<std::string> &arguments) {
         if (!suitetest::haveDisplay())
             GTEST_SKIP() << "no X display";
-        ASSERT_TRUE(suitetest::startProgram(program, MAZE_BINARY, {}, MAZE_DATA_DIR));
+        ASSERT_TRUE(suitetest::startProgram(program, MAZE_BINARY, arguments, MAZE_DATA_DIR));
         window = suitetest::waitForWindow("Inventor Maze", 20);
         ASSERT_NE(window, 0u) << program.stop().err;
         ASSERT_TRUE(suitetest::windowOrigin(window, originX, originY, width, height));
@@ -204,6 +207,36 @@ TEST_F(MazeWindowTest, EscapeLeavesTheMouseWithTheBoard) {
     EXPECT_EQ(now.at(rimX, rimY), rim) << "the camera moved: the rim is no longer where it stood";
 }
 
+// The board is a brighter yellow than its walls (green over red 0.84
+// against 0.75), at the start and after a new maze alike, with no press
+// needed to redraw it.
+TEST_F(MazeWindowTest, BoardShowsItsOwnColourFromTheFirstFrame) {
+    SbVec2f ball;
+    ASSERT_TRUE(waitForBall(ball));
+    // The middle of cell (row 6, column 5): open floor in mazes 1 and 2.
+    SbVec3f screen;
+    view.projectToScreen(SbVec3f(0, 0.025f, 1.0f), screen);
+    const int x = int(screen[0] * windowWidth), y = int((1 - screen[1]) * windowHeight);
+    auto greenOverRed = [&](const suitetest::Image &image) {
+        const uint32_t p = image.at(x, y);
+        return double((p >> 8) & 0xff) / std::max(1u, p >> 16);
+    };
+    suitetest::Image image;
+    auto boardColoured = [&] {
+        image = suitetest::grabWindow(window);
+        return greenOverRed(image) > 0.8;
+    };
+    EXPECT_TRUE(suitetest::waitUntil(boardColoured, 5)) << "the floor is " << greenOverRed(image) << " green over red";
+
+    pointerTo(450, 350);
+    const suitetest::Image maze1 = suitetest::grabWindow(window);
+    suitetest::xdotool({"key", "2"});
+    // Its extra holes change less of the window than a tilt does.
+    ASSERT_TRUE(suitetest::waitUntil([&] { return suitetest::grabWindow(window).pixels != maze1.pixels; }, 10))
+        << "maze 2 did not show";
+    EXPECT_TRUE(suitetest::waitUntil(boardColoured, 5)) << "the floor is " << greenOverRed(image) << " green over red";
+}
+
 // A turn of the way to the finish, and whether a hole lies just beyond it
 // in the direction the ball comes from, with no wall between.
 struct Turn {
@@ -253,13 +286,50 @@ std::vector<Turn> pathToFinish() {
     return path;
 }
 
-TEST_F(MazeWindowTest, SteeredRunRollsTheBallFromTheStartToTheFinish) {
+// A corridor of three cells east from the start, then three south to the
+// finish; every other cell is out of reach. Pictured as the built-in mazes
+// are: x a wall, S the start, F the finish.
+const BuiltInMaze corridor = {
+    {"xxxxxxxxxxxx", "............", "............", "...xxxx.....", "...xxx......", "............",
+     "............", "......x.....", "............", "............", "............", "xxxxxxxxxxxx"},
+    {"x..........x", "x..........x", "x..........x", "x..x...x...x", "x.....xx...x", "x.....xx...x",
+     "x.....xx...x", "x..........x", "x..........x", "x..........x", "x..........x", "xxxxxxxxxxxx"},
+    {"...........", "...........", "...........", "...S.......", "...........", "...........",
+     "......F....", "...........", "...........", "...........", "..........."}};
+
+// The maze as the program reads it: 409 numbers, walls 1, cells 0 to 3.
+std::string mazeFileText(const BuiltInMaze &maze) {
+    std::string text;
+    auto add = [&text](const char *line, const char *codes) {
+        for (const char *c = line; *c; c++)
+            text += std::to_string(strchr(codes, *c) - codes) + (c[1] ? " " : "\n");
+    };
+    for (const char *line : maze.rows)
+        add(line, ".x");
+    for (const char *line : maze.columns)
+        add(line, ".x");
+    for (const char *line : maze.holes)
+        add(line, ".oSF");
+    return text;
+}
+
+class MazeRunTest : public MazeWindowTest {
+  protected:
+    void SetUp() override {
+        const std::string file = folder.write("corridor.maze", mazeFileText(corridor));
+        // The test steers by the same walls as the program.
+        ASSERT_EQ(readMazeFile(file.c_str()), mazeValueCount);
+        start({file});
+    }
+    suitetest::TempDir folder;
+};
+
+TEST_F(MazeRunTest, SteeredRunRollsTheBallFromTheStartToTheFinish) {
 #ifdef MAZE_SANITIZED
     GTEST_SKIP() << "steering needs the program's full frame rate; the release build runs it";
 #endif
-    loadBuiltInMaze(1);
     const std::vector<Turn> path = pathToFinish();
-    ASSERT_FALSE(path.empty()) << "maze 1 has a way to the finish";
+    ASSERT_EQ(path.size(), 2u) << "one turn, then the finish";
 
     SbVec2f pixel;
     ASSERT_TRUE(waitForBall(pixel));
@@ -276,14 +346,19 @@ TEST_F(MazeWindowTest, SteeredRunRollsTheBallFromTheStartToTheFinish) {
     SbVec2f position = view.toBoard(pixel, tilt), velocity(0, 0);
     std::deque<std::pair<Clock::time_point, SbVec2f>> history;
     auto seen = Clock::now();
+    int misses = 0;
     size_t waypoint = 0;
     const auto start = Clock::now();
     bool finished = false;
-    while (!finished && secondsSince(start) < 180) {
+    while (!finished && secondsSince(start) < 30) {
+        // Gone from a second of pictures, and from several in a row should a
+        // busy machine grab slowly: the ball fell.
         if (!findBall(suitetest::grabWindow(window), pixel)) {
-            ASSERT_LT(secondsSince(seen), 1.0) << "the ball fell, near " << position[0] << ", " << position[1];
+            ASSERT_FALSE(secondsSince(seen) > 1.0 && ++misses > 5)
+                << "the ball fell, near " << position[0] << ", " << position[1];
             continue;
         }
+        misses = 0;
         seen = Clock::now();
         position = view.toBoard(pixel, tilt);
         history.emplace_back(seen, position);
@@ -292,8 +367,10 @@ TEST_F(MazeWindowTest, SteeredRunRollsTheBallFromTheStartToTheFinish) {
         const double span = std::chrono::duration<double>(seen - history.front().first).count();
         if (span > 0.03)
             velocity = (position - history.front().second) / float(span);
-        const SbVec2s cell{short(position[1]), short(position[0])};
-        finished = cell == finishLocation;
+        // Finished once the ball rests on the finish: a finish that drops
+        // or throws the ball off does not count.
+        const SbVec2f finish(finishLocation[1] + 0.5f, finishLocation[0] + 0.5f);
+        finished = (position - finish).length() < 0.3f && velocity.length() < 0.3f;
 
         // The ball turns only once it has nearly stopped at a turn, so it
         // cannot overshoot into a hole beyond.

@@ -590,6 +590,64 @@ TEST_F(PanoscopeManipTest, ATabBoxRemovedInAnotherViewerLeavesTheFirstNothingToC
     ViewerInteraction::startAndFinish(fly);
 }
 
+TEST_F(PanoscopeManipTest, AGroupAndAnObjectInsideItShareOneManipulator) {
+    // Both selected lead to one transform, in front of the cube inside its
+    // group: one manipulator stands there for both, whichever came first,
+    // and goes only with the last of them.
+    for (bool groupFirst : {true, false}) {
+        for (int command : {PS_TAB_BOX, PS_JACK}) {
+            SCOPED_TRACE(std::string(groupFirst ? "group first, " : "object first, ") +
+                         (command == PS_TAB_BOX ? "tab box" : "jack"));
+            viewer->runCommand(PS_NEW);
+            twoCubes();
+            viewer->runCommand(command);
+            SoGroup *sep = static_cast<SoGroup *>(static_cast<SoGroup *>(selection->getChild(0))->getChild(1));
+            SoPath *group = cubePath(1);
+            group->truncate(3);
+            SoPath *object = cubePath(1);
+            selection->select(groupFirst ? group : object);
+            ASSERT_EQ(viewer->getManipList()->getLength(), 1);
+            SoTransformManip *manip = viewer->getManipList()->getManip(0);
+            ASSERT_EQ(sep->getChild(1), manip);
+            // The path not selected yet followed the insertion.
+            ASSERT_EQ(static_cast<SoFullPath *>(object)->getTail()->getTypeId(), SoCube::getClassTypeId());
+            selection->select(groupFirst ? object : group);
+            ASSERT_EQ(selection->getNumSelected(), 2);
+            ASSERT_EQ(viewer->getManipList()->getLength(), 2);
+            EXPECT_EQ(viewer->getManipList()->getManip(1), manip) << "no second manipulator in its place";
+            EXPECT_EQ(sep->getNumChildren(), 3);
+            EXPECT_EQ(sep->getChild(1), manip);
+            manip->translation.setValue(0, 2, 0);
+
+            // Saved once as a plain transform, and the same manipulator back.
+            ASSERT_TRUE(fileCommand(PS_SAVE_AS, dir.path() + "/out.iv"));
+            std::string saved = suitetest::readFile(dir.path() + "/out.iv");
+            EXPECT_EQ(manipsIn(saved), 0) << saved;
+            EXPECT_NE(suitetest::collapseSpaces(saved).find("translation 0 2 0"), std::string::npos) << saved;
+            EXPECT_EQ(sep->getChild(1), manip);
+
+            // A switch of viewers moves the tab box's one finish callback.
+            SoXtFullViewer *examiner = viewer->getCurrentViewer();
+            viewer->runCommand(PS_FLY_VIEWER);
+            SoXtFullViewer *fly = viewer->getCurrentViewer();
+
+            selection->deselect(0);
+            ASSERT_EQ(viewer->getManipList()->getLength(), 1);
+            EXPECT_EQ(sep->getChild(1), manip) << "it still serves the other selected path";
+            selection->deselectAll();
+            EXPECT_EQ(viewer->getManipList()->getLength(), 0);
+            SoNode *left = sep->getChild(1);
+            ASSERT_EQ(left->getTypeId(), SoTransform::getClassTypeId());
+            EXPECT_EQ(static_cast<SoTransform *>(left)->translation.getValue(), SbVec3f(0, 2, 0));
+            // Neither viewer calls on the dragger that went.
+            ViewerInteraction::startAndFinish(fly);
+            ViewerInteraction::startAndFinish(examiner);
+            viewer->runCommand(PS_EXAMINER_VIEWER);
+            viewer->runCommand(command); // the kind again: none
+        }
+    }
+}
+
 TEST_F(PanoscopeManipTest, TheColourEditorFollowsTheSelection) {
     twoCubes();
     selection->select(cubePath(0));

@@ -7,6 +7,7 @@
 #include "panoscope/PsLightData.h"
 
 #include <Inventor/Xt/viewers/SoXtFullViewer.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/manips/SoDirectionalLightManip.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoGroup.h>
@@ -60,6 +61,27 @@ TEST_F(PanoscopeLightsTest, NewLightsShowTheirIconsAtAFortiethOfAnEmptySceneAndS
     EXPECT_EQ(viewer->getLightGroup()->getNumChildren(), 2);
 }
 
+// Opening the Lights menu marks every light that is on, the headlight
+// too, with a star before its name.
+TEST_F(PanoscopeLightsTest, TheLightsMenuMarksTheLightsThatAreOn) {
+    viewer->runCommand(PS_DIR_LIGHT);
+    viewer->runCommand(PS_POINT_LIGHT);
+    ASSERT_EQ(viewer->getNumLights(), 2);
+    PsLightData *headlight = viewer->getHeadlightData();
+    ASSERT_TRUE(headlight != nullptr && headlight->cascadeButton != nullptr);
+    viewer->updateMenu(PS_LIGHTS);
+    EXPECT_EQ(labelOf(viewer->getLight(0)->cascadeButton), "* Directional ");
+    EXPECT_EQ(labelOf(viewer->getLight(1)->cascadeButton), "* Point ");
+    EXPECT_EQ(labelOf(headlight->cascadeButton), "* Headlight");
+
+    switchOf(0)->whichChild = SO_SWITCH_NONE;
+    viewer->getCurrentViewer()->setHeadlight(FALSE);
+    viewer->updateMenu(PS_LIGHTS);
+    EXPECT_EQ(labelOf(viewer->getLight(0)->cascadeButton), "  Directional ");
+    EXPECT_EQ(labelOf(viewer->getLight(1)->cascadeButton), "* Point ");
+    EXPECT_EQ(labelOf(headlight->cascadeButton), "  Headlight");
+}
+
 TEST_F(PanoscopeLightsTest, ColourEditingFoldsTheIntensityIntoTheColour) {
     viewer->runCommand(PS_POINT_LIGHT);
     PsLightData *d = viewer->getLight(0);
@@ -69,6 +91,26 @@ TEST_F(PanoscopeLightsTest, ColourEditingFoldsTheIntensityIntoTheColour) {
     EXPECT_EQ(d->lightNode->color.getValue(), SbColor(0.5f, 0, 0));
     EXPECT_EQ(d->lightNode->intensity.getValue(), 1.0f);
     EXPECT_TRUE(d->colorEditor->isAttached());
+}
+
+// The light's node changes when its icon is hidden or shown (and so around
+// every print); its open colour editor goes on colouring the light in the
+// scene.
+TEST_F(PanoscopeLightsTest, AnOpenColourEditorFollowsTheLightThroughItsIcon) {
+    viewer->runCommand(PS_POINT_LIGHT);
+    PsLightData *d = viewer->getLight(0);
+    viewer->editLightColor(d);
+    const SbColor colours[] = {SbColor(0, 1, 0), SbColor(0, 0, 1), SbColor(1, 1, 0)};
+    for (const SbColor &colour : colours) {
+        viewer->editLight(d, !d->isManip());
+        SCOPED_TRACE(d->isManip() ? "icon shown" : "icon hidden");
+        d->colorEditor->setColor(colour);
+        SoSearchAction search;
+        search.setNode(d->lightNode);
+        search.apply(viewer->getCurrentViewer()->getSceneGraph());
+        EXPECT_NE(search.getPath(), nullptr) << "the record names the light in the scene";
+        EXPECT_EQ(d->lightNode->color.getValue(), colour);
+    }
 }
 
 TEST_F(PanoscopeLightsTest, EnvironmentRoundTripKeepsLightsIconsAndTheHeadlight) {
@@ -107,6 +149,27 @@ TEST_F(PanoscopeLightsTest, EnvironmentRoundTripKeepsLightsIconsAndTheHeadlight)
     viewer->getCurrentViewer()->setHeadlight(TRUE);
     ASSERT_TRUE(fileCommand(PS_READ_ENV, name));
     EXPECT_FALSE(viewer->getCurrentViewer()->isHeadlight());
+}
+
+// A headlight dimmed and coloured (by an environment file or its editor)
+// stays so in every viewer, and so does the next saved environment.
+TEST_F(PanoscopeLightsTest, TheHeadlightKeepsItsLightThroughViewerSwitches) {
+    SoDirectionalLight *first = viewer->getCurrentViewer()->getHeadlight();
+    first->intensity = 0.3f;
+    first->color.setValue(1, 0.5f, 0);
+    first->direction.setValue(0, -1, 0);
+    for (int id : {PS_FLY_VIEWER, PS_PLANE_VIEWER, PS_EXAMINER_VIEWER}) {
+        SCOPED_TRACE(id);
+        viewer->runCommand(id);
+        SoDirectionalLight *now = viewer->getCurrentViewer()->getHeadlight();
+        EXPECT_FLOAT_EQ(now->intensity.getValue(), 0.3f);
+        EXPECT_EQ(now->color.getValue(), SbColor(1, 0.5f, 0));
+        EXPECT_EQ(now->direction.getValue(), SbVec3f(0, -1, 0));
+    }
+    // The headlight editor, open over a switch, edits the headlight in use.
+    viewer->editLight(viewer->getHeadlightData(), TRUE);
+    viewer->runCommand(PS_WALK_VIEWER);
+    EXPECT_EQ(viewer->getHeadlightData()->lightNode, viewer->getCurrentViewer()->getHeadlight());
 }
 
 TEST_F(PanoscopeLightsTest, ARefusedOrForeignEnvironmentChangesNothing) {

@@ -139,6 +139,8 @@ TEST_F(TurneryWindowTest, drawnVaseIsCopiedToAnotherClientAsTheSameMesh) {
     const std::string pasted = dir.file("pasted.iv");
     const suitetest::ProgramResult paste = suitetest::runProgram(CLIPBOARD_CLIENT, {pasted}, dir.path(), 20);
     ASSERT_EQ(paste.exitStatus, 0) << paste.err;
+    // The toolkit's paste reads the copy as it reads its own, without a complaint.
+    EXPECT_EQ(paste.err.find("read error"), std::string::npos) << paste.err;
 
     SoSeparator *scene = suitetest::readScene(suitetest::readFile(pasted));
     ASSERT_NE(scene, nullptr);

@@ -171,4 +171,36 @@ TEST_F(VoidrunnerWindowTest, AGameThatRunsOutOfEnergyShowsTheScoreTable) {
     EXPECT_TRUE(stored) << saved;
 }
 
+// In a window narrower than the screens' shape they fill its width, centred:
+// Start is picked where it is drawn, and the panel's labels are in view.
+TEST_F(VoidrunnerWindowTest, ANarrowWindowShowsAndPicksTheScreensWhole) {
+    auto resize = [this](int w, int h) {
+        area->setSize(SbVec2s(short(w), short(h)));
+        return processEventsUntil([&] {
+            int x, y, width, height;
+            return suitetest::windowOrigin(window, x, y, width, height) && width == w && height == h;
+        }, 10);
+    };
+    ASSERT_TRUE(resize(500, 720)) << "the window kept its size";
+    // 1.25 pixels a unit; Start's face is 106 units below the middle.
+    clickAt(250, 360 + 132);
+    const bool started = processEventsUntil([] { return Game::flying(); }, 10);
+    // "LEVEL", top left: 0.05 units in from the left, 0.9 up, 200 pixels a unit.
+    auto labelShown = [this] {
+        const suitetest::Image now = picture();
+        for (int y = 160; y < 190; y++)
+            for (int x = 5; x < 75; x++) {
+                const uint32_t p = now.at(x, y);
+                const int r = p >> 16, g = (p >> 8) & 0xff, b = p & 0xff;
+                if (std::abs(r - 153) <= 3 && std::abs(g - 229) <= 3 && b >= 250)
+                    return true;
+            }
+        return false;
+    };
+    const bool labelled = started && processEventsUntil(labelShown, 10);
+    EXPECT_TRUE(resize(900, 720));
+    EXPECT_TRUE(started) << "Start was not picked where it is drawn";
+    EXPECT_TRUE(labelled) << "no \"LEVEL\" at the panel's top left";
+}
+
 } // namespace
