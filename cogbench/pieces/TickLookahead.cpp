@@ -13,9 +13,10 @@ void TickLookahead::Objects::add(const void *start, size_t bytes) {
     uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~(LINE - 1);
     const uintptr_t end = reinterpret_cast<uintptr_t>(start) + bytes;
     while (first < end && count < ROOM) {
-        const uintptr_t lines = (end - first + LINE - 1) / LINE;
-        const uintptr_t taken = lines < most ? lines : most;
+        const uintptr_t left = (end - first + LINE - 1) / LINE;
+        const uintptr_t taken = left < most ? left : most;
         spans[count++] = first | taken;
+        lines += taken;
         first += taken * LINE;
     }
 }
@@ -27,13 +28,17 @@ void TickLookahead::reachedInEvaluation(Stop &stop) { evaluations.reached(stop.e
 TickLookahead::Spans TickLookahead::reached(Place &place, const Objects &objects) {
     if (place.walk == current) {
         current++;
-        walks[current & 1].spans.clear();
-        walks[current & 1].starts.clear();
+        Walk &next = walks[current & 1];
+        next.recorded = walks[(current - 1) & 1].lines > cachedLines;
+        next.spans.clear();
+        next.starts.clear();
+        next.stops = 0;
+        next.lines = 0;
     }
     Spans fetched;
     const Walk &before = walks[(current - 1) & 1];
     const size_t ahead = size_t(place.at) + AHEAD;
-    if (place.walk == current - 1 && ahead < before.starts.size()) {
+    if (before.recorded && place.walk == current - 1 && ahead < before.starts.size()) {
         const uintptr_t *spans = before.spans.data();
         fetched.begin = spans + before.starts[ahead];
         fetched.end = spans + (ahead + 1 < before.starts.size() ? before.starts[ahead + 1] : before.spans.size());
@@ -43,8 +48,11 @@ TickLookahead::Spans TickLookahead::reached(Place &place, const Objects &objects
     }
     Walk &now = walks[current & 1];
     place.walk = current;
-    place.at = uint32_t(now.starts.size());
-    now.starts.push_back(uint32_t(now.spans.size()));
-    now.spans.insert(now.spans.end(), objects.spans, objects.spans + objects.count);
+    place.at = now.stops++;
+    now.lines += objects.lines;
+    if (now.recorded) {
+        now.starts.push_back(uint32_t(now.spans.size()));
+        now.spans.insert(now.spans.end(), objects.spans, objects.spans + objects.count);
+    }
     return fetched;
 }

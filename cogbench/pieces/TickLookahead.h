@@ -8,6 +8,8 @@
 // in turn. A walk records, stop by stop, the memory each stop touches; the
 // next walk of the same kind, reaching a stop, prefetches what the stop a
 // few places further on touched, so those loads overlap instead of queueing.
+// A walk that touches less than a second-level cache holds runs from the
+// cache: it is neither recorded nor guided, and costs a count per stop.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +20,19 @@ class TickLookahead {
     // How many stops ahead a walk prefetches: far enough that memory has
     // answered when the walk gets there, near enough that it is still cached.
     static const uint32_t AHEAD = 24;
+    // The lines a walk may touch before it no longer runs from the cache.
+    static const size_t CACHED_LINES = (size_t(1) << 20) / 64;
+
+    explicit TickLookahead(size_t cachedLines = CACHED_LINES) : cachedLines(cachedLines) {}
 
     // The memory the tick touches at one stop, as spans of cache lines. Only
     // addresses are kept: a prefetch of memory freed since does nothing.
     class Objects {
       public:
-        void clear() { count = 0; }
+        void clear() {
+            count = 0;
+            lines = 0;
+        }
         // What does not fit the room for spans is left out.
         void add(const void *start, size_t bytes);
 
@@ -32,6 +41,7 @@ class TickLookahead {
         static const int ROOM = 12;
         uintptr_t spans[ROOM];
         int count = 0;
+        size_t lines = 0;
     };
 
     // Where the last walk of one kind reached a stop; walk 0 is none.
@@ -51,8 +61,9 @@ class TickLookahead {
 
     // A stop is reached: its objects go into this walk's record, and the
     // objects the stop AHEAD places on held in the walk before are
-    // prefetched. A stop reached twice begins a new walk. Returns the
-    // prefetched spans.
+    // prefetched; both only after a walk that touched more than the cache
+    // holds. A stop reached twice begins a new walk. Returns the prefetched
+    // spans.
     struct Spans {
         const uintptr_t *begin = nullptr, *end = nullptr;
     };
@@ -67,7 +78,11 @@ class TickLookahead {
     struct Walk {
         std::vector<uintptr_t> spans;
         std::vector<uint32_t> starts; // each stop's first span
+        uint32_t stops = 0;
+        size_t lines = 0; // what its stops touch
+        bool recorded = false;
     };
+    const size_t cachedLines;
     Walk walks[2];
     uint32_t current = 1; // the walk being recorded: walks[current & 1]
 };

@@ -1,5 +1,6 @@
 // The tick's lookahead: reaching a stop, a walk prefetches what the stop
-// AHEAD places further on touched in the walk before.
+// AHEAD places further on touched in the walk before, once walks touch
+// more than the cache holds.
 
 #include "pieces/TickLookahead.h"
 
@@ -23,6 +24,7 @@ Lines linesOf(TickLookahead::Spans spans) {
 // bytes into its block.
 struct Row {
     static const int STOPS = TickLookahead::AHEAD + 5;
+    static const size_t LINES = 3 * STOPS;
     alignas(64) char memory[STOPS][4 * 64];
     TickLookahead::Stop stops[STOPS];
 
@@ -31,38 +33,60 @@ struct Row {
             stops[i].objects.add(memory[i] + 10, 128);
     }
     Lines linesOfStop(int i) const { return {memory[i], memory[i] + 64, memory[i] + 128}; }
+    Lines reach(TickLookahead &walks, int i) { return linesOf(walks.reached(stops[i].notified, stops[i].objects)); }
+    // A walk over every stop in order; TRUE when none prefetched anything.
+    bool walkUnguided(TickLookahead &walks) {
+        bool none = true;
+        for (int i = 0; i < STOPS; i++)
+            none = reach(walks, i).empty() && none;
+        return none;
+    }
 };
 
 TEST(TickLookaheadTest, EachStopPrefetchesTheStopAheadInTheWalkBefore) {
-    TickLookahead walks;
+    TickLookahead walks(0);
     Row row;
-    for (auto &stop : row.stops)
-        EXPECT_TRUE(linesOf(walks.reached(stop.notified, stop.objects)).empty()) << "no walk before the first";
-
-    // The second walk in the first one's order.
+    // The first walk follows no large walk and is not recorded; the second
+    // is, and guides the third.
+    EXPECT_TRUE(row.walkUnguided(walks));
+    EXPECT_TRUE(row.walkUnguided(walks));
     for (int i = 0; i < Row::STOPS; i++) {
         const Lines want = i + TickLookahead::AHEAD < Row::STOPS ? row.linesOfStop(i + TickLookahead::AHEAD) : Lines();
-        EXPECT_EQ(linesOf(walks.reached(row.stops[i].notified, row.stops[i].objects)), want) << "stop " << i;
+        EXPECT_EQ(row.reach(walks, i), want) << "stop " << i;
     }
 
-    // A third walk in reverse, with a stop no walk has reached second: each
-    // stop is guided by its own place in the second walk, the newcomer by none.
+    // A walk in reverse, with a stop no walk has reached second: each stop is
+    // guided by its own place in the walk before, the newcomer by none.
     const int last = Row::STOPS - 1;
     TickLookahead::Stop newcomer;
     newcomer.objects.add(row.memory[0], 1);
     for (int i = last; i >= 0; i--) {
         const Lines want = i + TickLookahead::AHEAD < Row::STOPS ? row.linesOfStop(i + TickLookahead::AHEAD) : Lines();
-        EXPECT_EQ(linesOf(walks.reached(row.stops[i].notified, row.stops[i].objects)), want) << "stop " << i;
+        EXPECT_EQ(row.reach(walks, i), want) << "stop " << i;
         if (i == last) {
             EXPECT_TRUE(linesOf(walks.reached(newcomer.notified, newcomer.objects)).empty());
         }
     }
 
-    // The fourth walk is guided by the third's order: stop k stood at
+    // The next walk is guided by the reversed order: stop k stood at
     // last - k + 1 there, after the last stop and the newcomer.
-    EXPECT_EQ(linesOf(walks.reached(row.stops[last].notified, row.stops[last].objects)),
-              row.linesOfStop(last - TickLookahead::AHEAD + 1));
+    EXPECT_EQ(row.reach(walks, last), row.linesOfStop(last - TickLookahead::AHEAD + 1));
     EXPECT_EQ(linesOf(walks.reached(newcomer.notified, newcomer.objects)), row.linesOfStop(last - TickLookahead::AHEAD));
+}
+
+TEST(TickLookaheadTest, WalksTheCacheHoldsAreNotGuided) {
+    const struct {
+        size_t cachedLines;
+        bool guided;
+    } cases[] = {{Row::LINES - 1, true}, {Row::LINES, false}, {TickLookahead::CACHED_LINES, false}};
+    for (const auto &c : cases) {
+        TickLookahead walks(c.cachedLines);
+        Row row;
+        EXPECT_TRUE(row.walkUnguided(walks));
+        EXPECT_TRUE(row.walkUnguided(walks));
+        EXPECT_EQ(!row.walkUnguided(walks), c.guided) << c.cachedLines << " lines cached";
+        EXPECT_EQ(!row.walkUnguided(walks), c.guided) << c.cachedLines << " lines cached";
+    }
 }
 
 TEST(TickLookaheadTest, ObjectsAreTheWholeLinesTheyCover) {
@@ -73,16 +97,18 @@ TEST(TickLookaheadTest, ObjectsAreTheWholeLinesTheyCover) {
         {0, 1, 1}, {0, 64, 1}, {63, 2, 2}, {10, 128, 3}, {64, 0, 0}, {0, 100 * 64, 100}, {5, 12 * 63 * 64 + 64, 12 * 63},
     };
     for (const auto &c : cases) {
-        // The stop under test is the one AHEAD places on in a first walk,
-        // so the second walk's first reach prefetches its lines.
-        TickLookahead walks;
+        // The stop under test stands AHEAD places on in two walks, so the
+        // third walk's first reach prefetches its lines.
+        TickLookahead walks(0);
         Row row;
         TickLookahead::Stop tested;
         tested.objects.add(memory + c.offset, c.bytes);
-        for (int i = 0; i < int(TickLookahead::AHEAD); i++)
-            walks.reached(row.stops[i].notified, row.stops[i].objects);
-        walks.reached(tested.notified, tested.objects);
-        const Lines lines = linesOf(walks.reached(row.stops[0].notified, row.stops[0].objects));
+        for (int walk = 0; walk < 2; walk++) {
+            for (int i = 0; i < int(TickLookahead::AHEAD); i++)
+                row.reach(walks, i);
+            walks.reached(tested.notified, tested.objects);
+        }
+        const Lines lines = row.reach(walks, 0);
         ASSERT_EQ(lines.size(), c.lines) << c.offset << " + " << c.bytes;
         if (c.lines) {
             EXPECT_EQ(*lines.begin(), memory + c.offset / 64 * 64) << c.offset << " + " << c.bytes;
