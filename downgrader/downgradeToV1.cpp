@@ -2,6 +2,7 @@
 
 #include "platform/Command.h"
 #include "platform/GuardedFile.h"
+#include "platform/NumberText.h"
 #include "platform/OutputFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SceneGraphCheck.h"
@@ -151,7 +152,13 @@ void getargs(int argc, char **argv) {
         switch (c) {
           case 'h': help = true; break;
           case 'b': break;
-          case 'v': targetVersion = (float)atof(optarg); break;
+          case 'v': {
+            // Text that is no number reads as 0, which is refused below.
+            double version = 0;
+            platform::readDecimalNumber(optarg, 0, 10, version);
+            targetVersion = (float)version;
+            break;
+          }
           default: error = true; break;
         }
     }

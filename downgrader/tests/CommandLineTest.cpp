@@ -54,6 +54,8 @@ const RefusedArgs refusedArgs[] = {
     {"VersionBetween", {"-v", "1.5"}},
     {"VersionTooHigh", {"-v", "3"}},
     {"VersionNotANumber", {"-v", "abc"}},
+    {"VersionWithJunk", {"-v", "1abc"}},
+    {"VersionEmpty", {"-v", ""}},
     {"UnknownOption", {"-x"}},
     {"HelpWithBadVersion", {"-h", "-v", "0"}},
 };
