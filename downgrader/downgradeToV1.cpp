@@ -1,6 +1,7 @@
 #include "downgradeToV1.h"
 
 #include "platform/Command.h"
+#include "platform/FileNodeExpansion.h"
 #include "platform/GuardedFile.h"
 #include "platform/NumberText.h"
 #include "platform/OutputFile.h"
@@ -269,168 +270,41 @@ static void addDirectoryOf(const char *fileName) {
 ////////////////////////////////////////////////////////////////////////
 // File nodes
 
+// The real name of the input file, so that a File node including it is refused.
+static std::string inputRealName;
+
 // Why the File-node expansion stopped; nothing is written then.
 static std::string expansionError;
 
-static std::string folderOf(const std::string &fileName) {
-    size_t slash = fileName.rfind('/');
-    if (slash == std::string::npos)
-        return "";
-    return slash == 0 ? "/" : fileName.substr(0, slash);
-}
-
-static std::string realName(const char *fileName) {
-    char *resolved = realpath(fileName, NULL);
-    if (resolved == NULL)
-        return fileName;
-    std::string name = resolved;
-    free(resolved);
-    return name;
-}
-
-// Whether what the input has open is a folder: the toolkit opens one as
-// if it were a file, and finds no header in it.
-static bool isFolder(const SoInput &in) {
-    struct stat info;
-    FILE *file = in.getCurFile();
-    return file != NULL && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The files whose File nodes are being expanded, outermost first.
-static std::vector<std::string> fileChain;
-
-static std::string chainText(const std::string &last) {
-    std::string text;
-    for (const std::string &name : fileChain)
-        text += "\"" + name + "\" -> ";
-    return text + "\"" + last + "\"";
-}
-
-static void expandBelow(SoNode *&root);
-
-// The group of the nodes in the file a File node names, with its own File
-// nodes expanded; null with the reason in expansionError.
-static SoGroup *readIncludedFile(SoFile *file) {
-    std::string name = file->name.getValue().getString();
-    SoGroup *group = new SoGroup;
-    group->ref();
-    if (name.empty()) {
-        group->unrefNoDelete();
-        return group;
+// Each included file is read as the input is: its read errors are told and
+// a version-2.0 file using later nodes is refused.
+class ConverterRead : public platform::IncludedFileRead {
+  public:
+    void begin(SoInput &in) override {
+        readErrorText.clear();
+        previous.push_back(inputBeingRead);
+        inputBeingRead = &in;
     }
-    // The toolkit's open would wait on a FIFO until some writer came, and a
-    // device may never end: only files and folders (refused below) go on.
-    std::string located = platform::locateNamedFile(name, "");
-    struct stat info;
-    if (stat(located.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        expansionError = "\"" + located + "\", which a File node names, is not a regular file";
-        group->unref();
-        return NULL;
+    void end() override {
+        inputBeingRead = previous.back();
+        previous.pop_back();
     }
-    SoInput in;
-    if (!in.openFile(name.c_str(), TRUE)) {
-        expansionError = "cannot open \"" + name + "\", which a File node names";
-        group->unref();
-        return NULL;
-    }
-    std::string found = realName(in.getCurFileName());
-    for (const std::string &open : fileChain)
-        if (open == found) {
-            expansionError = "File node \"" + name + "\" includes a file that is being read already: " +
-                             chainText(found);
-            group->unref();
-            return NULL;
-        }
-    readErrorText.clear();
-    if (!in.isValidFile()) {
-        expansionError = "\"" + found + "\", which a File node names, " +
-                         (isFolder(in) ? platform::unreadableFileText(strerror(EISDIR))
-                                       : std::string("is not an Inventor scene file"));
-        group->unref();
-        return NULL;
-    }
-    ReadingInput reading(&in);
-    for (;;) {
-        SoNode *node = NULL;
-        if (!SoDB::read(&in, node)) {
-            expansionError = "error reading \"" + found + "\", which a File node names" +
-                             (readErrorText.empty() ? "" : "\n" + readErrorText);
-            group->unref();
-            return NULL;
-        }
-        if (node == NULL)
-            break;
-        group->addChild(node);
-    }
-    in.closeFile();
-    if (!laterNodeRead.empty()) {
-        expansionError = "\"" + found + "\", which a File node names: " + laterNodeText();
-        group->unref();
-        return NULL;
-    }
+    std::string failureDetail() override { return readErrorText; }
+    std::string refusal() override { return laterNodeRead.empty() ? "" : laterNodeText(); }
 
-    // Names inside the file are looked for beside it first.
-    std::string folder = folderOf(found);
-    SoInput::addDirectoryFirst(folder.c_str());
-    fileChain.push_back(found);
-    SoNode *expanded = group;
-    expandBelow(expanded);
-    fileChain.pop_back();
-    SoInput::removeDirectory(folder.c_str());
-    if (!expansionError.empty()) {
-        group->unref();
-        return NULL;
-    }
-    group->unrefNoDelete();
-    return group;
-}
-
-static SoPath *firstFileNode(SoNode *root) {
-    SoSearchAction search;
-    search.setType(SoFile::getClassTypeId(), TRUE);
-    search.setInterest(SoSearchAction::FIRST);
-    search.setSearchingAll(TRUE);
-    search.apply(root);
-    SoPath *path = search.getPath();
-    if (path != NULL)
-        path->ref();
-    return path;
-}
-
-// Replaces the File nodes below the root, each by a group of what its file holds.
-static void expandBelow(SoNode *&root) {
-    while (expansionError.empty()) {
-        SoPath *path = firstFileNode(root);
-        if (path == NULL)
-            return;
-        int length = path->getLength();
-        SoGroup *parent = length >= 2 ? (SoGroup *)path->getNode(length - 2) : NULL;
-        DOWNGRADER_CHECK(parent != NULL);
-        DOWNGRADER_CHECK(parent->isOfType(SoGroup::getClassTypeId()));
-        int fileIndex = path->getIndex(length - 1);
-        DOWNGRADER_CHECK(fileIndex != -1);
-        SoGroup *replacement = readIncludedFile((SoFile *)path->getTail());
-        if (replacement == NULL) {
-            path->unref();
-            return;
-        }
-        parent->insertChild(replacement, fileIndex + 1);
-        parent->removeChild(fileIndex);
-        path->unref();
-    }
-}
+  private:
+    std::vector<SoInput *> previous;
+};
 
 void expandFileNodes(SoNode *&root) {
-    if (root->isOfType(SoFile::getClassTypeId())) {
-        SoNode *replacement = readIncludedFile((SoFile *)root);
-        if (replacement == NULL)
-            return;
-        replacement->ref();
-        root->unref();
-        root = replacement;
+    if (!expansionError.empty())
         return;
-    }
-    expandBelow(root);
+    ConverterRead read;
+    platform::FileNodeExpansion expansion;
+    expansion.outerFile = inputRealName;
+    expansion.read = &read;
+    if (!platform::expandFileNodes(root, expansion))
+        expansionError = expansion.error;
 }
 
 ////////////////////////////////////////////////////////////////////////
@@ -1113,11 +987,11 @@ static bool openNamedInput(SoInput *in) {
     }
     if (!in->isValidFile()) {
         fprintf(stderr, "%s: \"%s\" %s\n", programName, inputFileName,
-                isFolder(*in) ? platform::unreadableFileText(strerror(EISDIR)).c_str()
+                platform::isFolder(*in) ? platform::unreadableFileText(strerror(EISDIR)).c_str()
                               : "is not an Inventor scene file");
         return false;
     }
-    fileChain.assign(1, realName(in->getCurFileName()));
+    inputRealName = platform::realFileName(in->getCurFileName());
     addDirectoryOf(inputFileName);
     return true;
 }

@@ -8,11 +8,18 @@
 #include "testing/StartFiles.h"
 #include "workspace/WorldInfo.h"
 
+#include "pieces/Wheel.h"
+
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/misc/SoChildList.h>
+#include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoFile.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/resource.h>
 
 using suitetest::RecordingDialogs;
@@ -225,6 +232,59 @@ TEST_F(FileCommandsTest, StartFileThatFailsToReadIsNotSavedOver) {
     program.build = [&] { fillScene(); };
     program.save = [&] { commands->fileSave(); };
     suitetest::expectStartFilesNotSavedOver(dir, dialogs, program);
+}
+
+// The toolkit writes a File node as its name only: the pieces that came in
+// through one must be saved as they stand on screen, nested files too,
+// while the included files stay as they were.
+TEST_F(FileCommandsTest, PiecesFromFileNodesAreSavedAsChanged) {
+    std::filesystem::create_directories(dir.file("fn/deeper"));
+    const std::string inner = "#Inventor V2.1 ascii\nWheel { origin -1 1.5 0 radius 1 }\n";
+    const std::string deeper = "#Inventor V2.1 ascii\nRigidStrut { origin 4 4 0 }\n";
+    const std::string included = "#Inventor V2.1 ascii\nSeparator { File { name \"inc.iv\" } "
+                                 "File { name \"deeper/strut.iv\" } }\n";
+    dir.write("fn/inc.iv", inner);
+    dir.write("fn/deeper/strut.iv", deeper);
+    dir.write("fn/mid.iv", included);
+    const std::string main = dir.write("fn/main.iv", "#Inventor V2.1 ascii\nSeparator { File { name \"mid.iv\" } "
+                                                     "RigidStrut { origin 1 1 0 } }\n");
+    testing::internal::CaptureStderr();
+    commands->startWith({main});
+    std::string said = testing::internal::GetCapturedStderr();
+    for (const char *name : {"mid.iv", "inc.iv", "deeper/strut.iv"})
+        EXPECT_EQ(suitetest::occurrences(said, std::string("cogbench: \"") + name +
+                                                   "\", which a File node includes, is saved in place of the File node"),
+                  1)
+            << said;
+
+    SoSearchAction search;
+    search.setType(SoFile::getClassTypeId());
+    search.setSearchingAll(TRUE);
+    search.apply(world->scene);
+    EXPECT_EQ(search.getPath(), nullptr) << "the scene on screen holds the files' pieces themselves";
+    // Found as a drag finds it, whether below a File node or not.
+    std::function<Wheel *(SoNode *)> findWheel = [&](SoNode *node) -> Wheel * {
+        if (node->isOfType(Wheel::getClassTypeId()))
+            return (Wheel *)node;
+        SoChildList *children = node->isOfType(SoBaseKit::getClassTypeId()) ? nullptr : node->getChildren();
+        for (int i = 0; children && i < children->getLength(); i++)
+            if (Wheel *found = findWheel((*children)[i]))
+                return found;
+        return nullptr;
+    };
+    Wheel *wheel = findWheel(world->scene);
+    ASSERT_NE(wheel, nullptr);
+    wheel->origin.setValue(1, 2.5f, 0); // as a drag of its axle would
+
+    commands->fileSave();
+    EXPECT_TRUE(dialogs.shown.empty());
+    std::string saved = suitetest::collapseSpaces(suitetest::readFile(main));
+    EXPECT_EQ(saved.find("File"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("origin 1 2.5 0"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("origin 4 4 0"), std::string::npos) << saved;
+    EXPECT_EQ(suitetest::readFile(dir.file("fn/inc.iv")), inner);
+    EXPECT_EQ(suitetest::readFile(dir.file("fn/mid.iv")), included);
+    EXPECT_EQ(suitetest::readFile(dir.file("fn/deeper/strut.iv")), deeper);
 }
 
 TEST_F(FileCommandsTest, OpenReplacesTheSceneAndTakesTheName) {

@@ -11,7 +11,7 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
-#include <Inventor/nodes/SoFile.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -179,11 +179,12 @@ TEST_F(SceneFilesTest, FilesBesideTheSceneAreFoundThroughItsDirectory) {
     SoSeparator *read1 = read({scene});
     ASSERT_NE(read1, nullptr) << messages;
     read1->ref();
-    // Through the two File nodes to the cube.
-    Held<SoGroup> outer(static_cast<SoFile *>(read1->getChild(0))->copyChildren());
+    // The File nodes are replaced by groups of what their files hold.
+    ASSERT_TRUE(read1->getChild(0)->isOfType(SoGroup::getClassTypeId()));
+    SoGroup *outer = static_cast<SoGroup *>(read1->getChild(0));
     ASSERT_EQ(outer->getNumChildren(), 1);
-    ASSERT_TRUE(outer->getChild(0)->isOfType(SoFile::getClassTypeId()));
-    Held<SoGroup> inner(static_cast<SoFile *>(outer->getChild(0))->copyChildren());
+    ASSERT_TRUE(outer->getChild(0)->isOfType(SoGroup::getClassTypeId()));
+    SoGroup *inner = static_cast<SoGroup *>(outer->getChild(0));
     ASSERT_EQ(inner->getNumChildren(), 1) << "the part was not found: " << messages;
     ASSERT_TRUE(inner->getChild(0)->isOfType(SoCube::getClassTypeId()));
     EXPECT_FLOAT_EQ(static_cast<SoCube *>(inner->getChild(0))->width.getValue(), 7);
