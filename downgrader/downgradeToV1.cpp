@@ -1,6 +1,8 @@
 #include "downgradeToV1.h"
 
 #include "platform/Command.h"
+#include "platform/GuardedFile.h"
+#include "platform/NumberText.h"
 #include "platform/OutputFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SceneGraphCheck.h"
@@ -95,6 +97,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <string>
 #include <sys/prctl.h>
@@ -149,7 +152,13 @@ void getargs(int argc, char **argv) {
         switch (c) {
           case 'h': help = true; break;
           case 'b': break;
-          case 'v': targetVersion = (float)atof(optarg); break;
+          case 'v': {
+            // Text that is no number reads as 0, which is refused below.
+            double version = 0;
+            platform::readDecimalNumber(optarg, 0, 10, version);
+            targetVersion = (float)version;
+            break;
+          }
           default: error = true; break;
         }
     }
@@ -308,6 +317,15 @@ static SoGroup *readIncludedFile(SoFile *file) {
     if (name.empty()) {
         group->unrefNoDelete();
         return group;
+    }
+    // The toolkit's open would wait on a FIFO until some writer came, and a
+    // device may never end: only files and folders (refused below) go on.
+    std::string located = platform::locateNamedFile(name, "");
+    struct stat info;
+    if (stat(located.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        expansionError = "\"" + located + "\", which a File node names, is not a regular file";
+        group->unref();
+        return NULL;
     }
     SoInput in;
     if (!in.openFile(name.c_str(), TRUE)) {
@@ -1298,6 +1316,12 @@ int downgraderMain(int argc, char **argv) {
                     error.c_str());
             return -1;
         }
+    }
+    // With standard output closed, the temporary file below would take its
+    // place and receive the conversion, which would pass for written.
+    if (outputFileName == NULL && fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        fprintf(stderr, "%s: cannot write standard output: %s\n", programName, strerror(errno));
+        return -1;
     }
     FILE *converted = tmpfile();
     if (converted == NULL) {

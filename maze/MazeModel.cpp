@@ -128,7 +128,7 @@ int readMazeFile(const char *path) {
     const bool failed = ferror(file);
     fclose(file);
     if (failed) {
-        // A folder or a device that opens but does not read.
+        // The file opened but its reading failed (an I/O error).
         fprintf(stderr, "ERROR:  Could not initialize maze %s.\n", path);
         exit(-1);
     }

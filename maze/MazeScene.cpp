@@ -57,7 +57,10 @@ SoSeparator *buildBall() {
 
 SoSeparator *buildBoard() {
     SoSeparator *board = new SoSeparator;
-    board->renderCaching = SoSeparator::ON;
+    // Uncached: the toolkit's pass that builds a cache here drew the board
+    // in the walls' colour, and that pass is what stays on screen after the
+    // start and after every new maze. The board is a few hundred quads.
+    board->renderCaching = SoSeparator::OFF;
     SoMaterial *surface = new SoMaterial;
     surface->diffuseColor.setValue(0.95f, 0.8f, 0.1f);
     surface->shininess = 0.2f;

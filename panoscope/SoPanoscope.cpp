@@ -735,7 +735,7 @@ SbBool SoPanoscope::writeFile(const char *name) {
     platform::OutputFile file;
     std::string reason;
     if (!file.open(name, reason)) {
-        fprintf(stderr, "%s\n", reason.c_str());
+        fprintf(stderr, "%s\n", platform::failedSaveText(name, reason).c_str());
         showErrorDialog({std::string("Error creating file: ") + name});
         return FALSE;
     }
@@ -752,7 +752,7 @@ SbBool SoPanoscope::writeFile(const char *name) {
     sceneKitCameraNumbers->switchOff(selection);
     restoreManips();
     if (!file.commit(reason)) {
-        fprintf(stderr, "%s\n", reason.c_str());
+        fprintf(stderr, "Error writing file %s: %s\n", name, reason.c_str());
         showErrorDialog({std::string("Error writing file: ") + name});
         return FALSE;
     }

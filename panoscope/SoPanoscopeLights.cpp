@@ -7,6 +7,7 @@
 #include "panoscope/LightPlacement.h"
 #include "panoscope/PanoscopeMenus.h"
 #include "panoscope/PsLightData.h"
+#include "platform/OutputFile.h"
 #include "platform/SceneReader.h"
 
 #include <Inventor/SoPath.h>
@@ -505,7 +506,7 @@ SbBool SoPanoscope::writeEnvFile(const char *name) {
     SoDirectionalLight *headlight =
         currentViewer && currentViewer->isHeadlight() ? currentViewer->getHeadlight() : nullptr;
     if (!writeEnvironmentFile(name, envLabel, camera, environment, lightGroup, headlight, error)) {
-        fprintf(stderr, "%s\n", error.c_str());
+        fprintf(stderr, "%s\n", platform::failedSaveText(name, error).c_str());
         showErrorDialog({std::string("Error creating file: ") + name});
         return FALSE;
     }

@@ -41,11 +41,9 @@ SbBool GuardedFile::readInstance(SoInput *in, unsigned short flags) {
     return readNamedFile(in);
 }
 
-namespace {
+namespace platform {
 
-// The file a File node names: absolute as it stands, otherwise beside the
-// file that holds the node, then on the toolkit's search path.
-std::string locate(const std::string &name, const std::string &besideFolder) {
+std::string locateNamedFile(const std::string &name, const std::string &besideFolder) {
     struct stat info;
     if (name.empty() || name[0] == '/')
         return name;
@@ -61,7 +59,7 @@ std::string locate(const std::string &name, const std::string &besideFolder) {
     return name;
 }
 
-} // namespace
+} // namespace platform
 
 bool GuardedFile::readNamedFile(SoInput *in) {
     std::unique_ptr<platform::ReadContext> own;
@@ -91,7 +89,7 @@ bool GuardedFile::readNamedFile(SoInput *in) {
         return false;
     };
 
-    std::string path = locate(named, besideFolder);
+    std::string path = platform::locateNamedFile(named, besideFolder);
     struct stat info;
     if (named.empty() || stat(path.c_str(), &info) != 0)
         return refuse("cannot be found");

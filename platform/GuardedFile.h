@@ -9,6 +9,8 @@
 #include <Inventor/nodes/SoFile.h>
 #include <Inventor/nodes/SoSubNode.h>
 
+#include <string>
+
 class GuardedFile : public SoFile {
     SO_NODE_HEADER(GuardedFile);
 
@@ -24,5 +26,14 @@ class GuardedFile : public SoFile {
   private:
     bool readNamedFile(SoInput *in);
 };
+
+namespace platform {
+
+// The file a File node names, as the toolkit looks for it: absolute as it
+// stands, otherwise the first that exists in `besideFolder` (when given),
+// then in the toolkit's search directories; the name itself when none does.
+std::string locateNamedFile(const std::string &name, const std::string &besideFolder);
+
+} // namespace platform
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "platform/Command.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace platform {
@@ -9,7 +10,10 @@ namespace platform {
 void showNotice(const std::string &text) {
     CommandOptions options;
     options.discardOutput = true;
-    runCommand({"xokbox", "-t", text}, options);
+    // Without a notice window (not installed, or no display) the user still
+    // learns what went wrong.
+    if (!runCommand({"xokbox", "-t", text}, options).succeeded())
+        std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 bool runDocumentViewer(const std::string &document) {

@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// Shows a notice with an OK button; its output goes to /dev/null.
+// Shows a notice with an OK button; its output goes to /dev/null. When the
+// notice window cannot be shown, the text goes to standard error.
 void showNotice(const std::string &text);
 
 // Runs "pageshow -v document"; true when the viewer showed it (status 0).

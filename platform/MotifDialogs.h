@@ -28,6 +28,10 @@ void showFileDialog(Widget parent, std::function<void(const std::string &)> onCh
 // The toolkit's simple error dialog with one or two lines.
 void showErrorDialog(Widget parent, const std::string &title, const std::vector<std::string> &lines);
 
+// Makes the window manager's close of a top-level shell run `onClose` in
+// place of the shell's default, which ends the program at once.
+void onWindowClose(Widget shell, std::function<void()> onClose);
+
 // The commands' dialogs on a parent widget; Quit exits with status 0.
 class MotifCommandDialogs : public CommandDialogs {
   public:

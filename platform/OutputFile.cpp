@@ -386,4 +386,8 @@ void OutputFile::discard() {
     oldSize = 0;
 }
 
+std::string failedSaveText(const std::string &name, const std::string &reason) {
+    return "Error creating file " + name + ": " + reason;
+}
+
 } // namespace platform

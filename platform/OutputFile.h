@@ -56,6 +56,10 @@ class OutputFile {
     off_t oldSize = 0;
 };
 
+// The line a program prints on the terminal when a file could not be saved,
+// naming it as the dialog does: "Error creating file <name>: <reason>".
+std::string failedSaveText(const std::string &name, const std::string &reason);
+
 } // namespace platform
 
 #endif

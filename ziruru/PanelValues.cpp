@@ -1,5 +1,8 @@
 #include "ziruru/PanelValues.h"
 
+#include "platform/NumberText.h"
+
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -53,10 +56,10 @@ std::string SliderModel::text() const {
 }
 
 bool readNumber(const char *text, float &value) {
-    float v = 0;
-    if (!text || sscanf(text, "%f", &v) != 1 || !std::isfinite(v))
+    double v = 0;
+    if (platform::readDecimalNumber(text, -FLT_MAX, FLT_MAX, v) != platform::NumberRead::number)
         return false;
-    value = v;
+    value = float(v);
     return true;
 }
 

@@ -45,7 +45,8 @@ class SliderModel {
     float shown;
 };
 
-// "%f" of a text; false when it does not read as a number.
+// The finite float a field's text holds; false for text that is no number
+// (trailing junk, NaN) or beyond a float, and value is then left alone.
 bool readNumber(const char *text, float &value);
 // The rows or columns a number field asks for: truncated, at least 1, and
 // at most what the kit's short fields hold.

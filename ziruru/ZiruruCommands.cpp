@@ -129,7 +129,7 @@ bool ZiruruCommands::writeToFile(bool plain, const std::string &given) {
         written = file.commit(reason);
     }
     if (!written) {
-        fprintf(stderr, "Error creating file %s: %s\n", name.c_str(), reason.c_str());
+        fprintf(stderr, "%s\n", platform::failedSaveText(name, reason).c_str());
         dialogs.showError("File Write Error Dialog", {"Error creating file: " + name});
         return false;
     }

@@ -202,6 +202,8 @@ int main(int argc, char **argv) {
     worldInfo->defaultBounds.setBounds(-2, 0, -2, 2, 4, 2);
     static platform::MotifCommandDialogs dialogs(mainForm);
     fileCommands = new FileCommands(*worldInfo, dialogs);
+    // Closing the window is Quit, which asks first when the scene is not empty.
+    platform::onWindowClose(topLevel, [] { fileCommands->fileQuit(); });
     fileCommands->startWith(commandLineFiles);
     worldInfo->setShadowOn(FALSE);
 

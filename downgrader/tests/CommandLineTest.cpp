@@ -54,6 +54,8 @@ const RefusedArgs refusedArgs[] = {
     {"VersionBetween", {"-v", "1.5"}},
     {"VersionTooHigh", {"-v", "3"}},
     {"VersionNotANumber", {"-v", "abc"}},
+    {"VersionWithJunk", {"-v", "1abc"}},
+    {"VersionEmpty", {"-v", ""}},
     {"UnknownOption", {"-x"}},
     {"HelpWithBadVersion", {"-h", "-v", "0"}},
 };
@@ -351,10 +353,16 @@ TEST(CommandLine, ReadsBinaryScenes) {
 TEST(CommandLine, FailedWriteToStandardOutputFails) {
     TempDir dir;
     std::string input = dir.write("in.iv", cubeScene);
-    std::vector<std::string> shellArgs{"-c", "exec \"$0\" \"$1\" > /dev/full", DOWNGRADER_BINARY, input};
-    ProgramResult result = suitetest::runProgram("/bin/sh", shellArgs, dir.path());
-    EXPECT_EQ(result.exitStatus, 255);
-    EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
+    // A full device, and standard output closed, where the next file the
+    // converter opened would take its place.
+    for (const char *redirection : {"> /dev/full", ">&-"}) {
+        SCOPED_TRACE(redirection);
+        std::vector<std::string> shellArgs{"-c", std::string("exec \"$0\" \"$1\" ") + redirection, DOWNGRADER_BINARY,
+                                           input};
+        ProgramResult result = suitetest::runProgram("/bin/sh", shellArgs, dir.path());
+        EXPECT_EQ(result.exitStatus, 255);
+        EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
+    }
 }
 
 TEST(OutputTargets, StandardOutputByName) {

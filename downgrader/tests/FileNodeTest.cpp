@@ -136,4 +136,22 @@ TEST_F(FileNodes, MissingIncludedFileFailsNamingIt) {
     EXPECT_NE(result.err.find("cannot open \"gone.iv\", which a File node names"), std::string::npos) << result.err;
 }
 
+TEST_F(FileNodes, FifoOrDeviceIncludedIsRefusedAtOnce) {
+    // Opened by the toolkit, a FIFO would hold the converter until some
+    // writer came; a device may never end.
+    ASSERT_EQ(mkfifo(dir.file("pipe.iv").c_str(), 0644), 0);
+    for (const std::string name : {"pipe.iv", "/dev/null"}) {
+        SCOPED_TRACE(name);
+        dir.write("main.iv", sceneFile("Separator { File { name \"" + name + "\" } }"));
+        dir.write("out.iv", "old contents\n");
+        ProgramResult result = suitetest::runProgram(DOWNGRADER_BINARY, {"main.iv", "out.iv"}, dir.path(), 10);
+        EXPECT_FALSE(result.timedOut) << "the converter waits on the file";
+        EXPECT_EQ(result.exitStatus, 255);
+        EXPECT_NE(result.err.find(name + "\", which a File node names, is not a regular file"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+    }
+}
+
 } // namespace

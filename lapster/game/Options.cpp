@@ -1,5 +1,8 @@
 #include "game/Options.h"
 
+#include "platform/NumberText.h"
+#include "platform/Utf8Text.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
@@ -16,12 +19,14 @@ const char *const usageText = "\nUsage:  lapster [-c 1-8] [-g 1-100] [-h] [-n na
 
 namespace {
 
-// A whole decimal number in [low, high]; anything else is an error.
-bool number(const char *text, int low, int high, int &value) {
-    char *end = nullptr;
-    const long parsed = strtol(text, &end, 10);
-    if (end == text || *end != '\0' || parsed < low || parsed > high)
+// A whole decimal number in [low, high]; anything else is refused, saying why.
+bool number(const char *program, const char *option, int low, int high, int &value) {
+    long parsed = 0;
+    if (platform::readWholeNumber(optarg, low, high, parsed) != platform::NumberRead::number) {
+        const std::string wanted = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+        fprintf(stderr, "%s\n", platform::refusedOptionText(program, option, optarg, wanted).c_str());
         return false;
+    }
     value = int(parsed);
     return true;
 }
@@ -38,7 +43,7 @@ bool parseOptions(int argc, char **argv, const std::string &login, Options &opti
     while ((c = getopt(argc, argv, "c:g:n:r:sqotTh")) != -1) {
         switch (c) {
         case 'c':
-            ok = number(optarg, 1, 8, options.carNumber) && ok;
+            ok = number(argv[0], "-c", 1, 8, options.carNumber) && ok;
             break;
         case 'g':
         case 's':
@@ -49,7 +54,7 @@ bool parseOptions(int argc, char **argv, const std::string &login, Options &opti
             } else if (c == 's') {
                 options.gameNumber = 101;
             } else {
-                ok = number(optarg, 0, 100, options.gameNumber) && ok;
+                ok = number(argv[0], "-g", 0, 100, options.gameNumber) && ok;
             }
             break;
         case 'n':
@@ -59,7 +64,7 @@ bool parseOptions(int argc, char **argv, const std::string &login, Options &opti
                 options.playerName = optarg;
             break;
         case 'r':
-            ok = number(optarg, 0, 8, options.robotCount) && ok;
+            ok = number(argv[0], "-r", 0, 8, options.robotCount) && ok;
             break;
         case 'q': options.quiet = true; break;
         case 'o': options.noOverlay = true; break;
@@ -74,6 +79,6 @@ bool parseOptions(int argc, char **argv, const std::string &login, Options &opti
 std::string loginName() {
     if (passwd *entry = getpwuid(getuid()))
         if (entry->pw_name != nullptr && entry->pw_name[0] != '\0')
-            return std::string(entry->pw_name).substr(0, 15);
+            return platform::utf8Prefix(entry->pw_name, 15);
     return "Player";
 }

@@ -9,6 +9,7 @@
 #include "game/RaceCar.h"
 #include "game/RobotCar.h"
 #include "game/Track.h"
+#include "platform/Utf8Text.h"
 
 #include <Inventor/fields/SoSFInt32.h>
 
@@ -33,7 +34,7 @@ bool validPosition(const TrackPosition &p) { return within(p.distance, 0, 1e7f) 
 void sendJoin(GameState *game, Car *car) {
     CarJoin join;
     join.carNumber = car->player->number;
-    join.name = std::string(car->name.getString()).substr(0, 15);
+    join.name = platform::utf8Prefix(car->name.getString(), 15);
     join.points = int16_t(car->points);
     join.counter = int16_t(car->counter);
     game->network->send(join);

@@ -76,6 +76,25 @@ TEST(LapsterOptions, ParseWithinTheirRanges) {
     EXPECT_TRUE(flags.noOverlay && flags.forceTexture && flags.noTexture);
 }
 
+// A number with junk in it, or none at all, is refused with a line naming
+// the option, its range and the text.
+TEST(LapsterOptions, RefusedNumbersAreNamed) {
+    const struct {
+        const char *option, *value, *range;
+    } cases[] = {{"-c", "3x", "1 to 8"}, {"-c", "", "1 to 8"}, {"-g", "99999999999999999999", "0 to 100"},
+                 {"-r", "nan", "0 to 8"}};
+    for (const auto &c : cases) {
+        std::vector<std::string> words = {"lapster", c.option, c.value};
+        std::vector<char *> argv = {&words[0][0], &words[1][0], &words[2][0], nullptr};
+        Options options;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(parseOptions(3, argv.data(), "login", options)) << c.option << " " << c.value;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("lapster: option ") + c.option +
+                                                              " takes a whole number from " + c.range + ", not \"" +
+                                                              c.value + "\"\n");
+    }
+}
+
 TEST(TrackDetail, FollowsTheSpeedTestAndTheOptions) {
     const struct {
         double plain, textured;

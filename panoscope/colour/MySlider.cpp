@@ -7,7 +7,9 @@
 #include <Xm/Text.h>
 
 #include "colour/UIRegions.h"
+#include "platform/NumberText.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -125,10 +127,10 @@ void MySlider::showValueInField() {
 void MySlider::textFieldCB(Widget w, XtPointer clientData, XtPointer) {
     MySlider *slider = static_cast<MySlider *>(clientData);
     char *text = XmTextGetString(w);
-    float v;
-    // Text that is no number, "nan" included, brings the present value back.
-    if (text != NULL && sscanf(text, "%f", &v) == 1 && std::isfinite(v))
-        slider->setValue(v);
+    double v = 0;
+    // Text that is no number ("nan" and "0.5abc" too) brings the present value back.
+    if (platform::readDecimalNumber(text, -FLT_MAX, FLT_MAX, v) == platform::NumberRead::number)
+        slider->setValue(float(v));
     else
         slider->showValueInField();
     XtFree(text);

@@ -68,3 +68,22 @@ TEST_F(HelpTest, FailingOrMissingViewerGivesTheInstallNotice) {
     platform::showHelpDocument(doc);
     EXPECT_EQ(log(), "-t|You must install pageshow for this function to work|xokbox\n");
 }
+
+TEST_F(HelpTest, ANoticeThatCannotBeShownGoesToStandardError) {
+    struct Case {
+        const char *what;
+        bool present;
+        int status;
+    } cases[] = {{"no notice window", false, 0}, {"a failing one", true, 1}, {"one that shows it", true, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir + "/xokbox");
+        if (c.present)
+            tool("xokbox", c.status);
+        setenv("PATH", dir.c_str(), 1);
+        testing::internal::CaptureStderr();
+        platform::showNotice("Sorry, could not find x.help");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.present && c.status == 0 ? "" : "Sorry, could not find x.help\n");
+    }
+}

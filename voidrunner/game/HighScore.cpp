@@ -2,6 +2,7 @@
 
 #include "platform/OutputFile.h"
 #include "platform/RegularFile.h"
+#include "platform/Utf8Text.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -117,9 +118,7 @@ int HighScore::addScore(const char *name, int level, int score) {
     if (i == numScores && numScores >= maxScores)
         return -1;
     // Every entry owns its name, cut to what the file holds.
-    std::string own = name ? name : "";
-    if (own.size() > maxNameLength)
-        own.resize(maxNameLength);
+    std::string own = platform::utf8Prefix(name ? name : "", maxNameLength);
     scores.insert(scores.begin() + i, ScoreEntry{own, level, score});
     if (scores.size() > size_t(maxScores))
         scores.resize(maxScores);

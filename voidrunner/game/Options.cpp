@@ -2,7 +2,11 @@
 
 #include "game/HighScore.h"
 
-#include <cstdlib>
+#include "platform/NumberText.h"
+#include "platform/Utf8Text.h"
+
+#include <climits>
+#include <cstdio>
 #include <ctime>
 #include <pwd.h>
 #include <unistd.h>
@@ -25,21 +29,29 @@ bool parseArgs(int argc, char **argv, Options &options) {
             options.darkMode = 1;
             break;
         case 'l': {
-            // The tunnel divides by the level, and the time bonus grows with it.
-            const long level = atol(optarg);
-            options.startLevel = int(level < 1 ? 1 : level > 50 ? 50 : level);
+            // The tunnel divides by the level, and the time bonus grows with
+            // it: a level beyond the start screen's range is held to it.
+            long level = 1;
+            if (platform::readWholeNumber(optarg, 1, 50, level) == platform::NumberRead::notANumber) {
+                fprintf(stderr, "%s\n", platform::refusedOptionText(argv[0], "-l", optarg, "a whole number").c_str());
+                return false;
+            }
+            options.startLevel = int(level);
             break;
         }
         case 'n':
-            options.playerName = optarg;
-            if (options.playerName.size() > HighScore::maxNameLength)
-                options.playerName.resize(HighScore::maxNameLength);
+            options.playerName = platform::utf8Prefix(optarg, HighScore::maxNameLength);
             break;
         case 'q':
             options.soundOn = 0;
             break;
         case 'r':
-            options.gameSeed = atol(optarg);
+            // A seed is replayed as given, so one that does not fit is refused.
+            if (platform::readWholeNumber(optarg, LONG_MIN, LONG_MAX, options.gameSeed) != platform::NumberRead::number) {
+                const std::string range = "a whole number from " + std::to_string(LONG_MIN) + " to " + std::to_string(LONG_MAX);
+                fprintf(stderr, "%s\n", platform::refusedOptionText(argv[0], "-r", optarg, range).c_str());
+                return false;
+            }
             break;
         case 'R':
             options.printSeed = 1;
@@ -71,8 +83,5 @@ std::string defaultPlayerName() {
         const struct passwd *pw = getpwuid(getuid());
         login = pw ? pw->pw_name : nullptr;
     }
-    std::string name = login && login[0] ? login : "player";
-    if (name.size() > HighScore::maxNameLength)
-        name.resize(HighScore::maxNameLength);
-    return name;
+    return platform::utf8Prefix(login && login[0] ? login : "player", HighScore::maxNameLength);
 }

@@ -5,6 +5,7 @@
 #include "game/Scene.h"
 
 #include "platform/Help.h"
+#include "platform/Utf8Text.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPickedPoint.h>
@@ -122,9 +123,7 @@ std::string fittedName(const std::string &name, SoPath *namesPath, SoMFString &n
     if (fits(name))
         return name;
     auto cut = [&name](size_t n) {
-        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xc0) == 0x80)
-            n--;
-        std::string text = name.substr(0, n);
+        std::string text = platform::utf8Prefix(name, n);
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
         return text + "...";

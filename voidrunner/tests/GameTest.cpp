@@ -19,6 +19,7 @@
 #include <Inventor/sensors/SoAlarmSensor.h>
 #include <Inventor/sensors/SoTimerSensor.h>
 
+#include <climits>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -59,13 +60,47 @@ TEST(OptionsTest, ParsesTheCommandLine) {
     const struct {
         const char *level;
         int held;
-    } levels[] = {{"0", 1}, {"-3", 1}, {"50", 50}, {"51", 50}, {"99999999999", 50}, {"x", 1}};
+    } levels[] = {{"0", 1}, {"-3", 1}, {"50", 50}, {"51", 50}, {"99999999999999999999", 50}, {" 7 ", 7}};
     for (auto c : levels) {
         ASSERT_TRUE(parse({"-l", c.level}, o));
         EXPECT_EQ(o.startLevel, c.held) << c.level;
     }
-    ASSERT_TRUE(parse({"-n", std::string(300, 'z')}, o));
-    EXPECT_EQ(o.playerName.size(), HighScore::maxNameLength);
+    ASSERT_TRUE(parse({"-r", "-9223372036854775808"}, o));
+    EXPECT_EQ(o.gameSeed, LONG_MIN);
+}
+
+// A name longer than the score file holds is cut between characters, so
+// what is drawn and stored stays whole UTF-8.
+TEST(OptionsTest, ALongNameIsCutBetweenCharacters) {
+    const std::string e = "\xc3\xa9"; // two bytes
+    const struct {
+        std::string given, kept;
+    } cases[] = {
+        {std::string(300, 'z'), std::string(HighScore::maxNameLength, 'z')},
+        {std::string(HighScore::maxNameLength - 1, 'z') + e, std::string(HighScore::maxNameLength - 1, 'z')},
+        {std::string(HighScore::maxNameLength - 2, 'z') + e, std::string(HighScore::maxNameLength - 2, 'z') + e},
+    };
+    for (const auto &c : cases) {
+        Options o;
+        ASSERT_TRUE(parse({"-n", c.given}, o));
+        EXPECT_EQ(o.playerName, c.kept) << c.given.size();
+    }
+}
+
+// A number with junk in it is no number: refused, naming the option and the
+// text, rather than read as the number it starts with.
+TEST(OptionsTest, RefusesNumbersThatAreNone) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"-l", "12abc"}, {"-l", "x"}, {"-l", ""}, {"-l", "nan"}, {"-l", "2.5"},
+        {"-r", "42abc"}, {"-r", ""}, {"-r", "99999999999999999999"}, {"-r", "1e3"}};
+    for (const auto &words : refused) {
+        Options o;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(parse(words, o)) << words[0] << " " << words[1];
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Voidrunner: option " + words[0] + " takes a whole number"), std::string::npos) << said;
+        EXPECT_NE(said.find("not \"" + words[1] + "\""), std::string::npos) << said;
+    }
 }
 
 TEST(OptionsTest, RefusesWhatItDoesNotKnow) {

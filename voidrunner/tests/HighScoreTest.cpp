@@ -107,6 +107,9 @@ TEST_F(HighScoreTest, InsertsBelowTiesAndKeepsTen) {
     HighScore::addScore(std::string(400, 'n').c_str(), 9, 200000);
     EXPECT_EQ(table()[1], "temporary 9 100000");
     EXPECT_EQ(table()[0], std::string(259, 'n') + " 9 200000");
+    // The cut falls before a character that would not fit whole.
+    HighScore::addScore((std::string(258, 'e') + "\xc3\xa9").c_str(), 9, 300000);
+    EXPECT_EQ(table()[0], std::string(258, 'e') + " 9 300000");
 }
 
 TEST_F(HighScoreTest, WritesWhatItReads) {

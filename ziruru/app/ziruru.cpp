@@ -2,8 +2,10 @@
 // beside a 3D view of the scene.
 
 #include "linemanip/LineManip.h"
+#include "platform/NumberText.h"
 #include "platform/StartFolder.h"
 #include "ziruru/GeneralizedCylinder.h"
+#include "ziruru/PanelValues.h"
 #include "ziruru/WorldInfo.h"
 #include "ziruru/app/CurveViews.h"
 #include "ziruru/app/Interface.h"
@@ -54,8 +56,12 @@ void parseArgs(int argc, char **argv) {
             if (argc - i - 1 < 3)
                 printUsage(argv[0]);
             for (int k = 0; k < 3; k++)
-                if (sscanf(argv[i + 1 + k], "%f", &rgb[k]) != 1)
+                if (!readNumber(argv[i + 1 + k], rgb[k])) {
+                    const std::string refused =
+                        platform::refusedOptionText(argv[0], "-bg", argv[i + 1 + k], "three numbers (red, green, blue)");
+                    fprintf(stderr, "%s\n", refused.c_str());
                     printUsage(argv[0]);
+                }
             background.setValue(rgb);
             i += 3;
         } else if (argv[i][0] == '-') {

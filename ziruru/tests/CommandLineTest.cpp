@@ -8,7 +8,8 @@ namespace {
 
 // The command line is read before the toolkit starts, so no display is needed.
 TEST(CommandLineTest, badOptionsPrintTheUsageAndExit) {
-    const std::vector<std::vector<std::string>> cases = {{"-x"}, {"-h"}, {"-bg"}, {"-bg", "1", "1"}, {"-bg", "1", "a", "1"}};
+    const std::vector<std::vector<std::string>> cases = {{"-x"}, {"-h"}, {"-bg"}, {"-bg", "1", "1"}, {"-bg", "1", "a", "1"},
+                                                         {"-bg", "1", "0.5x", "1"}, {"-bg", "nan", "0", "0"}};
     suitetest::TempDir dir;
     for (const auto &args : cases) {
         const suitetest::ProgramResult result = suitetest::runProgram(ZIRURU_BINARY, args, dir.path(), 10, {"DISPLAY="});
@@ -16,6 +17,14 @@ TEST(CommandLineTest, badOptionsPrintTheUsageAndExit) {
         EXPECT_NE(result.err.find("Usage: "), std::string::npos) << args.size() << " arguments: " << result.err;
         EXPECT_NE(result.err.find("\t-bg rgb      Background color triple for main renderArea\n"), std::string::npos);
     }
+    // A colour that is no number is named before the usage.
+    const suitetest::ProgramResult junk =
+        suitetest::runProgram(ZIRURU_BINARY, {"-bg", "1", "0.5x", "1"}, dir.path(), 10, {"DISPLAY="});
+    EXPECT_EQ(junk.err.rfind(std::string(ZIRURU_BINARY) + ": option -bg takes three numbers (red, green, blue), not "
+                                                           "\"0.5x\"\nUsage: ",
+                             0),
+              0u)
+        << junk.err;
     // A good -bg goes on to start the toolkit, which fails here without a display.
     const suitetest::ProgramResult started =
         suitetest::runProgram(ZIRURU_BINARY, {"-bg", "1", "1", "1"}, dir.path(), 10, {"DISPLAY="});

@@ -349,10 +349,12 @@ TEST(PanelValuesTest, rowAndColumnFieldsTakeWholeNumbersFromOneUp) {
         ASSERT_TRUE(readNumber(c.first, v)) << c.first;
         EXPECT_EQ(minNumFromNumber(v), c.second) << c.first;
     }
-    float v = 7;
-    EXPECT_FALSE(readNumber("abc", v));
-    EXPECT_FALSE(readNumber("1e99", v)); // not a finite float
-    EXPECT_EQ(v, 7);
+    // Junk after a number makes it none, as does a number beyond a float.
+    for (const char *text : {"abc", "12abc", "", "nan", "inf", "1e99"}) {
+        float v = 7;
+        EXPECT_FALSE(readNumber(text, v)) << '"' << text << '"';
+        EXPECT_EQ(v, 7) << '"' << text << '"';
+    }
 }
 
 } // namespace

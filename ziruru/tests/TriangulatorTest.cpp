@@ -1,4 +1,5 @@
 #include "ziruru/Triangulator.h"
+#include "testing/Slowdown.h"
 
 #include <gtest/gtest.h>
 
@@ -140,8 +141,9 @@ TEST(Triangulator, largeOutlinesEndInBoundedTime) {
         if (!c.tangled) {
             EXPECT_EQ(result.getNum(), 4 * (c.corners - 2));
         }
-        // Unbounded, the tangled outline takes minutes.
-        EXPECT_LT(seconds, 20.0);
+        // Unbounded, the tangled outline takes minutes (well under a second
+        // bounded, in a plain run).
+        EXPECT_LT(seconds, 20.0 * suitetest::runSlowdown());
     }
 }
 

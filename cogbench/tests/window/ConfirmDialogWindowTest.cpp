@@ -50,3 +50,32 @@ TEST_F(ConfirmDialogWindowTest, ConfirmationClosedByTheWindowManagerIsDestroyed)
     EXPECT_TRUE(program.running()) << "cogbench ended";
     program.stop();
 }
+
+// Closing the main window through the window manager is Quit: at once on an
+// empty scene, after the confirmation's OK on one that is not.
+TEST_F(ConfirmDialogWindowTest, ClosingTheWindowIsQuit) {
+    suitetest::TempDir dir;
+    const std::string scene = dir.write("axle.iv", "#Inventor V2.0 ascii\nSeparator { Axle { origin 0 2 0 } }\n");
+    for (bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty scene" : "a piece in the scene");
+        platform::BackgroundCommand program;
+        ASSERT_TRUE(start(program, empty ? std::vector<std::string>{"-q"} : std::vector<std::string>{"-q", scene},
+                          COGBENCH_DATA_DIR));
+        ASSERT_FALSE(suitetest::waitForSettledPicture(window).empty());
+        ASSERT_TRUE(suitetest::closeAsWindowManager(window));
+        if (!empty) {
+            const suitetest::XWindowId dialog = suitetest::waitForWindow("Quit Error Dialog", 10);
+            ASSERT_NE(dialog, 0u) << "no confirmation\n" << program.stop().err;
+            EXPECT_TRUE(program.running()) << "cogbench ended before the confirmation's OK";
+            // OK is the confirmation's default button.
+            int x = 0, y = 0, width = 0, height = 0;
+            ASSERT_TRUE(suitetest::windowOrigin(dialog, x, y, width, height));
+            suitetest::xdotool({"mousemove", std::to_string(x + width / 2), std::to_string(y + height / 2)});
+            suitetest::xdotool({"key", "Return"});
+        }
+        const platform::CommandResult result = program.finish(10);
+        EXPECT_FALSE(result.timedOut) << "cogbench goes on after its window was closed";
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_TRUE(suitetest::waitUntil([&] { return !suitetest::windowExists(window); }));
+    }
+}

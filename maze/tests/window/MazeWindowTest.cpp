@@ -7,6 +7,7 @@
 
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
+#include "testing/Waiting.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
 
@@ -204,6 +205,36 @@ TEST_F(MazeWindowTest, EscapeLeavesTheMouseWithTheBoard) {
     EXPECT_TRUE(waitForChange(level, &now)) << "the drag changed nothing";
     suitetest::xdotool({"mouseup", "1"});
     EXPECT_EQ(now.at(rimX, rimY), rim) << "the camera moved: the rim is no longer where it stood";
+}
+
+// The board is a brighter yellow than its walls (green over red 0.84
+// against 0.75), at the start and after a new maze alike, with no press
+// needed to redraw it.
+TEST_F(MazeWindowTest, BoardShowsItsOwnColourFromTheFirstFrame) {
+    SbVec2f ball;
+    ASSERT_TRUE(waitForBall(ball));
+    // The middle of cell (row 6, column 5): open floor in mazes 1 and 2.
+    SbVec3f screen;
+    view.projectToScreen(SbVec3f(0, 0.025f, 1.0f), screen);
+    const int x = int(screen[0] * windowWidth), y = int((1 - screen[1]) * windowHeight);
+    auto greenOverRed = [&](const suitetest::Image &image) {
+        const uint32_t p = image.at(x, y);
+        return double((p >> 8) & 0xff) / std::max(1u, p >> 16);
+    };
+    suitetest::Image image;
+    auto boardColoured = [&] {
+        image = suitetest::grabWindow(window);
+        return greenOverRed(image) > 0.8;
+    };
+    EXPECT_TRUE(suitetest::waitUntil(boardColoured, 5)) << "the floor is " << greenOverRed(image) << " green over red";
+
+    pointerTo(450, 350);
+    const suitetest::Image maze1 = suitetest::grabWindow(window);
+    suitetest::xdotool({"key", "2"});
+    // Its extra holes change less of the window than a tilt does.
+    ASSERT_TRUE(suitetest::waitUntil([&] { return suitetest::grabWindow(window).pixels != maze1.pixels; }, 10))
+        << "maze 2 did not show";
+    EXPECT_TRUE(suitetest::waitUntil(boardColoured, 5)) << "the floor is " << greenOverRed(image) << " green over red";
 }
 
 // A turn of the way to the finish, and whether a hole lies just beyond it

@@ -36,6 +36,7 @@
 #include <Xm/ToggleBG.h>
 #include <X11/Shell.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -112,21 +113,29 @@ TEST_F(PanoscopeCommandsTest, ImportAddsToTheSceneAndSaveAsWritesItAll) {
     EXPECT_FALSE(sensitive(PS_SAVE));
 }
 
+// The dialog names the file and the terminal says why, naming it too.
 TEST_F(PanoscopeCommandsTest, AFailedSaveSaysWhyAndLeavesTheOldFileWhole) {
     ASSERT_TRUE(fileCommand(PS_OPEN, dir.write("a.iv", cube)));
+    const std::string nowhere = dir.path() + "/no/such/folder/x.iv";
     struct Case {
-        std::string target, message;
+        int mode;
+        std::string target, message, terminal;
     } cases[] = {
-        {dir.path() + "/no/such/folder/x.iv", "Error creating file: "},
-        {"/dev/full", "Error writing file: "},
+        {PS_SAVE_AS, nowhere, "Error creating file: ", "Error creating file " + nowhere + ": " + strerror(ENOENT)},
+        {PS_SAVE_AS, "/dev/full", "Error writing file: ", std::string("Error writing file /dev/full: ") + strerror(ENOSPC)},
+        {PS_SAVE_ENV, nowhere, "Error creating file: ", "Error creating file " + nowhere + ": " + strerror(ENOENT)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.target);
         dialogs.errors.clear();
-        EXPECT_FALSE(fileCommand(PS_SAVE_AS, c.target));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(fileCommand(c.mode, c.target));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.terminal + "\n");
         ASSERT_EQ(dialogs.errors.size(), 1u);
         EXPECT_EQ(dialogs.errors[0].lines, (std::vector<std::string>{c.message + c.target}));
-        EXPECT_EQ(viewer->getFileName(), nullptr);
+        if (c.mode == PS_SAVE_AS) {
+            EXPECT_EQ(viewer->getFileName(), nullptr);
+        }
     }
 }
 

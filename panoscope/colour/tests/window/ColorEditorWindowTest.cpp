@@ -263,7 +263,7 @@ TEST_F(ColorEditorWindowTest, TheNumericFieldTakesNumbersAndRestoresOtherText) {
     Widget field = green->getNumericField();
     ASSERT_NE(field, nullptr);
 
-    for (const char *typed : {"abc", "nan", ""}) {
+    for (const char *typed : {"abc", "nan", "", "0.5abc"}) {
         XmTextSetString(field, (char *)typed);
         XtCallCallbacks(field, XmNactivateCallback, NULL);
         char *shown = XmTextGetString(field);
