@@ -98,7 +98,6 @@ void SoPanoscope::constructorCommon(SoSelection *sel, const char *envFileName, S
     selection->addSelectionCallback(selectionCallback, this);
     selection->addDeselectionCallback(deselectionCallback, this);
     selection->setPickFilterCallback(pickFilterCB, this, TRUE);
-    highlightAction = new SoBoxHighlightRenderAction;
     manipList = new PsManipList;
 
     if (buildNow)
@@ -141,7 +140,8 @@ SoPanoscope::~SoPanoscope() {
     delete transformSliders;
     delete ownDialogs;
     delete clipboard;
-    delete highlightAction;
+    for (SoBoxHighlightRenderAction *action : highlightActions)
+        delete action;
     free(fileName);
     sceneRoot->unref();
 }
@@ -184,8 +184,7 @@ Widget SoPanoscope::buildWidget(Widget parent) {
                                                           SoXtViewer::BROWSER);
     viewers[PS_EXAMINER] = currentViewer = examiner;
     currentViewer->setSceneGraph(sceneRoot);
-    currentViewer->setGLRenderAction(highlightAction);
-    currentViewer->redrawOnSelectionChange(selection);
+    setUpViewerRendering(PS_EXAMINER, currentViewer);
     setupOverlayLogo(currentViewer);
     currentViewer->setBackgroundColor(environment->fogColor.getValue());
     currentViewer->viewAll();
@@ -199,6 +198,20 @@ Widget SoPanoscope::buildWidget(Widget parent) {
     clipboard = new platform::SceneClipboard(form);
     MyDropSite::registerCallback(form, iconDropCB, objDropCB, this);
     return form;
+}
+
+void SoPanoscope::setUpViewerRendering(PsEViewer kind, SoXtFullViewer *viewer) {
+    highlightActions[kind] = new SoBoxHighlightRenderAction;
+    highlightActions[kind]->setVisible(highlightVisible);
+    viewer->setGLRenderAction(highlightActions[kind]);
+    viewer->redrawOnSelectionChange(selection);
+}
+
+void SoPanoscope::setHighlightVisible(SbBool visible) {
+    highlightVisible = visible;
+    for (SoBoxHighlightRenderAction *action : highlightActions)
+        if (action)
+            action->setVisible(visible);
 }
 
 void SoPanoscope::buildAndLayoutViewer(SoXtFullViewer *viewer) {
@@ -529,7 +542,7 @@ void SoPanoscope::processTopbarEvent(Widget, XtPointer itemRecord, XtPointer cal
 
 // The manipulator kinds in the order of their modes (none first).
 void SoPanoscope::chooseManip(int mode) {
-    highlightAction->setVisible(FALSE);
+    setHighlightVisible(FALSE);
     manipMode = mode == manipMode ? 0 : mode;
     if (replaceFlag)
         replaceAllManips(manipMode);
@@ -627,7 +640,7 @@ void SoPanoscope::runCommand(int id, Time eventTime) {
     case PS_TRANSFORM_BOX: chooseManip(6); break;
     case PS_TAB_BOX: chooseManip(7); break;
     case PS_NO_MANIP:
-        highlightAction->setVisible(TRUE);
+        setHighlightVisible(TRUE);
         manipMode = 0;
         if (replaceFlag)
             detachManipFromAll();
@@ -803,8 +816,7 @@ void SoPanoscope::switchToViewer(PsEViewer kind) {
             break;
         }
         viewers[kind] = viewer;
-        viewer->setGLRenderAction(highlightAction);
-        viewer->redrawOnSelectionChange(selection);
+        setUpViewerRendering(kind, viewer);
     }
     setTitle(viewerTitles[kind]);
 
@@ -830,6 +842,12 @@ void SoPanoscope::switchToViewer(PsEViewer kind) {
     viewer->setDecoration(old->isDecoration());
     viewer->setClearBeforeRender(old->isClearBeforeRender());
     viewer->setStereoOffset(old->getStereoOffset());
+    // What the render actions hold: each viewer has its own.
+    viewer->setTransparencyType(old->getTransparencyType());
+    SbBool smoothing = FALSE;
+    int passes = 1;
+    old->getAntialiasing(smoothing, passes);
+    viewer->setAntialiasing(smoothing, passes);
 
     // Tab boxes fit their tabs when the viewer in use finishes; the old one
     // must not keep them, or it calls on draggers detached in the new one.

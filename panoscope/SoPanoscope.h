@@ -179,7 +179,11 @@ class SoPanoscope : public SoXtComponent {
     SoLabel *envLabel = nullptr;
     SoEnvironment *environment = nullptr;
     SoGroup *lightGroup = nullptr;
-    SoBoxHighlightRenderAction *highlightAction = nullptr;
+    // A render action for each viewer: an action keeps the GL state it last
+    // sent and the viewport of the scene manager that took it, so one shared
+    // by viewers with their own GL contexts draws in the wrong viewport.
+    SoBoxHighlightRenderAction *highlightActions[4] = {nullptr, nullptr, nullptr, nullptr};
+    SbBool highlightVisible = TRUE;
     Widget form = nullptr;
     Widget menuBar = nullptr;
     SbBool showMenuFlag = TRUE;
@@ -218,6 +222,10 @@ class SoPanoscope : public SoXtComponent {
     void constructorCommon(SoSelection *selection, const char *envFileName, SbBool buildNow);
     void createLightsCameraEnvironment();
     void buildAndLayoutViewer(SoXtFullViewer *viewer);
+    // Gives a new viewer its own box highlight render action and its redraws
+    // on selection changes.
+    void setUpViewerRendering(PsEViewer kind, SoXtFullViewer *viewer);
+    void setHighlightVisible(SbBool visible);
     void showErrorDialog(const std::vector<std::string> &lines);
     void addToScene(SoNode *node);
     void buildAndLayoutMenu(Widget parent);

@@ -154,8 +154,11 @@ XWindowId waitForMenu(double timeoutSeconds) {
             if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
                 for (unsigned int i = 0; i < count && !found; i++) {
                     XWindowAttributes attributes;
+                    // Motif's drag window stays mapped off the screen for the
+                    // server's life; a posted menu is on it.
                     if (XGetWindowAttributes(d, children[i], &attributes) && attributes.override_redirect &&
-                        attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1)
+                        attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1 &&
+                        attributes.x + attributes.width > 0 && attributes.y + attributes.height > 0)
                         found = children[i];
                 }
                 if (children)

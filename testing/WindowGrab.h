@@ -32,7 +32,7 @@ XWindowId waitForWindow(const std::string &name, double timeoutSeconds);
 XWindowId waitForNewWindow(const std::string &name, const std::vector<XWindowId> &known, double timeoutSeconds);
 
 // Waits for a mapped window that the window manager does not manage (a
-// posted pulldown or popup menu) on the root window; 0 when none appears.
+// posted pulldown or popup menu) on the screen; 0 when none appears.
 XWindowId waitForMenu(double timeoutSeconds);
 
 // Asks a top-level window to close as a window manager does, with the

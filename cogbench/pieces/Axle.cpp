@@ -439,8 +439,29 @@ void Axle::follow(Axle *leader, SbBool force) {
         setSwitchValue(pinSwitch.getValue(), SO_SWITCH_NONE);
     }
     connectHandles(!leader);
+    recordLookahead();
     tellLeaderToUpdateFollowers();
     adjustShaftZMinMax(TRUE, FALSE);
+}
+
+void Axle::recordLookahead() {
+    // Notified: the axle, its follow engine and the parts its origin and
+    // turn reach. Evaluated, while it follows: the engine, the leader's
+    // origin it reads and this one it writes.
+    startLookahead(sizeof(Axle));
+    TickLookahead::Objects &objects = lookahead.objects;
+    objects.add(followEngine, sizeof(AxleFollowEngine));
+    objects.add(getAnyPart("topSeparator", FALSE, FALSE, FALSE), sizeof(SoSeparator));
+    objects.add(translateToOrigin.getValue(), sizeof(SoTranslation));
+    objects.add(shaftAssemblySwitch.getValue(), sizeof(SoSwitch));
+    objects.add(pinSwitch.getValue(), sizeof(SoSwitch));
+    objects.add(pinZRotation.getValue(), sizeof(SoRotationXYZ));
+    TickLookahead::Objects &evaluated = followEngine->lookaheadObjects();
+    evaluated.clear();
+    evaluated.add(followEngine, sizeof(AxleFollowEngine));
+    if (Axle *leader = getLeader())
+        evaluated.add(&leader->origin, sizeof leader->origin);
+    evaluated.add(&origin, sizeof origin);
 }
 
 void Axle::connectHandles(bool onOff) {

@@ -126,6 +126,7 @@ class Axle : public MechPiece {
     void setFeedback(int which);
     // The shaft and leg follow the origin only while they are shown.
     void connectHandles(bool onOff);
+    void recordLookahead();
     // The top of this axle's chain of leaders; the walk stops at a repeat.
     Axle *topOfChain();
     // Drops a leader that is no axle, and cuts a loop of leaders through here.

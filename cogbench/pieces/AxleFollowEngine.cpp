@@ -18,6 +18,7 @@ AxleFollowEngine::AxleFollowEngine() {
 AxleFollowEngine::~AxleFollowEngine() {}
 
 void AxleFollowEngine::evaluate() {
+    reachedInEvaluation();
     const SbVec3f leader = leaderOrigin.getValue();
     // The follower's own z goes with the leader's x and y; exact comparison,
     // so the axle lands precisely on its leader. Only fields of the output's

@@ -66,6 +66,11 @@ AxleShaft::AxleShaft() {
                    AxleDragging::NORMAL_CHILD);
 
     fieldSensor->setFunction(AxleShaft::translationSensorCB);
+    // What the tick touches here as the axle's origin moves the shaft: the
+    // whole dragger, whose motion reads its private members too, and its
+    // translation's sensor.
+    lookahead.objects.add(this, sizeof(AxleShaft));
+    lookahead.objects.add(fieldSensor, sizeof(SoFieldSensor));
     setUpConnections(TRUE, TRUE);
 }
 
@@ -148,11 +153,14 @@ void AxleShaft::finishCB(void *, SoDragger *dragger) {
 
 void AxleShaft::translationSensorCB(void *data, SoSensor *sensor) {
     AxleShaft *dragger = static_cast<AxleShaft *>(data);
+    TickLookahead::reachedInEvaluation(dragger->lookahead);
     if (!AxleDragging::followTranslation(dragger, dragger->motionMatrix.getValue(), dragger->translation.getValue()))
         SoTranslate2Dragger::fieldSensorCB(data, sensor);
 }
 
 void AxleShaft::notify(SoNotList *list) {
-    if (notifications.firstArrival(list))
-        SoTranslate2Dragger::notify(list);
+    if (!notifications.firstArrival(list))
+        return;
+    TickLookahead::reachedInNotification(lookahead);
+    SoTranslate2Dragger::notify(list);
 }

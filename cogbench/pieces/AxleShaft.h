@@ -6,6 +6,7 @@
 // its shaft may occupy as unit geometry stretched over zMin..zMax.
 
 #include "pieces/NotificationFilter.h"
+#include "pieces/TickLookahead.h"
 
 #include <Inventor/draggers/SoTranslate2Dragger.h>
 #include <Inventor/fields/SoSFFloat.h>
@@ -54,6 +55,7 @@ class AxleShaft : public SoTranslate2Dragger {
 
   private:
     NotificationFilter notifications;
+    TickLookahead::Stop lookahead;
     EncloseEngine *zBoundsEngine;
 };
 

@@ -10,6 +10,8 @@
 // vectors and rotations by the toolkit's equals(…, 0.001), which tests
 // the squared length of the difference.
 
+#include "pieces/TickLookahead.h"
+
 #include <Inventor/SbLinear.h>
 #include <Inventor/engines/SoSubEngine.h>
 
@@ -26,9 +28,17 @@ class CheckingEngine : public SoEngine {
     static void sendOutVec2f(SoEngineOutput &output, SbVec2f value);
     static void sendOutVec3f(SoEngineOutput &output, SbVec3f value);
 
+    // What the tick touches as it evaluates this engine, filled by its piece.
+    TickLookahead::Objects &lookaheadObjects() { return lookahead.objects; }
+
   protected:
     CheckingEngine();
     virtual ~CheckingEngine();
+    // First thing in an evaluation: the tick has reached the engine's piece.
+    void reachedInEvaluation() { TickLookahead::reachedInEvaluation(lookahead); }
+
+  private:
+    TickLookahead::Stop lookahead;
 };
 
 #endif

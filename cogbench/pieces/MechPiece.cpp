@@ -114,6 +114,7 @@ SbBool MechPiece::setUpConnections(SbBool onOff, SbBool doItAlways) {
         return undoConnections(0);
     replaceNonFiniteValues();
     SoInteractionKit::setUpConnections(TRUE, FALSE);
+    startLookahead(sizeof(MechPiece));
     connectionsSetUp = TRUE;
     return FALSE;
 }
@@ -237,7 +238,16 @@ void MechPiece::setVec3fDisabled(SoSFVec3f &field, const SbVec3f &value) {
     field.enableNotify(wasEnabled);
 }
 
+void MechPiece::startLookahead(size_t pieceSize) {
+    // The whole piece: the notification reads its header and fields, the
+    // node kit's own members and this filter and record.
+    lookahead.objects.clear();
+    lookahead.objects.add(this, pieceSize);
+}
+
 void MechPiece::notify(SoNotList *list) {
-    if (notifications.firstArrival(list))
-        SoInteractionKit::notify(list);
+    if (!notifications.firstArrival(list))
+        return;
+    TickLookahead::reachedInNotification(lookahead);
+    SoInteractionKit::notify(list);
 }

@@ -14,6 +14,7 @@
 #include <Inventor/nodekits/SoInteractionKit.h>
 
 #include "pieces/NotificationFilter.h"
+#include "pieces/TickLookahead.h"
 
 class SoEngineOutput;
 class SoField;
@@ -68,6 +69,10 @@ class MechPiece : public SoInteractionKit {
 
     WorldInfo *world;
     SbPList *axlePtrs;
+    // What the tick touches at this piece, filled as it wires: the piece
+    // itself (its class's size), then its parts and engines.
+    TickLookahead::Stop lookahead;
+    void startLookahead(size_t pieceSize);
 
   private:
     NotificationFilter notifications;

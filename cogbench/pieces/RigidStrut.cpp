@@ -3,6 +3,9 @@
 #include "pieces/Axle.h"
 #include "pieces/RigidStrutEngine.h"
 
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTranslation.h>
+
 SO_KIT_SOURCE(RigidStrut);
 
 void RigidStrut::initClass() {
@@ -70,6 +73,19 @@ SbBool RigidStrut::setUpConnections(SbBool onOff, SbBool doItAlways) {
         engine->offset = end->origin.getValue() - origin.getValue();
         connectFromEngine(&engine->outEndPoint, &end->origin);
     }
+    // Notified: the strut, its engine, the separator its axles notify
+    // through and the translation that carries its origin. Evaluated: the
+    // engine, the origin it reads and the end axle's origin it writes.
+    startLookahead(sizeof(RigidStrut));
+    lookahead.objects.add(engine, sizeof(RigidStrutEngine));
+    lookahead.objects.add(getAnyPart("topSeparator", FALSE, FALSE, FALSE), sizeof(SoSeparator));
+    lookahead.objects.add(getAnyPart("originTranslator", FALSE, FALSE, FALSE), sizeof(SoTranslation));
+    TickLookahead::Objects &evaluated = engine->lookaheadObjects();
+    evaluated.clear();
+    evaluated.add(engine, sizeof(RigidStrutEngine));
+    evaluated.add(&origin, sizeof origin);
+    if (end)
+        evaluated.add(&end->origin, sizeof end->origin);
     connectionsSetUp = TRUE;
     return FALSE;
 }

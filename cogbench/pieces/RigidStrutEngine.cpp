@@ -31,6 +31,7 @@ RigidStrutEngine::RigidStrutEngine() {
 RigidStrutEngine::~RigidStrutEngine() {}
 
 void RigidStrutEngine::evaluate() {
+    reachedInEvaluation();
     SbVec3f d;
     if (isOffsetMode.getValue()) {
         d = offset.getValue();

@@ -10,6 +10,7 @@
 #include "platform/SceneReader.h"
 #include "testing/HostileScenes.h"
 
+#include <Inventor/actions/SoBoxHighlightRenderAction.h>
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodekits/SoSceneKit.h>
 #include <Inventor/nodes/SoCamera.h>
@@ -374,6 +375,10 @@ TEST_F(PanoscopeCommandsTest, ANewViewerCarriesOnWithTheOldOnesSettings) {
     examiner->setDrawStyle(SoXtViewer::INTERACTIVE, SoXtViewer::VIEW_POINT);
     examiner->setViewing(FALSE);
     examiner->setAutoClipping(FALSE);
+    // Kept in the render action, which each viewer has for itself.
+    viewer->runCommand(PS_SORTED_BLEND);
+    viewer->runCommand(PS_ANTIALIASING);
+    viewer->runCommand(PS_TRACKBALL); // hides the highlight boxes
 
     const PsEViewer kinds[] = {PS_FLY, PS_WALK, PS_PLANE, PS_EXAMINER};
     const char *titles[] = {"Panoscope (Fly)", "Panoscope (Walk)", "Panoscope (Plane)", "Panoscope (Examiner)"};
@@ -390,12 +395,25 @@ TEST_F(PanoscopeCommandsTest, ANewViewerCarriesOnWithTheOldOnesSettings) {
         EXPECT_EQ(now->getDrawStyle(SoXtViewer::INTERACTIVE), SoXtViewer::VIEW_POINT);
         EXPECT_FALSE(now->isViewing());
         EXPECT_FALSE(now->isAutoClipping());
+        EXPECT_EQ(now->getTransparencyType(), SoGLRenderAction::SORTED_OBJECT_BLEND);
+        SbBool smoothing = FALSE;
+        int passes = 0;
+        now->getAntialiasing(smoothing, passes);
+        EXPECT_TRUE(smoothing);
+        EXPECT_EQ(passes, 3);
+        ASSERT_TRUE(now->getGLRenderAction()->isOfType(SoBoxHighlightRenderAction::getClassTypeId()));
+        EXPECT_FALSE(static_cast<SoBoxHighlightRenderAction *>(now->getGLRenderAction())->isVisible());
         EXPECT_EQ(now->getSceneGraph(), viewer->getSceneRoot());
         EXPECT_EQ(old->getSceneGraph(), nullptr) << "only the current viewer has the scene";
     }
     EXPECT_EQ(viewer->getCurrentViewer(), examiner) << "each kind is made once";
     viewer->runCommand(PS_EXAMINER_VIEWER); // the current one again: nothing
     EXPECT_EQ(viewer->getCurrentViewer(), examiner);
+
+    // No manipulator: the boxes show again, in the viewers made before too.
+    viewer->runCommand(PS_NO_MANIP);
+    viewer->runCommand(PS_FLY_VIEWER);
+    EXPECT_TRUE(static_cast<SoBoxHighlightRenderAction *>(viewer->getCurrentViewer()->getGLRenderAction())->isVisible());
 }
 
 TEST_F(PanoscopeCommandsTest, FogAndAntialiasingToggle) {
