@@ -1300,6 +1300,36 @@ static bool copyFile(FILE *from, FILE *to) {
     return !ferror(from) && fflush(to) == 0 && !ferror(to);
 }
 
+// A run stopped while it converts (Ctrl-C, kill) ends its conversion and
+// removes the unfinished output beside the target, which stays as it was.
+static pid_t conversionChild = -1;
+static char unfinishedOutput[4096];
+
+static void stopConversion(int signalNumber) {
+    if (conversionChild > 0)
+        kill(conversionChild, SIGKILL);
+    if (unfinishedOutput[0] != '\0')
+        unlink(unfinishedOutput);
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+static void removeUnfinishedOutputWhenStopped(pid_t child, const std::string &temporary) {
+    conversionChild = child;
+    if (temporary.size() < sizeof unfinishedOutput)
+        memcpy(unfinishedOutput, temporary.c_str(), temporary.size() + 1);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old;
+        // A signal the caller ignores (nohup, a background job) stays ignored.
+        if (sigaction(signalNumber, NULL, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction stop = {};
+        stop.sa_handler = stopConversion;
+        sigemptyset(&stop.sa_mask);
+        sigaction(signalNumber, &stop, NULL);
+    }
+}
+
 int downgraderMain(int argc, char **argv) {
     getargs(argc, argv);
     SoInteraction::init();
@@ -1347,6 +1377,7 @@ int downgraderMain(int argc, char **argv) {
         _exit(status == 0 ? 0 : conversionFailed);
     }
 
+    removeUnfinishedOutputWhenStopped(child, outputFile.temporaryName());
     int waitStatus = 0;
     double limit = conversionTimeLimit();
     if (!platform::waitForExit(child, limit, waitStatus)) {
@@ -1357,6 +1388,7 @@ int downgraderMain(int argc, char **argv) {
         fclose(converted);
         return -1;
     }
+    conversionChild = -1; // waited for: its number may be given to another process
     if (WIFSIGNALED(waitStatus) || (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) != 0 &&
                                     WEXITSTATUS(waitStatus) != conversionFailed)) {
         fprintf(stderr, "%s: converting %s failed: the toolkit stopped (%s%s); nothing written\n", programName,
@@ -1374,7 +1406,9 @@ int downgraderMain(int argc, char **argv) {
     int status = 0;
     if (outputFileName != NULL) {
         std::string error;
-        if (!copyFile(converted, outputFile.file()) || !outputFile.commit(error)) {
+        bool written = copyFile(converted, outputFile.file()) && outputFile.commit(error);
+        unfinishedOutput[0] = '\0';
+        if (!written) {
             fprintf(stderr, "%s: cannot write output file \"%s\": %s\n", programName, outputFileName,
                     error.empty() ? strerror(errno) : error.c_str());
             status = -1;

@@ -7,6 +7,8 @@
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <cmath>
+
 PsLightPlacement placeNewLight(const SbViewVolume &volume, const SbVec3f &cameraPosition, float nearDistance,
                                float farDistance) {
     SbVec3f d = -volume.zVector();
@@ -17,11 +19,14 @@ PsLightPlacement placeNewLight(const SbViewVolume &volume, const SbVec3f &camera
 }
 
 float lightManipSizeFor(const SbBox3f &worldBox) {
-    SbVec3f diagonal(2, 2, 2);
-    if (!worldBox.isEmpty())
-        diagonal = worldBox.getMax() - worldBox.getMin();
-    return 0.025f * diagonal.length();
+    const float emptySize = 0.025f * SbVec3f(2, 2, 2).length();
+    if (worldBox.isEmpty())
+        return emptySize;
+    float s = 0.025f * (worldBox.getMax() - worldBox.getMin()).length();
+    return usableLightSize(s) ? s : emptySize;
 }
+
+bool usableLightSize(float s) { return s != 0.0f && std::isfinite(s) && std::isfinite(1.0f / s); }
 
 float inverseLightScale(float s) { return s == 0.0f ? 1.0f : 1.0f / s; }
 

@@ -24,8 +24,13 @@ PsLightPlacement placeNewLight(const SbViewVolume &volume, const SbVec3f &camera
                                float farDistance);
 
 // Icon size for a scene of this world box: 0.025 of its diagonal, the
-// diagonal of an empty box taken as (2, 2, 2).
+// diagonal of an empty box taken as (2, 2, 2); so also for a box of no
+// size or without finite bounds, which would give no usable size.
 float lightManipSizeFor(const SbBox3f &worldBox);
+
+// Whether an icon scale of s can be undone after the light: a scale of 0
+// or one without a finite inverse would shrink or blow away the scene.
+bool usableLightSize(float s);
 
 // The factor that undoes an icon scale of s (1 for s = 0).
 float inverseLightScale(float s);

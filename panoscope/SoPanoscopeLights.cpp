@@ -113,7 +113,9 @@ PsLightData *SoPanoscope::addLightEntry(SoLight *light, SoSwitch *sw) {
     data->inverseTranslationNode = nodes.inverseTranslation;
     data->lightNode = light;
     light->ref();
-    if (!lightManipSizeKnown && nodes.scale->scaleFactor.getValue() != SbVec3f(1, 1, 1)) {
+    // A file's scale that cannot be undone after the light is no icon size.
+    if (!lightManipSizeKnown && nodes.scale->scaleFactor.getValue() != SbVec3f(1, 1, 1) &&
+        usableLightSize(nodes.scale->scaleFactor.getValue()[0])) {
         lightManipSize = nodes.scale->scaleFactor.getValue()[0];
         lightManipSizeKnown = TRUE;
     }

@@ -38,6 +38,9 @@ class OutputFile {
     bool commit(std::string &error);
     // Drops what was written.
     void discard();
+    // The file the text is written to beside the target until commit; empty
+    // when it goes to the target itself (in place, or directly).
+    const std::string &temporaryName() const { return tempName; }
 
   private:
     enum class Mode { replace, inPlace, direct };

@@ -1,9 +1,13 @@
 // The converter's command line, input and output handling and exit status.
 
 #include "DowngraderRun.h"
+#include "testing/Waiting.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -424,6 +428,32 @@ TEST(CommandLine, OutputReplacesOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
     EXPECT_EQ(listing.out, "in.iv\nout.iv\n");
+}
+
+TEST(CommandLine, StoppedWhileConvertingLeavesTheOldFileAndNoTemporary) {
+    TempDir dir;
+    dir.write("out.iv", "old contents\n");
+    // An input that holds the conversion until a writer comes, and then
+    // until the writer goes, so that the converter is stopped while it works.
+    ASSERT_EQ(mkfifo(dir.file("in.iv").c_str(), 0644), 0);
+    for (int stopSignal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(stopSignal));
+        platform::BackgroundCommand converter;
+        ASSERT_TRUE(suitetest::startProgram(converter, DOWNGRADER_BINARY, {"in.iv", "out.iv"}, dir.path()));
+        int writer = -1;
+        ASSERT_TRUE(suitetest::waitUntil([&] {
+            writer = open(dir.file("in.iv").c_str(), O_WRONLY | O_NONBLOCK);
+            return writer >= 0;
+        })) << "the converter never reads its input";
+        ASSERT_EQ(write(writer, "#Inventor V2.1 ascii\n", 21), 21);
+        kill(converter.pid(), stopSignal);
+        platform::CommandResult result = converter.finish(10);
+        close(writer);
+        EXPECT_EQ(result.signal, stopSignal) << result.err;
+        EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+        ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
+        EXPECT_EQ(listing.out, "in.iv\nout.iv\n");
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <Inventor/nodes/SoTranslation.h>
 
 #include <cmath>
+#include <limits>
 
 class LightPlacementTest : public suitetest::InventorTest {};
 
@@ -49,6 +50,14 @@ TEST_F(LightPlacementTest, NewLightSitsAtTheUpperLeftFrontAndAimsHalfwayAlongThe
 TEST_F(LightPlacementTest, IconSizeIsAFortiethOfTheSceneDiagonal) {
     EXPECT_NEAR(lightManipSizeFor(SbBox3f()), 0.025f * std::sqrt(12.0f), 1e-6);
     EXPECT_NEAR(lightManipSizeFor(SbBox3f(-1, -2, -3, 2, 2, 9)), 0.025f * 13.0f, 1e-5);
+    // Boxes that give no size that can be undone get the empty box's size.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const SbBox3f &box : {SbBox3f(1, 1, 1, 1, 1, 1), SbBox3f(0, 0, 0, inf, 0, 0), SbBox3f(-inf, 0, 0, 0, 0, 0)})
+        EXPECT_NEAR(lightManipSizeFor(box), 0.025f * std::sqrt(12.0f), 1e-6);
+    for (float s : {0.0f, 1e-45f, inf, -inf, std::nanf("")})
+        EXPECT_FALSE(usableLightSize(s)) << s;
+    for (float s : {0.05f, -2.0f, 1e30f})
+        EXPECT_TRUE(usableLightSize(s)) << s;
     EXPECT_EQ(inverseLightScale(0), 1.0f);
     EXPECT_EQ(inverseLightScale(0.5f), 2.0f);
 }

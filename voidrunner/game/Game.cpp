@@ -322,10 +322,13 @@ void Game::flightMotionCB(void *, SoEventCallback *cb) {
 }
 
 void Game::flightButtonCB(void *, SoEventCallback *cb) {
-    if (!flying())
-        return;
     const SoMouseButtonEvent *event = static_cast<const SoMouseButtonEvent *>(cb->getEvent());
     const bool down = event->getState() == SoButtonEvent::DOWN;
+    // A release while paused still ends what its press began, or the ship
+    // would speed up, brake or fire on its own after the pause.
+    const bool inFlight = flying();
+    if (!inFlight && down)
+        return;
     switch (event->getButton()) {
     case SoMouseButtonEvent::BUTTON1:
         if (down)
@@ -345,11 +348,13 @@ void Game::flightButtonCB(void *, SoEventCallback *cb) {
             Ship::setFiring(1);
         } else {
             Ship::setFiring(0);
-            view->setCursor(CursorCode::crosshair);
+            if (inFlight)
+                view->setCursor(CursorCode::crosshair);
         }
         break;
     default:
         break;
     }
-    cb->setHandled();
+    if (inFlight)
+        cb->setHandled();
 }

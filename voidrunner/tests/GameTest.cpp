@@ -1,3 +1,4 @@
+#include "game/Blaster.h"
 #include "game/Chamber.h"
 #include "game/Game.h"
 #include "game/HighScore.h"
@@ -13,6 +14,9 @@
 #include "testing/ProgramRun.h"
 
 #include <Inventor/SoDB.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoHandleEventAction.h>
+#include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/engines/SoEngine.h>
 #include <Inventor/fields/SoMFRotation.h>
 #include <Inventor/nodes/SoSwitch.h>
@@ -359,6 +363,49 @@ TEST_F(GameTest, EnergyUsedUpEndsTheGameWithTheScoreTable) {
     Setup::darkMode = 0;
     Game::startGame();
     EXPECT_EQ(Panel::scoreMult, 1.0f);
+}
+
+// A button let go while the game is paused ends what its press began: the
+// ship does not go on speeding up, braking or firing on its own after the pause.
+TEST_F(GameTest, AButtonLetGoDuringAPauseEndsItsAction) {
+    Setup::startLevel = 1;
+    Game::options.skipAnimation = 1;
+    Game::startGame();
+    Game::options.skipAnimation = 0;
+    ASSERT_TRUE(Game::flying());
+    auto button = [](SoMouseButtonEvent::Button which, bool down) {
+        SoMouseButtonEvent event;
+        event.setButton(which);
+        event.setState(down ? SoButtonEvent::DOWN : SoButtonEvent::UP);
+        event.setPosition(SbVec2s(450, 360));
+        SoHandleEventAction handle(SbViewportRegion(900, 720));
+        handle.setEvent(&event);
+        handle.apply(Game::mainGraph);
+    };
+    const struct {
+        SoMouseButtonEvent::Button which;
+        int pressedState;
+    } cases[] = {{SoMouseButtonEvent::BUTTON1, 0}, {SoMouseButtonEvent::BUTTON2, 1}};
+    for (const auto &c : cases) {
+        button(c.which, true);
+        EXPECT_EQ(Ship::state, c.pressedState);
+        Game::pause();
+        button(c.which, false);
+        Game::pause();
+        EXPECT_EQ(Ship::state, 2) << "button " << int(c.which);
+    }
+    button(SoMouseButtonEvent::BUTTON3, true);
+    EXPECT_EQ(Ship::blaster->firing, 1);
+    Game::pause();
+    button(SoMouseButtonEvent::BUTTON3, false);
+    EXPECT_EQ(view.cursor, CursorCode::letterP) << "still paused";
+    Game::pause();
+    EXPECT_EQ(Ship::blaster->firing, 0);
+    // A press while paused does nothing.
+    Game::pause();
+    button(SoMouseButtonEvent::BUTTON1, true);
+    Game::pause();
+    EXPECT_EQ(Ship::state, 2);
 }
 
 } // namespace

@@ -190,3 +190,20 @@ TEST_F(PanoscopeLightsTest, ARefusedOrForeignEnvironmentChangesNothing) {
     EXPECT_FALSE(viewer->getCurrentViewer()->isHeadlight());
     EXPECT_EQ(viewer->getNumLights(), 1);
 }
+
+// An icon scale of 0 in the file cannot be undone after the light and would
+// shrink the whole scene away; the icons get the size worked out from the
+// scene instead.
+TEST_F(PanoscopeLightsTest, AnEnvironmentScaleOfZeroIsNoIconSize) {
+    std::string name = dir.write("scale.env", "#Inventor V2.1 ascii\n"
+                                              "Label { label \"SoPanoscope Environment v3.0\" }\n"
+                                              "PerspectiveCamera {}\nEnvironment {}\n"
+                                              "Group { Switch { whichChild -3 Scale { scaleFactor 0 0 0 } PointLight {} } }\n");
+    ASSERT_TRUE(fileCommand(PS_READ_ENV, name));
+    ASSERT_EQ(viewer->getNumLights(), 1);
+    float s = viewer->getLight(0)->scaleNode->scaleFactor.getValue()[0];
+    float inverse = viewer->getLight(0)->inverseScaleNode->scaleFactor.getValue()[0];
+    EXPECT_GT(viewer->getLightManipSize(), 0.0f);
+    EXPECT_EQ(s, viewer->getLightManipSize());
+    EXPECT_NEAR(s * inverse, 1.0f, 1e-6);
+}
