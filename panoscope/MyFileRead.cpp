@@ -98,7 +98,9 @@ bool splitCommandLine(const std::string &line, std::vector<std::string> &words) 
     return true;
 }
 
-SoSeparator *MyFileRead(const char *name, SbString &errorText_) {
+SoSeparator *MyFileRead(const char *name, SbString &errorText_, bool *converted) {
+    if (converted)
+        *converted = false;
     if (access(name, R_OK) != 0) {
         errorText_ = errorText(1, name);
         return nullptr;
@@ -148,6 +150,8 @@ SoSeparator *MyFileRead(const char *name, SbString &errorText_) {
             reason = std::string(name) + ": the converter " + converter[0] + " failed" + (r.err.empty() ? "" : ": " + r.err);
         else
             root = platform::readSceneBuffer(r.out.data(), r.out.size(), name, reason);
+        if (converted)
+            *converted = root != nullptr;
     }
     if (!root) {
         // The reader may have printed the toolkit's own words already.

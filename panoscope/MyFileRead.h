@@ -14,8 +14,9 @@
 class SoSeparator;
 
 // The root of the file (unreferenced), or null with `errorText` set to a
-// text of several lines for the user.
-SoSeparator *MyFileRead(const char *name, SbString &errorText);
+// text of several lines for the user. `converted`, when given, tells
+// whether the scene came from a converter rather than from the file itself.
+SoSeparator *MyFileRead(const char *name, SbString &errorText, bool *converted = nullptr);
 
 // The router run for foreign files ("filemorph", found on PATH); tests
 // point it at fakes.

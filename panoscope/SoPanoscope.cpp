@@ -699,7 +699,8 @@ SbBool SoPanoscope::doFileIO(const char *name) {
         // The file is read before the scene goes, so a failed Open leaves
         // both the scene and the current file as they were.
         SbString error;
-        SoSeparator *root = MyFileRead(name, error);
+        bool converted = false;
+        SoSeparator *root = MyFileRead(name, error, &converted);
         if (!root) {
             showErrorDialog({error.getString()});
             break;
@@ -712,7 +713,9 @@ SbBool SoPanoscope::doFileIO(const char *name) {
             calculateLightManipSize();
         ok = TRUE;
         free(fileName);
-        fileName = strdup(name);
+        // A converted scene has no Inventor file yet: Save asks for a name
+        // rather than writing Inventor data over the foreign file.
+        fileName = converted ? nullptr : strdup(name);
         break;
     }
     case PS_IMPORT:

@@ -520,6 +520,9 @@ SbBool SoPanoscope::readEnvFile(const char *name) {
     std::string error;
     switch (readEnvironmentFile(name, contents, error)) {
     case PsEnvironmentRead::CouldNotOpen:
+        // The terminal says why too: at start-up ("-e") the dialog comes up
+        // before, and so under, the main window.
+        platform::printReadReason(error);
         showErrorDialog({std::string("Error opening file: ") + name});
         return FALSE;
     case PsEnvironmentRead::Unreadable:

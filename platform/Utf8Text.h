@@ -11,6 +11,12 @@ namespace platform {
 // that are no UTF-8 count as characters of their own.
 std::string utf8Prefix(const std::string &text, size_t maxBytes);
 
+// The text as the toolkit's text nodes can draw it: well-formed UTF-8 of
+// characters up to U+FFFF. Any other character, and every byte that is no
+// UTF-8, becomes one '?'; a string the toolkit cannot convert would blank
+// itself and every string after it in the same node.
+std::string utf8Drawable(const std::string &text);
+
 } // namespace platform
 
 #endif

@@ -1,10 +1,6 @@
 #include "pieces/TickLookahead.h"
 
-namespace {
-
-TickLookahead notifications, evaluations;
-
-} // namespace
+TickLookahead TickLookahead::notifications, TickLookahead::evaluations;
 
 void TickLookahead::Objects::add(const void *start, size_t bytes) {
     if (!start || !bytes)
@@ -21,11 +17,7 @@ void TickLookahead::Objects::add(const void *start, size_t bytes) {
     }
 }
 
-void TickLookahead::reachedInNotification(Stop &stop) { notifications.reached(stop.notified, stop.objects); }
-
-void TickLookahead::reachedInEvaluation(Stop &stop) { evaluations.reached(stop.evaluated, stop.objects); }
-
-TickLookahead::Spans TickLookahead::reached(Place &place, const Objects &objects) {
+TickLookahead::Spans TickLookahead::reachedOnTheWay(Place &place, const Objects &objects) {
     if (place.walk == current) {
         current++;
         Walk &next = walks[current & 1];

@@ -20,8 +20,10 @@ class TickLookahead {
     // How many stops ahead a walk prefetches: far enough that memory has
     // answered when the walk gets there, near enough that it is still cached.
     static const uint32_t AHEAD = 24;
-    // The lines a walk may touch before it no longer runs from the cache.
-    static const size_t CACHED_LINES = (size_t(1) << 20) / 64;
+    // The lines a walk may touch before it no longer runs from the cache:
+    // a second-level cache of 1 MB, counted in the whole objects recorded,
+    // about twice what the tick reads of them.
+    static const size_t CACHED_LINES = (size_t(2) << 20) / 64;
 
     explicit TickLookahead(size_t cachedLines = CACHED_LINES) : cachedLines(cachedLines) {}
 
@@ -56,8 +58,8 @@ class TickLookahead {
     };
 
     // The program's two walks.
-    static void reachedInNotification(Stop &stop);
-    static void reachedInEvaluation(Stop &stop);
+    static void reachedInNotification(Stop &stop) { notifications.reached(stop.notified, stop.objects); }
+    static void reachedInEvaluation(Stop &stop) { evaluations.reached(stop.evaluated, stop.objects); }
 
     // A stop is reached: its objects go into this walk's record, and the
     // objects the stop AHEAD places on held in the walk before are
@@ -67,7 +69,16 @@ class TickLookahead {
     struct Spans {
         const uintptr_t *begin = nullptr, *end = nullptr;
     };
-    Spans reached(Place &place, const Objects &objects);
+    Spans reached(Place &place, const Objects &objects) {
+        // Between walks the cache holds, a stop is only counted, in line.
+        Walk &now = walks[current & 1];
+        if (place.walk == current || now.recorded || walks[(current - 1) & 1].recorded)
+            return reachedOnTheWay(place, objects);
+        place.walk = current;
+        place.at = now.stops++;
+        now.lines += objects.lines;
+        return Spans();
+    }
 
     // A span: its first line's address, its number of lines in the low bits.
     static const uintptr_t LINE = 64;
@@ -85,6 +96,9 @@ class TickLookahead {
     const size_t cachedLines;
     Walk walks[2];
     uint32_t current = 1; // the walk being recorded: walks[current & 1]
+    static TickLookahead notifications, evaluations;
+
+    Spans reachedOnTheWay(Place &place, const Objects &objects);
 };
 
 #endif

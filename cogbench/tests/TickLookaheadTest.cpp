@@ -89,6 +89,23 @@ TEST(TickLookaheadTest, WalksTheCacheHoldsAreNotGuided) {
     }
 }
 
+TEST(TickLookaheadTest, AShortWalkIsRecordedAndGuidesWhenTheOneBeforeWasLarge) {
+    TickLookahead walks(Row::LINES - 1);
+    Row row;
+    EXPECT_TRUE(row.walkUnguided(walks));
+    EXPECT_TRUE(row.walkUnguided(walks));
+    // Short walks of AHEAD + 2 stops: the first is recorded after the large
+    // one, and guides the next though that one is not recorded itself.
+    for (int walk = 0; walk < 3; walk++) {
+        for (int i = 0; i < 2; i++) {
+            const Lines want = walk < 2 ? row.linesOfStop(i + TickLookahead::AHEAD) : Lines();
+            EXPECT_EQ(row.reach(walks, i), want) << "short walk " << walk << ", stop " << i;
+        }
+        for (int i = 2; i < int(TickLookahead::AHEAD) + 2; i++)
+            row.reach(walks, i);
+    }
+}
+
 TEST(TickLookaheadTest, ObjectsAreTheWholeLinesTheyCover) {
     alignas(64) static char memory[800 * 64];
     const struct {

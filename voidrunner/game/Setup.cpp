@@ -169,10 +169,10 @@ SoNode *Setup::getGraph() {
     if (SoMFString *name = stringsOf("SetupNameText")) {
         // A long name is cut at the screen's edge where it is drawn.
         const std::string label = name->getNum() ? (*name)[0].getString() : "";
-        std::string shown = playerName;
+        std::string shown = platform::utf8Drawable(playerName);
         const ScreenPath path(Scene::find("SetupNameText"));
         if (path.path)
-            shown = fittedName(playerName, path.path, *name, screenRight() - digitWidth(path.path, *name));
+            shown = fittedName(shown, path.path, *name, screenRight() - digitWidth(path.path, *name));
         name->setValue(label.c_str());
         name->set1Value(1, shown.c_str());
     }
@@ -201,7 +201,9 @@ void Setup::displayHighScores() {
         const char *name;
         int level, score;
         HighScore::getScore(i, name, level, score);
-        shown.push_back(name);
+        // The file may hold any bytes: what cannot be drawn is marked, so
+        // that it does not blank the names after it.
+        shown.push_back(platform::utf8Drawable(name));
         if (ranks)
             setNumber(ranks, i + 1, i + 1);
         if (levels)

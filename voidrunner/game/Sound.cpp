@@ -54,25 +54,36 @@ int Sound::playOnce(const char *name, float delay) { return playFile(name, delay
 int Sound::playForDuration(const char *name, float seconds) { return playFile(name, 0, seconds); }
 
 int Sound::initContinuous(const char *name, float pitch) {
-    if (shared == nullptr || !hasAudio || !doAudio || name == nullptr || numContinuous >= maxContinuous)
+    if (shared == nullptr || !hasAudio || !doAudio || name == nullptr)
         return -1;
+    // A slot whose sound is gone is taken again: the engine starts anew at
+    // every game and every resume, and would fall silent for the rest of
+    // the run after ten.
+    std::shared_ptr<ContinuousControl> control = std::make_shared<ContinuousControl>();
+    control->pitch = pitch;
+    int id = -1;
+    {
+        std::lock_guard<std::mutex> lock(shared->semaphore);
+        for (int i = 0; i < maxContinuous && id < 0; i++)
+            if (!shared->slots[i] || shared->slots[i]->ended)
+                id = i;
+        if (id < 0)
+            return -1;
+        shared->slots[id] = control;
+    }
+    numContinuous++;
     SoundData *data = new SoundData;
     data->name = name;
     data->path = pathOf(name);
     data->continuous = 1;
-    data->id = numContinuous++;
-    data->control = std::make_shared<ContinuousControl>();
-    data->control->pitch = data->pitch = data->previousPitch = pitch;
-    const int id = data->id;
-    {
-        std::lock_guard<std::mutex> lock(shared->semaphore);
-        shared->slots[id] = data->control;
-    }
+    data->id = id;
+    data->control = control;
+    data->pitch = data->previousPitch = pitch;
     if (initiate(data))
         return id;
     {
         std::lock_guard<std::mutex> lock(shared->semaphore);
-        shared->slots[id].reset(); // the slot stays used
+        shared->slots[id].reset();
     }
     delete data;
     return -1;

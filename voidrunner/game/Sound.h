@@ -32,7 +32,7 @@ class Sound {
 
     static int hasAudio;
     static std::atomic<int> doAudio; // loops idle and new effects are dropped while it is off
-    static int numContinuous;        // slots handed out; never reused in a run
+    static int numContinuous;        // loops started in the run; a slot is taken again once its sound is gone
 
     static void init();
     // 1 when the sound's thread was started.

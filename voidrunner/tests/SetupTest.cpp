@@ -162,6 +162,32 @@ TEST_F(SetupTest, TheScoreTableShowsTheGameAndIsSaved) {
     EXPECT_EQ(which("SetupHighScoreSwitch"), SO_SWITCH_NONE);
 }
 
+// The score file may hold any bytes, and a name from the command line may be
+// in another encoding: what the toolkit cannot draw is shown as '?', as a
+// string it cannot convert blanks every name drawn after it. The file keeps
+// the names as they were.
+TEST_F(SetupTest, NamesTheToolkitCannotDrawAreShownMarked) {
+    suitetest::TempDir folder;
+    const std::string file = folder.file("scores");
+    HighScore::init(file.c_str());
+    HighScore::addScore("ok", 5, 900);
+    HighScore::addScore("J\xf6rg", 4, 800);            // Latin-1
+    HighScore::addScore("x\xf0\x9f\x98\x80y", 3, 700); // beyond U+FFFF
+    Setup::playerName = "\xe9t\xe9";
+    Panel::level = 1;
+    Panel::score = 600;
+    Setup::displayHighScores();
+    EXPECT_EQ(strings("SetupHighScoreNames"), (std::vector<std::string>{"Name", "ok", "J?rg", "x?y", "?t?"}));
+    Setup::getGraph();
+    EXPECT_EQ(strings("SetupNameText").back(), "?t?");
+    HighScore::init(file.c_str());
+    ASSERT_EQ(HighScore::getNumScores(), 4);
+    const char *name;
+    int level, score;
+    HighScore::getScore(1, name, level, score);
+    EXPECT_EQ(std::string(name), "J\xf6rg");
+}
+
 // The table's columns stay apart for any name: a name too wide for its
 // column is cut where it is drawn, with "...", between two characters; the
 // score file keeps every name whole.

@@ -108,12 +108,33 @@ TEST_F(SoundTest, TheEngineLoopFollowsItsPitchAndEnds) {
     EXPECT_TRUE(recorder.ports("whoosh")[0].closed || platform::waitUntilNoSoundPlays(20));
 }
 
-TEST_F(SoundTest, SlotsAreNeverReused) {
+// Ten loops at most play at once; a slot whose sound is gone is taken
+// again, so the engine, started anew at every resume, never falls silent.
+TEST_F(SoundTest, ASlotIsTakenAgainOnceItsSoundIsGone) {
+    folder.write("sounds/.keep", "");
+    writeSound("whoosh", 8000, 1, 1000);
     for (int i = 0; i < Sound::maxContinuous; i++)
-        EXPECT_EQ(Sound::initContinuous("absent", 1), i);
-    EXPECT_EQ(Sound::initContinuous("absent", 1), -1);
-    EXPECT_TRUE(waitUntil([] { return Sound::slotEmpty(9); }));
-    EXPECT_EQ(Sound::initContinuous("absent", 1), -1);
+        EXPECT_EQ(Sound::initContinuous("whoosh", 1), i);
+    EXPECT_EQ(Sound::initContinuous("whoosh", 1), -1) << "all ten play";
+    Sound::endContinuous(3);
+    ASSERT_TRUE(waitUntil([] { return Sound::slotEmpty(3); }));
+    EXPECT_EQ(Sound::initContinuous("whoosh", 1), 3);
+    EXPECT_FALSE(Sound::slotEmpty(3));
+    // Far more starts than slots, each ended before the next, as pauses do.
+    for (int id = 0; id < Sound::maxContinuous; id++)
+        Sound::endContinuous(id);
+    ASSERT_TRUE(waitUntil([] {
+        for (int id = 0; id < Sound::maxContinuous; id++)
+            if (!Sound::slotEmpty(id))
+                return false;
+        return true;
+    }));
+    for (int start = 0; start < 3 * Sound::maxContinuous; start++) {
+        const int id = Sound::initContinuous("absent", 1);
+        ASSERT_GE(id, 0) << "start " << start;
+        Sound::endContinuous(id);
+        ASSERT_TRUE(waitUntil([id] { return Sound::slotEmpty(id); }));
+    }
     Sound::setContinuousPitch(3, 1);
     Sound::endContinuous(-1);
     Sound::endContinuous(42);

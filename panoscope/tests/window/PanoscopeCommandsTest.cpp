@@ -4,6 +4,7 @@
 #include "panoscope/tests/window/ComponentTest.h"
 
 #include "panoscope/MyDropSite.h"
+#include "panoscope/MyFileRead.h"
 #include "colour/MyColorEditor.h"
 #include "panoscope/PanoscopeMenus.h"
 #include "panoscope/PsManipList.h"
@@ -40,6 +41,8 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -153,6 +156,27 @@ TEST_F(PanoscopeCommandsTest, SaveWithoutAFileAsksForOneAsSaveAs) {
         saved->ref();
         saved->unref();
     }
+}
+
+// A scene opened through a converter has no Inventor file yet: Save asks
+// for one instead of writing Inventor data over the foreign file.
+TEST_F(PanoscopeCommandsTest, SaveAfterOpeningAConvertedFileAsksForAName) {
+    const std::string foreign = "solid x\nendsolid x\n";
+    std::string stl = dir.write("part.stl", foreign);
+    std::string converted = dir.write("converted.iv", cube);
+    std::string router = dir.write("router", "#!/bin/sh\necho cat " + converted + "\n");
+    chmod(router.c_str(), 0755);
+    setFileRouterForTesting(router);
+    const SbBool opened = fileCommand(PS_OPEN, stl);
+    setFileRouterForTesting("filemorph");
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(selection->getNumChildren(), 1);
+    EXPECT_EQ(viewer->getFileName(), nullptr);
+
+    viewer->runCommand(PS_SAVE);
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"File Dialog"}));
+    EXPECT_EQ(viewer->getFileMode(), PS_SAVE_AS);
+    EXPECT_EQ(suitetest::readFile(stl), foreign);
 }
 
 // A scene kit showing the second of its two cameras.

@@ -179,6 +179,13 @@ TEST_F(PanoscopeLightsTest, ARefusedOrForeignEnvironmentChangesNothing) {
     std::string refused = dir.write("nan.env", header + "PerspectiveCamera { position nan 0 0 }\n");
     fileCommand(PS_READ_ENV, refused);
     EXPECT_EQ(dialogs.errors.size(), 1u);
+    // A file that cannot be opened says why on the terminal as well.
+    testing::internal::CaptureStderr();
+    fileCommand(PS_READ_ENV, dir.file("missing.env"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(dir.file("missing.env") + ": cannot be opened"), std::string::npos) << said;
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_EQ(dialogs.errors[1].lines[0], "Error opening file: " + dir.file("missing.env"));
     std::string foreign = dir.write("foreign.env", "#Inventor V2.1 ascii\nLabel { label \"another\" }\n");
     EXPECT_TRUE(fileCommand(PS_READ_ENV, foreign));
     EXPECT_EQ(viewer->getLightGroup(), lights);
