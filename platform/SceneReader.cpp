@@ -3,6 +3,7 @@
 #include "platform/GuardedFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SceneGraphCheck.h"
+#include "platform/SceneIndexCheck.h"
 #include "platform/SceneReadContext.h"
 #include "platform/SceneScan.h"
 
@@ -490,6 +491,15 @@ SoSeparator *readTopLevel(const std::string &bytes, const std::string &label, co
     if (isolate) {
         reasonPrinted = false;
         all = readIsolated(bytes, label, folder, chain, reason);
+    }
+    if (all != nullptr) {
+        all->ref();
+        if (!checkSceneIndices(all, reason, policy.nodeVisits > 0 ? policy.nodeVisits : 20000000)) {
+            all->unref();
+            all = nullptr;
+        } else {
+            all->unrefNoDelete();
+        }
     }
     if (all == nullptr) {
         error = label + ": " + reason;

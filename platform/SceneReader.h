@@ -63,6 +63,7 @@ struct SceneReadPolicy {
     bool alwaysIsolate = false; // read every scene in a child, not only those the scan asks for
     double seconds = 0;         // the child's time; 0: 20 s and 1 s more per MB of input
     size_t memoryBytes = 0;     // the child's memory beyond the program's; 0: 2 GB or 64 times the input
+    long long nodeVisits = 0;   // nodes the check of a scene's indices may walk; 0: 20 million
 };
 void setSceneReadPolicy(const SceneReadPolicy &policy);
 SceneReadPolicy sceneReadPolicy();

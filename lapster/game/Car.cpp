@@ -3,6 +3,7 @@
 #include "game/Network.h"
 #include "game/Sound.h"
 #include "game/Track.h"
+#include "platform/Utf8Text.h"
 
 #include <Inventor/actions/SoGetMatrixAction.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -11,8 +12,11 @@
 #include <cmath>
 #include <cstdlib>
 
+// A name from a peer (or a login in another encoding) that the toolkit's text
+// cannot draw would blank itself and every name after it in the points table,
+// so the car keeps it as it can be drawn.
 Car::Car(const CarPlayer &who, const SbString &name, int soundOn)
-    : name(name), player(new CarPlayer(who)), soundOn(soundOn) {}
+    : name(platform::utf8Drawable(name.getString()).c_str()), player(new CarPlayer(who)), soundOn(soundOn) {}
 
 Car::~Car() {
     delete player;

@@ -49,6 +49,24 @@ TEST_F(ProtocolTest, AnUnknownCarIsAskedForAndItsJoinCreatesItOnce) {
     EXPECT_EQ(RobotCar::roboList.getLength(), 0) << "driven by its owner only";
 }
 
+// A peer's name the toolkit cannot draw (no UTF-8, or beyond U+FFFF) would
+// blank every name after it in the points table: it is kept drawable.
+TEST_F(ProtocolTest, APeersNameIsKeptAsTheToolkitCanDrawIt) {
+    const struct {
+        int number;
+        const char *sent, *kept;
+    } cases[] = {{3, "Bea", "Bea"}, {4, "Jos\xe9", "Jos?"}, {5, "Zo\xc3\xab", "Zo\xc3\xab"}, {6, "\xf0\x9f\x9a\x97 car", "? car"}};
+    for (const auto &c : cases) {
+        CarJoin join;
+        join.carNumber = c.number;
+        join.name = c.sent;
+        receive(join);
+    }
+    ASSERT_EQ(state.carCount(), 4);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(std::string(state.car(i)->name.getString()), cases[i].kept) << cases[i].sent;
+}
+
 TEST_F(ProtocolTest, TheOwnerAnswersQueriesAboutItsOwnCarsOnly) {
     RaceCar *mine = addPlayer(9, 2, 4);
     mine->points = 6;

@@ -101,6 +101,13 @@ void Panel::reset() {
     for (Meter *m : {speedMeter, distanceMeter, centerMeter, energyMeter})
         if (m)
             m->reset();
+    // Flashes advance only in flight: one left running by the last frames of
+    // a level or a game would flash the next one's start for no hit.
+    for (Effect *e : {&crash, &ring, &explode}) {
+        e->active = 0;
+        if (e->effectSwitch)
+            e->effectSwitch->whichChild = SO_SWITCH_NONE;
+    }
 }
 
 void Panel::setLevel(int n) {

@@ -122,6 +122,15 @@ TEST_F(PanelTest, FlashesLastHalfASecondOfFlightAndRestartOnANewHit) {
     EXPECT_EQ(which("PanelCrashSwitch"), SO_SWITCH_NONE);
     EXPECT_EQ(Panel::crash.active, 0);
     EXPECT_EQ(which("PanelRingSwitch"), SO_SWITCH_NONE);
+
+    // A flash still running when the flight ends is gone at the next level's start.
+    Panel::startEffect(&Panel::crash);
+    Panel::startEffect(&Panel::explode);
+    Panel::reset();
+    EXPECT_EQ(which("PanelCrashSwitch"), SO_SWITCH_NONE);
+    EXPECT_EQ(which("PanelExplodeSwitch"), SO_SWITCH_NONE);
+    Panel::startEffect(&Panel::crash);
+    EXPECT_EQ(which("PanelCrashSwitch"), SO_SWITCH_ALL) << "a new hit flashes again";
 }
 
 TEST_F(PanelTest, EndOfGameTexts) {

@@ -91,6 +91,19 @@ TEST_F(PanoscopeStartTest, AMissingFileStartsAnEmptySceneWithItsMessage) {
         << result.err;
 }
 
+// Framing a shape whose index points past its coordinates crashed the
+// program; such a scene is refused with its reason and the program runs on.
+TEST_F(PanoscopeStartTest, AShapeIndexingPastItsCoordinatesIsRefusedAndTheProgramRuns) {
+    dir.write("beyond.iv", "#Inventor V2.1 ascii\n"
+                           "Separator { Coordinate3 { point [0 0 0, 1 1 1] } IndexedFaceSet { coordIndex [0, 1, 500000, -1] } }\n");
+    auto anything = [](const suitetest::Image &) { return true; };
+    run({"beyond.iv"}, anything);
+    EXPECT_NE(result.err.find(dir.path() + "/beyond.iv: IndexedFaceSet: coordIndex 500000 is beyond the 2 coordinates in effect\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("No data read; creating empty scene.\n"), std::string::npos) << result.err;
+}
+
 TEST_F(PanoscopeStartTest, ShowsAnObjThroughTheConverter) {
     std::string fixtures = PANOSCOPE_FIXTURES;
     dir.write("cube.obj", suitetest::readFile(fixtures + "/cube.obj"));
