@@ -42,6 +42,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -283,6 +284,21 @@ class Converter {
     }
 };
 
+// Whether every vertex of every mesh has finite coordinates: one that has
+// not gives the scene a bounding box no view can frame, and the viewer
+// shows nothing.
+bool verticesFinite(const aiScene *scene) {
+    for (unsigned m = 0; m < scene->mNumMeshes; m++) {
+        const aiMesh *mesh = scene->mMeshes[m];
+        for (unsigned i = 0; mesh && i < mesh->mNumVertices; i++) {
+            const aiVector3D &v = mesh->mVertices[i];
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+                return false;
+        }
+    }
+    return true;
+}
+
 int usage(const char *program) {
     fprintf(stderr, "Usage: %s [-b] FILE\n", program);
     return 3;
@@ -306,6 +322,11 @@ int main(int argc, char **argv) {
         const aiScene *scene = aiImportFile(fileName, assimp2ivImportFlags);
         if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
             fprintf(stderr, "%s: %s: %s\n", argv[0], fileName, scene ? "incomplete scene" : aiGetErrorString());
+            aiReleaseImport(scene);
+            return 1;
+        }
+        if (!verticesFinite(scene)) {
+            fprintf(stderr, "%s: %s: holds vertex coordinates that are not finite\n", argv[0], fileName);
             aiReleaseImport(scene);
             return 1;
         }

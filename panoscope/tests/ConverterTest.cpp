@@ -153,6 +153,11 @@ TEST_F(ConverterTest, BrokenAndHostileFilesFailCleanlyWithinTheLimits) {
         {"huge OFF", "huge.off", "OFF\n4000000000000 4000000000000 0\n0 0 0\n"},
         {"truncated binary STL", "cut.stl", "solidnot ascii at all, eighty bytes of header then a count....\x10\x27\0\0 short"},
         {"unknown format", "note.xyzzy", "nothing a mesh library knows\n"},
+        // Coordinates that are not finite: no view could frame the scene.
+        {"infinite vertex", "inf.stl",
+         "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 inf 0\nvertex 0 1 0\nendloop\nendfacet\n"
+         "endsolid\n"},
+        {"NaN vertex", "nan.obj", "v nan 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
     };
     for (const Bad &c : cases) {
         SCOPED_TRACE(c.name);
