@@ -104,11 +104,8 @@ int readMazeFile(const char *path) {
     // Only a regular file: a FIFO would hold the program before its window
     // ever shows, and a device is no maze.
     std::string reason;
-    const int fd = platform::openRegularFile(path, reason);
-    FILE *file = fd < 0 ? nullptr : fdopen(fd, "r");
+    FILE *file = platform::openRegularStream(path, reason);
     if (!file) {
-        if (fd >= 0)
-            close(fd);
         fprintf(stderr, "ERROR:  Could not initialize maze %s.\n", path);
         exit(-1);
     }

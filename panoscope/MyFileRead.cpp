@@ -108,11 +108,8 @@ SoSeparator *MyFileRead(const char *name, SbString &errorText_, bool *converted)
     // Only regular files: opening a FIFO would hold the whole program until
     // some writer came, and a directory or device is no scene.
     std::string reason;
-    const int fd = platform::openRegularFile(name, reason);
-    FILE *file = fd < 0 ? nullptr : fdopen(fd, "r");
+    FILE *file = platform::openRegularStream(name, reason);
     if (!file) {
-        if (fd >= 0)
-            close(fd);
         fprintf(stderr, "%s: %s\n", name, platform::unreadableFileText(reason).c_str());
         errorText_ = errorText(2, name);
         return nullptr;

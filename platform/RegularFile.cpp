@@ -29,6 +29,18 @@ int openRegularFile(const std::string &name, std::string &reason) {
     return fd;
 }
 
+FILE *openRegularStream(const std::string &name, std::string &reason) {
+    const int fd = openRegularFile(name, reason);
+    if (fd < 0)
+        return nullptr;
+    FILE *file = fdopen(fd, "r");
+    if (file == nullptr) {
+        reason = strerror(errno);
+        close(fd);
+    }
+    return file;
+}
+
 std::string unreadableFileText(const std::string &reason) {
     if (reason == strerror(EISDIR))
         return "is a directory, not a scene file";

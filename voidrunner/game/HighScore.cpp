@@ -79,14 +79,9 @@ void HighScore::init(const char *fileName) {
     // Anyone on the machine may write this file: it is read only when it is
     // a regular file, and every count and length is checked.
     std::string reason;
-    const int fd = platform::openRegularFile(scoreFileName, reason);
-    if (fd < 0)
+    FILE *fp = platform::openRegularStream(scoreFileName, reason);
+    if (fp == nullptr)
         return;
-    FILE *fp = fdopen(fd, "rb");
-    if (fp == nullptr) {
-        close(fd);
-        return;
-    }
     int32_t n = 0;
     if (!readInt(fp, n)) {
         fclose(fp);
