@@ -20,7 +20,12 @@ int openRegularFile(const std::string &name, std::string &reason) {
         return -1;
     }
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0) {
+        reason = strerror(errno);
+        close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
         reason = S_ISDIR(info.st_mode) ? strerror(EISDIR) : notRegular;
         close(fd);
         return -1;
