@@ -343,6 +343,7 @@ TEST_F(GameTest, EnergyUsedUpEndsTheGameWithTheScoreTable) {
     Ship::state = 0; // accelerating costs 0.001: exactly out
     Game::frame(Game::lastFrame + SbTime(1.0 / 30));
     EXPECT_FALSE(Game::flying());
+    EXPECT_EQ(view.cursor, CursorCode::normal) << "the flight cursor stays after the game";
     EXPECT_EQ(view.scene, Setup::root);
     EXPECT_EQ(view.overlay, nullptr);
     EXPECT_DOUBLE_EQ(view.slept, 3);
