@@ -4,6 +4,7 @@
 #include "linemanip/LineManip.h"
 #include "platform/NumberText.h"
 #include "platform/StartFolder.h"
+#include "platform/WindowClose.h"
 #include "ziruru/GeneralizedCylinder.h"
 #include "ziruru/PanelValues.h"
 #include "ziruru/WorldInfo.h"
@@ -18,7 +19,6 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
-#include <Xm/Protocols.h>
 #include <Xm/PushBG.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleBG.h>
@@ -100,7 +100,6 @@ void circularSectionCallback(Widget, XtPointer, XtPointer) { makeCircularSection
 void reverseSectionCallback(Widget, XtPointer, XtPointer) { makeReverseSection(); }
 void circularSpineCallback(Widget, XtPointer, XtPointer) { makeCircularSpine(); }
 void semiCircularSpineCallback(Widget, XtPointer, XtPointer) { makeSemiCircularSpine(); }
-void quitCallback(Widget, XtPointer clientData, XtPointer) { static_cast<Interface *>(clientData)->fileQuitEvent(); }
 
 Widget button(Widget parent, const char *name, const char *label, bool toggle, XtCallbackProc callback,
               XtPointer clientData) {
@@ -174,10 +173,7 @@ int main(int argc, char **argv) {
     LineManip2::initClass();
 
     theInterface = new Interface;
-    XtVaSetValues(topLevel, XmNdeleteResponse, XmDO_NOTHING, NULL);
-    Atom protocols = XmInternAtom(XtDisplay(topLevel), const_cast<char *>("WM_PROTOCOLS"), False);
-    Atom deleteWindow = XmInternAtom(XtDisplay(topLevel), const_cast<char *>("WM_DELETE_WINDOW"), False);
-    XmAddProtocolCallback(topLevel, protocols, deleteWindow, quitCallback, theInterface);
+    platform::onWindowClose(topLevel, [] { theInterface->fileQuitEvent(); });
 
     WorldInfo *world = new WorldInfo;
     theInterface->setWorldInfo(world);
