@@ -40,12 +40,13 @@ Interface *theInterface = nullptr;
 SbColor background(0, 0, 0);
 std::string startFile;
 
-void printUsage(const char *program) {
+// Status 0 when the usage was asked for with -h, 1 for a usage error.
+[[noreturn]] void printUsage(const char *program, int status) {
     fprintf(stderr, "Usage: %s [ -h][-bg r g b] [infiles]\n", program);
     fprintf(stderr, "\t-h           Help (Print this message)\n"
                     "\t-bg rgb      Background color triple for main renderArea\n"
                     "\tinfiles      Inventor Files to read into Scene\n");
-    exit(0);
+    exit(status);
 }
 
 void parseArgs(int argc, char **argv) {
@@ -54,18 +55,18 @@ void parseArgs(int argc, char **argv) {
             float rgb[3];
             // Three numbers must follow; anything less is a usage error.
             if (argc - i - 1 < 3)
-                printUsage(argv[0]);
+                printUsage(argv[0], 1);
             for (int k = 0; k < 3; k++)
                 if (!readNumber(argv[i + 1 + k], rgb[k])) {
                     const std::string refused =
                         platform::refusedOptionText(argv[0], "-bg", argv[i + 1 + k], "three numbers (red, green, blue)");
                     fprintf(stderr, "%s\n", refused.c_str());
-                    printUsage(argv[0]);
+                    printUsage(argv[0], 1);
                 }
             background.setValue(rgb);
             i += 3;
         } else if (argv[i][0] == '-') {
-            printUsage(argv[0]);
+            printUsage(argv[0], std::strcmp(argv[i], "-h") == 0 ? 0 : 1);
         } else {
             startFile = platform::fromStartFolder(argv[i]);
             break;
