@@ -996,6 +996,17 @@ static bool openNamedInput(SoInput *in) {
     return true;
 }
 
+// Version 2.0 writes an LOD's children inside its alternate representation
+// only, where no path can lead: a path through an LOD ends at it.
+static void endAtLevelOfDetail(SoPath *path) {
+    for (int i = 0; i < path->getLength() - 1; i++) {
+        if (path->getNode(i)->isOfType(SoLODV2::getClassTypeId())) {
+            path->truncate(i + 1);
+            return;
+        }
+    }
+}
+
 static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
     if (root != NULL) {
         stopStandingBlinkers(root);
@@ -1026,7 +1037,10 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
         SoNode *head = path->getHead();
         stopStandingBlinkers(head);
         SoNode *newHead = targetVersion == 1.0f ? downgradeToV1(head) : downgradeToV2(head);
-        converted.append(recreatePath(indices, newHead));
+        SoPath *rebuilt = recreatePath(indices, newHead);
+        if (targetVersion == 2.0f)
+            endAtLevelOfDetail(rebuilt);
+        converted.append(rebuilt);
         path->unref();
     }
     if (conversionError.empty())
