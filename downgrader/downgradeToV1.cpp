@@ -819,17 +819,18 @@ static void movePropertiesIntoParts(SoShapeKit *kit, SoVertexShape *shape) {
 }
 
 static void findShapesInKits(SoNode *root) {
+    // Kits inside kits too: a shape kit in another kit's list is one all the same.
+    SbBool searchedChildren = SoBaseKit::isSearchingChildren();
+    SoBaseKit::setSearchingChildren(TRUE);
     SoSearchAction kits;
     kits.setType(SoBaseKit::getClassTypeId(), TRUE);
     kits.setInterest(SoSearchAction::ALL);
     kits.setSearchingAll(TRUE);
     kits.apply(root);
-    if (kits.getPaths().getLength() == 0)
-        return;
-    SbBool searchedChildren = SoBaseKit::isSearchingChildren();
-    SoBaseKit::setSearchingChildren(TRUE);
+    // Every shape kit takes its shape's properties before the shapes left
+    // in other kits are looked for.
     for (int i = 0; i < kits.getPaths().getLength(); i++) {
-        SoBaseKit *kit = (SoBaseKit *)kits.getPaths()[i]->getTail();
+        SoBaseKit *kit = (SoBaseKit *)((SoFullPath *)kits.getPaths()[i])->getTail();
         if (kit->isOfType(SoShapeKit::getClassTypeId())) {
             SoNode *shape = kit->getPart("shape", FALSE);
             if (shape != NULL && shape->isOfType(SoVertexShape::getClassTypeId()) &&
@@ -837,6 +838,9 @@ static void findShapesInKits(SoNode *root) {
                 !((SoVertexShape *)shape)->vertexProperty.isDefault())
                 movePropertiesIntoParts((SoShapeKit *)kit, (SoVertexShape *)shape);
         }
+    }
+    for (int i = 0; i < kits.getPaths().getLength(); i++) {
+        SoBaseKit *kit = (SoBaseKit *)((SoFullPath *)kits.getPaths()[i])->getTail();
         SoSearchAction shapes;
         shapes.setType(SoVertexShape::getClassTypeId(), TRUE);
         shapes.setInterest(SoSearchAction::ALL);

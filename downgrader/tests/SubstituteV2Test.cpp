@@ -100,6 +100,12 @@ const GoldenCase version2Cases[] = {
      "USE g }",
      "Separator { DEF g+0 Group { Separator { VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
      "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } FaceSet { numVertices 3 } } } USE g+0 }"},
+    {"ShapeKitInsideAnotherKitTakesItsShapesProperties", "2",
+     "SeparatorKit { childList NodeKitListPart { containerNode Separator { ShapeKit { shape FaceSet { "
+     "numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } } } } }",
+     "SeparatorKit { childList NodeKitListPart { containerTypeName \"Separator\" childTypeNames [ \"ShapeKit\", "
+     "\"SeparatorKit\" ] containerNode Separator { ShapeKit { coordinate3 Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } "
+     "shape FaceSet { numVertices 3 } } } } }"},
     {"NodesWithoutVersion2ChangesStay", "2", "Separator { Environment { fogType FOG } ClipPlane { } Annotation { LevelOfDetail { Cube {} } } }",
      "Separator { Environment { fogType FOG } ClipPlane { } Annotation { LevelOfDetail { Cube { } } } }"},
 };
