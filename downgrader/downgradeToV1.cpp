@@ -9,6 +9,7 @@
 #include "platform/SceneGraphCheck.h"
 #include "platform/SceneScan.h"
 #include "OwnPropertyWriter.h"
+#include "fieldCopy.h"
 #include "PathMatrixCache.h"
 #include "SoAsciiTextV2.h"
 #include "SoEnvironmentV1.h"
@@ -350,13 +351,13 @@ static SoNode *downgradeSwitch(SoNode *) {
 }
 
 static SoNode *downgradeLight(SoNode *node) {
-    ((SoLight *)node)->on.setDefault(TRUE);
+    leaveOut(((SoLight *)node)->on);
     return node;
 }
 
 static SoNode *downgradeDrawStyle(SoNode *node) {
     SoDrawStyle *style = (SoDrawStyle *)node;
-    style->pointSize.setDefault(TRUE);
+    leaveOut(style->pointSize);
     // Version 1.0 reads whole line widths only.
     float width = style->lineWidth.getValue();
     if (!style->lineWidth.isDefault() && width != std::floor(width)) {
@@ -392,7 +393,7 @@ static SoNode *downgradeText3(SoNode *node) {
 }
 
 static SoNode *downgradeTexture2(SoNode *node) {
-    ((SoTexture2 *)node)->image.setDefault(TRUE);
+    leaveOut(((SoTexture2 *)node)->image);
     return node;
 }
 
