@@ -66,6 +66,12 @@ const GoldenCase version2Cases[] = {
     {"Text2BecomesAscii", "2", "Text2 { string [ \"caf\xc3\xa9\", \"\" ] }", "Text2 { string [ \"caf__\", \"\" ] }"},
     {"Text3BecomesAscii", "2", "Text3 { string \"\xc3\xa9t\xc3\xa9\" }", "Text3 { string \"__t__\" parts FRONT }"},
     {"Text3AsciiVersion1", "1", "Text3 { string \"\xc3\xa9\" parts SIDES }", "Text3 { string \"__\" parts SIDES }"},
+    // The Text3 made from an ASCII text is text like any other.
+    {"AsciiTextBecomesAsciiText3", "1", "AsciiText { string \"caf\xc3\xa9\" }",
+     "Text3 { string \"caf__\" parts FRONT }"},
+    {"AsciiTextAlternateIsAscii", "2", "AsciiText { string \"caf\xc3\xa9\" }",
+     "AsciiText { fields [ MFString string, SFNode alternateRep ] string \"caf\xc3\xa9\" "
+     "alternateRep Text3 { string \"caf__\" parts FRONT } }"},
     {"AsciiTextAlternateIsText3", "2", "AsciiText { string \"x\" justification RIGHT width 3 }",
      "AsciiText { fields [ MFString string, MFFloat width, SFNode alternateRep ] string \"x\" width 3 "
      "alternateRep Text3 { string \"x\" justification RIGHT parts FRONT } }"},
