@@ -3,12 +3,16 @@
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetMatrixAction.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoInfo.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 PathMatrixCache::~PathMatrixCache() {
-    truncate(0);
+    clear();
+    if (kitPath != NULL)
+        kitPath->unref();
     if (scratch != NULL) {
         scratch->unref();
         tail->unref();
@@ -61,7 +65,76 @@ SbMatrix PathMatrixCache::siblingsMatrix(SoGroup *group, int first, int end) {
     return matrix;
 }
 
+void PathMatrixCache::setWrittenRoot(SoGroup *root, int index) {
+    if (root != NULL)
+        root->ref();
+    if (writtenRoot != NULL)
+        writtenRoot->unref();
+    writtenRoot = root;
+    writtenIndex = index;
+}
+
+SoPath *PathMatrixCache::fromWrittenRoot(const SoPath *path) const {
+    const SoFullPath *full = (const SoFullPath *)path;
+    SoPath *result;
+    if (writtenRoot == NULL) {
+        result = new SoPath(full->getHead());
+    } else {
+        result = new SoPath(writtenRoot);
+        result->append(writtenIndex);
+    }
+    result->ref();
+    for (int j = 1; j < full->getLength(); j++)
+        result->append(full->getIndex(j));
+    return result;
+}
+
+void PathMatrixCache::enterKit(const SoPath *pathToKit) {
+    if (kitDepth++ == 0)
+        kitPath = fromWrittenRoot(pathToKit);
+}
+
+void PathMatrixCache::leaveKit() {
+    if (--kitDepth == 0) {
+        kitPath->unref();
+        kitPath = NULL;
+    }
+}
+
+// The node's path inside the kit, as the toolkit's actions go into kits,
+// after the path to the kit.
+SbMatrix PathMatrixCache::matrixInsideKit(const SoPath *path) {
+    SbBool searchedChildren = SoBaseKit::isSearchingChildren();
+    SoBaseKit::setSearchingChildren(TRUE);
+    SoSearchAction search;
+    search.setNode(((const SoFullPath *)path)->getTail());
+    search.setInterest(SoSearchAction::FIRST);
+    search.setSearchingAll(TRUE);
+    search.apply(((SoFullPath *)kitPath)->getTail());
+    SoBaseKit::setSearchingChildren(searchedChildren);
+    SoFullPath *inKit = (SoFullPath *)search.getPath();
+    if (inKit == NULL)
+        return toolkitMatrix(path);
+    SoPath *full = kitPath->copy();
+    full->ref();
+    for (int j = 1; j < inKit->getLength(); j++)
+        full->append(inKit->getIndex(j));
+    SbMatrix matrix = toolkitMatrix(full);
+    full->unref();
+    return matrix;
+}
+
 SbMatrix PathMatrixCache::modelMatrix(const SoPath *path) {
+    // Inside a kit the path starts elsewhere than the write's own paths do.
+    if (kitPath != NULL && path->getHead() != kitPath->getNode(writtenRoot != NULL ? 1 : 0))
+        return matrixInsideKit(path);
+    SoPath *full = fromWrittenRoot(path);
+    SbMatrix matrix = cachedMatrix(full);
+    full->unref();
+    return matrix;
+}
+
+SbMatrix PathMatrixCache::cachedMatrix(const SoPath *path) {
     int length = path->getLength();
     for (int j = 0; j + 1 < length; j++) {
         SoNode *node = path->getNode(j);

@@ -25,7 +25,20 @@ class PathMatrixCache {
 
     SbMatrix modelMatrix(const SoPath *path);
     // Forgets (and releases) the groups kept; for the end of a write.
-    void clear() { truncate(0); }
+    void clear() {
+        truncate(0);
+        setWrittenRoot(nullptr, 0);
+    }
+
+    // The write's paths start at child `index` of `root`, the group the
+    // scene was read into: a reader puts the top-level nodes in one group
+    // too, so that those in front count. No root: paths stand as they are.
+    void setWrittenRoot(SoGroup *root, int index);
+    // A node kit's parts are written by writers of their own, whose paths
+    // start at the part: the path to the outermost kit being written leads
+    // from the root to them.
+    void enterKit(const SoPath *pathToKit);
+    void leaveKit();
 
     // The one the write passes share.
     static PathMatrixCache &forWriting();
@@ -41,7 +54,16 @@ class PathMatrixCache {
     SoGroup *scratch = nullptr;
     SoNode *tail = nullptr;
 
+    SoGroup *writtenRoot = nullptr; // referenced while set
+    int writtenIndex = 0;
+    SoPath *kitPath = nullptr; // from the written root, referenced while set
+    int kitDepth = 0;
+
     void truncate(size_t count);
+    SbMatrix cachedMatrix(const SoPath *path);
+    // A new, referenced path from the written root along the path.
+    SoPath *fromWrittenRoot(const SoPath *path) const;
+    SbMatrix matrixInsideKit(const SoPath *path);
     // The matrix that children [first, end) of the group apply beside a path.
     SbMatrix siblingsMatrix(SoGroup *group, int first, int end);
     static SbMatrix toolkitMatrix(const SoPath *path);

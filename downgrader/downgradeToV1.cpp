@@ -873,7 +873,9 @@ static int kitsBeingWritten = 0;
 
 static void writeKit(SoAction *action, SoNode *node) {
     kitsBeingWritten++;
+    PathMatrixCache::forWriting().enterKit(action->getCurPath());
     node->write((SoWriteAction *)action);
+    PathMatrixCache::forWriting().leaveKit();
     kitsBeingWritten--;
 }
 
@@ -1022,8 +1024,11 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
             // top-level nodes stay at top level.
             if (result->isOfType(SoGroup::getClassTypeId())) {
                 SoGroup *group = (SoGroup *)result;
-                for (int i = 0; i < group->getNumChildren(); i++)
+                for (int i = 0; i < group->getNumChildren(); i++) {
+                    PathMatrixCache::forWriting().setWrittenRoot(group, i);
                     writer->apply(group->getChild(i));
+                }
+                PathMatrixCache::forWriting().setWrittenRoot(NULL, 0);
             } else {
                 writer->apply(result);
             }

@@ -21,6 +21,20 @@ const GoldenCase version2Cases[] = {
      "Separator { Scale { scaleFactor 2 2 2 } LOD { range 10 Cube { width 1 height 1 depth 1 } } }",
      "Separator { Scale { scaleFactor 2 2 2 } LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 "
      "alternateRep LevelOfDetail { screenArea 36000 Cube { width 1 height 1 depth 1 } } } }"},
+    // A reader puts the top-level nodes in one group: those in front count.
+    {"LODBoxUsesTopLevelNodesInFront", "2",
+     "Scale { scaleFactor 2 2 2 } LOD { range 10 Cube { width 1 height 1 depth 1 } }",
+     "Scale { scaleFactor 2 2 2 } LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 "
+     "alternateRep LevelOfDetail { screenArea 36000 Cube { width 1 height 1 depth 1 } } }"},
+    {"LODBoxUsesTheTransformsOfTheKitsAroundIt", "2",
+     "SeparatorKit { transform Transform { scaleFactor 2 2 2 } childList NodeKitListPart { containerNode Separator { "
+     "WrapperKit { transform Transform { scaleFactor 2 2 2 } contents Separator { "
+     "LOD { range 10 Cube { width 1 height 1 depth 1 } } } } } } }",
+     "SeparatorKit { transform Transform { scaleFactor 2 2 2 } childList NodeKitListPart { containerTypeName "
+     "\"Separator\" childTypeNames [ \"ShapeKit\", \"SeparatorKit\" ] containerNode Separator { "
+     "WrapperKit { transform Transform { scaleFactor 2 2 2 } contents Separator { "
+     "LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 alternateRep LevelOfDetail { screenArea 144000 "
+     "Cube { width 1 height 1 depth 1 } } } } } } } }"},
     {"LODMatrixSkipsSeparatorsInFront", "2",
      "Separator { Group { Scale { scaleFactor 3 3 3 } Separator { Scale { scaleFactor 5 5 5 } } } "
      "LOD { range 10 Scale { scaleFactor 2 2 2 } Cube { width 1 height 1 depth 1 } } }",
