@@ -13,6 +13,7 @@ PathMatrixCache::~PathMatrixCache() {
     clear();
     if (kitPath != NULL)
         kitPath->unref();
+    forgetPathsInKit();
     if (scratch != NULL) {
         scratch->unref();
         tail->unref();
@@ -98,23 +99,44 @@ void PathMatrixCache::leaveKit() {
     if (--kitDepth == 0) {
         kitPath->unref();
         kitPath = NULL;
+        forgetPathsInKit();
     }
+}
+
+void PathMatrixCache::forgetPathsInKit() {
+    for (auto &entry : pathsInKit)
+        entry.second->unref();
+    pathsInKit.clear();
+    pathsInKitType = SoType::badType();
 }
 
 // The node's path inside the kit, as the toolkit's actions go into kits,
 // after the path to the kit.
 SbMatrix PathMatrixCache::matrixInsideKit(const SoPath *path) {
-    SbBool searchedChildren = SoBaseKit::isSearchingChildren();
-    SoBaseKit::setSearchingChildren(TRUE);
-    SoSearchAction search;
-    search.setNode(((const SoFullPath *)path)->getTail());
-    search.setInterest(SoSearchAction::FIRST);
-    search.setSearchingAll(TRUE);
-    search.apply(((SoFullPath *)kitPath)->getTail());
-    SoBaseKit::setSearchingChildren(searchedChildren);
-    SoFullPath *inKit = (SoFullPath *)search.getPath();
-    if (inKit == NULL)
+    SoNode *node = ((const SoFullPath *)path)->getTail();
+    if (pathsInKitType != node->getTypeId()) {
+        forgetPathsInKit();
+        SbBool searchedChildren = SoBaseKit::isSearchingChildren();
+        SoBaseKit::setSearchingChildren(TRUE);
+        SoSearchAction search;
+        search.setType(node->getTypeId(), FALSE);
+        search.setInterest(SoSearchAction::ALL);
+        search.setSearchingAll(TRUE);
+        search.apply(((SoFullPath *)kitPath)->getTail());
+        SoBaseKit::setSearchingChildren(searchedChildren);
+        const SoPathList &found = search.getPaths();
+        for (int i = 0; i < found.getLength(); i++) {
+            SoPath *inKit = found[i];
+            // A node met twice keeps its first path, as a search for it would.
+            if (pathsInKit.emplace(((SoFullPath *)inKit)->getTail(), inKit).second)
+                inKit->ref();
+        }
+        pathsInKitType = node->getTypeId();
+    }
+    auto known = pathsInKit.find(node);
+    if (known == pathsInKit.end())
         return toolkitMatrix(path);
+    SoFullPath *inKit = (SoFullPath *)known->second;
     SoPath *full = kitPath->copy();
     full->ref();
     for (int j = 1; j < inKit->getLength(); j++)

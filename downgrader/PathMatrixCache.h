@@ -9,7 +9,9 @@
 // groups other than plain groups and separators go to the toolkit's action.
 
 #include <Inventor/SbLinear.h>
+#include <Inventor/SoType.h>
 
+#include <unordered_map>
 #include <vector>
 
 class SoGroup;
@@ -58,6 +60,12 @@ class PathMatrixCache {
     int writtenIndex = 0;
     SoPath *kitPath = nullptr; // from the written root, referenced while set
     int kitDepth = 0;
+    // The paths inside the outermost kit to the nodes of one type, found in
+    // one search: one search per node asked about would go over the kit again
+    // for each.
+    SoType pathsInKitType = SoType::badType();
+    std::unordered_map<SoNode *, SoPath *> pathsInKit; // referenced
+    void forgetPathsInKit();
 
     void truncate(size_t count);
     SbMatrix cachedMatrix(const SoPath *path);
