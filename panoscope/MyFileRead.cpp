@@ -16,8 +16,6 @@ namespace {
 
 std::string router = "filemorph";
 
-// Converter command lines longer than this are refused.
-const size_t maxCommandLine = 511;
 // A conversion that takes longer than this is given up.
 const double converterSeconds = 300;
 
@@ -49,8 +47,10 @@ bool converterFor(const char *name, std::vector<std::string> &argv) {
     platform::CommandResult r = platform::runCommand({router, "-d", "Inventor2.1File", name}, options);
     if (!r.succeeded())
         return false;
+    // The line has no length limit: it holds the file's whole path, and
+    // a path may be far longer than any fixed line buffer.
     size_t end = r.out.find('\n');
-    if (end == std::string::npos || end > maxCommandLine)
+    if (end == std::string::npos)
         return false;
     return splitCommandLine(r.out.substr(0, end), argv) && !argv.empty();
 }
@@ -143,7 +143,9 @@ SoSeparator *MyFileRead(const char *name, SbString &errorText_, bool *converted)
         options.timeoutSeconds = converterSeconds;
         platform::CommandResult r = platform::runCommand(converter, options);
         converterFailed = !r.succeeded();
-        if (converterFailed)
+        if (converterFailed && !r.started)
+            reason = std::string(name) + ": the converter " + converter[0] + " could not be run";
+        else if (converterFailed)
             reason = std::string(name) + ": the converter " + converter[0] + " failed" + (r.err.empty() ? "" : ": " + r.err);
         else
             root = platform::readSceneBuffer(r.out.data(), r.out.size(), name, reason);
