@@ -59,6 +59,13 @@ bool converterFor(const char *name, std::vector<std::string> &argv) {
 
 void setFileRouterForTesting(const std::string &command) { router = command; }
 
+std::string inventorNameFor(const std::string &name) {
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    return (hasExtension ? name.substr(0, dot) : name) + ".iv";
+}
+
 bool splitCommandLine(const std::string &line, std::vector<std::string> &words) {
     words.clear();
     std::string word;

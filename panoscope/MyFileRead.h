@@ -18,6 +18,10 @@ class SoSeparator;
 // whether the scene came from a converter rather than from the file itself.
 SoSeparator *MyFileRead(const char *name, SbString &errorText, bool *converted = nullptr);
 
+// The name a converted file's scene is saved under by default: the same
+// with the Inventor extension ".iv" in place of its own.
+std::string inventorNameFor(const std::string &name);
+
 // The router run for foreign files ("filemorph", found on PATH); tests
 // point it at fakes.
 void setFileRouterForTesting(const std::string &router);

@@ -54,6 +54,8 @@
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleBG.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -294,12 +296,15 @@ void SoPanoscope::addToScene(SoNode *node) {
 
 SbBool SoPanoscope::readFile(const char *name) {
     SbString error;
-    SoSeparator *root = MyFileRead(name, error);
+    bool converted = false;
+    SoSeparator *root = MyFileRead(name, error, &converted);
     if (!root) {
         showErrorDialog({error.getString()});
         return FALSE;
     }
     addToScene(root);
+    if (converted)
+        foreignFileName = name;
     return TRUE;
 }
 
@@ -562,6 +567,7 @@ void SoPanoscope::runCommand(int id, Time eventTime) {
         deleteScene();
         free(fileName);
         fileName = nullptr;
+        foreignFileName.clear();
         updateCommandAvailability();
         break;
     case PS_SAVE:
@@ -686,8 +692,41 @@ void SoPanoscope::runCommand(int id, Time eventTime) {
 // Scene files.
 
 void SoPanoscope::showFileDialog() {
-    if (dialogs)
-        dialogs->chooseFile([this](const std::string &name) { doFileIO(name.c_str()); });
+    if (!dialogs)
+        return;
+    auto chosen = [this](const std::string &name) { fileChosen(name); };
+    if (fileMode == PS_SAVE_AS)
+        dialogs->chooseFileToSave(saveAsOffer(), chosen);
+    else if (fileMode == PS_SAVE_ENV)
+        dialogs->chooseFileToSave("", chosen);
+    else
+        dialogs->chooseFile(chosen);
+}
+
+std::string SoPanoscope::saveAsOffer() const {
+    if (fileName)
+        return fileName;
+    // Beside the foreign file, under a name of the scene's own kind.
+    return foreignFileName.empty() ? std::string() : inventorNameFor(foreignFileName);
+}
+
+void SoPanoscope::fileChosen(const std::string &name) {
+    struct stat st;
+    const bool writes = fileMode == PS_SAVE_AS || fileMode == PS_SAVE_ENV;
+    if (!writes || name.empty() || stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        doFileIO(name.c_str());
+        return;
+    }
+    // The dialog may still show a file that was only read; nothing is
+    // written over a file that the user has not agreed to replace.
+    const int mode = fileMode;
+    dialogs->showConfirm("File Exists Dialog", "The file \"" + name + "\" already exists.",
+                         "Hit OK to replace it, CANCEL to keep it.", [this, mode, name] {
+                             const int pending = fileMode;
+                             fileMode = mode;
+                             doFileIO(name.c_str());
+                             fileMode = pending;
+                         });
 }
 
 SbBool SoPanoscope::doFileIO(const char *name) {
@@ -716,6 +755,7 @@ SbBool SoPanoscope::doFileIO(const char *name) {
         // A converted scene has no Inventor file yet: Save asks for a name
         // rather than writing Inventor data over the foreign file.
         fileName = converted ? nullptr : strdup(name);
+        foreignFileName = converted ? name : "";
         break;
     }
     case PS_IMPORT:

@@ -190,6 +190,8 @@ class SoPanoscope : public SoXtComponent {
     std::vector<SoPanoscopeData> menuItems;
     int fileMode = 0;
     char *fileName = nullptr;
+    // The last foreign file read into the scene through a converter.
+    std::string foreignFileName;
     SceneKitCameraNumbers *sceneKitCameraNumbers = nullptr;
     platform::SceneClipboard *clipboard = nullptr;
     platform::ScenePasteRequest *pendingPaste = nullptr;
@@ -230,6 +232,11 @@ class SoPanoscope : public SoXtComponent {
     void addToScene(SoNode *node);
     void buildAndLayoutMenu(Widget parent);
     void showFileDialog();
+    // The name Save As proposes: the current file, else the last foreign
+    // file read under the Inventor extension, else none.
+    std::string saveAsOffer() const;
+    // The file dialog's OK: a save over an existing file asks first.
+    void fileChosen(const std::string &name);
     void chooseManip(int mode);
     void setSensitive(int id, bool sensitive);
     void setToggle(int id, bool on);

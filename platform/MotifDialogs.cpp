@@ -82,17 +82,58 @@ void showConfirmDialog(Widget parent, std::function<void()> onOk, const std::str
     XtManageChild(dialog);
 }
 
+namespace {
+
+void makeFileDialog(Widget parent) {
+    if (fileDialog)
+        return;
+    // Names are chosen where the user started, not in the data folder.
+    XmString directory = XmStringCreateLocalized(const_cast<char *>(startFolder().c_str()));
+    Arg args[2];
+    XtSetArg(args[0], XmNautoUnmanage, True);
+    XtSetArg(args[1], XmNdirectory, directory);
+    fileDialog = XmCreateFileSelectionDialog(XtParent(parent), const_cast<char *>("File Dialog"), args, 2);
+    XmStringFree(directory);
+    XtAddCallback(fileDialog, XmNokCallback, fileSelectedCB, nullptr);
+}
+
+// The dialog's listed folder, ending in "/".
+std::string fileDialogFolder() {
+    XmString directory = nullptr;
+    XtVaGetValues(fileDialog, XmNdirectory, &directory, NULL);
+    char *text = nullptr;
+    std::string folder;
+    if (directory && XmStringGetLtoR(directory, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &text) && text)
+        folder = text;
+    XtFree(text);
+    XmStringFree(directory);
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+} // namespace
+
 void showFileDialog(Widget parent, std::function<void(const std::string &)> onChosen) {
-    if (!fileDialog) {
-        // Names are chosen where the user started, not in the data folder.
-        XmString directory = XmStringCreateLocalized(const_cast<char *>(startFolder().c_str()));
-        Arg args[2];
-        XtSetArg(args[0], XmNautoUnmanage, True);
-        XtSetArg(args[1], XmNdirectory, directory);
-        fileDialog = XmCreateFileSelectionDialog(XtParent(parent), const_cast<char *>("File Dialog"), args, 2);
+    makeFileDialog(parent);
+    fileChosen = std::move(onChosen);
+    XtManageChild(fileDialog);
+}
+
+void showFileDialog(Widget parent, const std::string &offered, std::function<void(const std::string &)> onChosen) {
+    makeFileDialog(parent);
+    const std::string path = offered.empty() ? std::string() : fromStartFolder(offered);
+    if (!path.empty()) {
+        // Listing the offered name's folder searches it anew, which sets the
+        // text to the folder; the name goes in afterwards.
+        XmString directory = XmStringCreateLocalized(const_cast<char *>(path.substr(0, path.rfind('/') + 1).c_str()));
+        XtVaSetValues(fileDialog, XmNdirectory, directory, NULL);
         XmStringFree(directory);
-        XtAddCallback(fileDialog, XmNokCallback, fileSelectedCB, nullptr);
     }
+    const std::string text = path.empty() ? fileDialogFolder() : path;
+    XmString spec = XmStringCreateLocalized(const_cast<char *>(text.c_str()));
+    XtVaSetValues(fileDialog, XmNdirSpec, spec, NULL);
+    XmStringFree(spec);
     fileChosen = std::move(onChosen);
     XtManageChild(fileDialog);
 }
@@ -115,6 +156,11 @@ void MotifCommandDialogs::showConfirm(const std::string &title, const std::strin
 
 void MotifCommandDialogs::chooseFile(std::function<void(const std::string &)> onChosen) {
     showFileDialog(parent, std::move(onChosen));
+}
+
+void MotifCommandDialogs::chooseFileToSave(const std::string &offered,
+                                           std::function<void(const std::string &)> onChosen) {
+    showFileDialog(parent, offered, std::move(onChosen));
 }
 
 void MotifCommandDialogs::quit() { exit(0); }

@@ -167,6 +167,15 @@ TEST_F(MyFileReadTest, ForeignFilesAreConvertedThroughTheRealRouter) {
     setenv("PATH", path.c_str(), 1);
 }
 
+TEST(InventorNameFor, PutsTheInventorExtensionInPlaceOfTheFilesOwn) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/d/part.stl", "/d/part.iv"},     {"/d/a.b.obj", "/d/a.b.iv"}, {"/d.x/model", "/d.x/model.iv"},
+        {"/d/.obj", "/d/.obj.iv"},          {"model", "model.iv"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(inventorNameFor(c.first), c.second) << c.first;
+}
+
 TEST(SplitCommandLine, QuotesAsAShellButExpandsNothing) {
     struct Case {
         const char *line;
