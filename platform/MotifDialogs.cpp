@@ -138,11 +138,59 @@ void showFileDialog(Widget parent, const std::string &offered, std::function<voi
     XtManageChild(fileDialog);
 }
 
-void showErrorDialog(Widget parent, const std::string &title, const std::vector<std::string> &lines) {
+namespace {
+
+void createErrorDialog(Widget parent, const std::string &title, const std::vector<std::string> &lines) {
     std::string first = lines.empty() ? std::string() : lines[0];
     std::string second = lines.size() > 1 ? lines[1] : std::string();
     SoXt::createSimpleErrorDialog(parent, const_cast<char *>(title.c_str()), const_cast<char *>(first.c_str()),
                                   lines.size() > 1 ? const_cast<char *>(second.c_str()) : nullptr);
+}
+
+// An error dialog waiting for its main window to be mapped.
+struct PendingError {
+    Widget parent, shell;
+    std::string title;
+    std::vector<std::string> lines;
+};
+
+void showPendingErrorEH(Widget, XtPointer, XEvent *, Boolean *);
+
+void dropPendingErrorCB(Widget, XtPointer data, XtPointer) {
+    auto *pending = static_cast<PendingError *>(data);
+    XtRemoveEventHandler(pending->shell, StructureNotifyMask, False, showPendingErrorEH, pending);
+    delete pending;
+}
+
+void showPendingErrorEH(Widget, XtPointer data, XEvent *event, Boolean *) {
+    if (event->type != MapNotify)
+        return;
+    auto *pending = static_cast<PendingError *>(data);
+    XtRemoveEventHandler(pending->shell, StructureNotifyMask, False, showPendingErrorEH, pending);
+    XtRemoveCallback(pending->parent, XmNdestroyCallback, dropPendingErrorCB, pending);
+    createErrorDialog(pending->parent, pending->title, pending->lines);
+    delete pending;
+}
+
+bool isMapped(Widget shell) {
+    XWindowAttributes attributes;
+    return XtIsRealized(shell) && XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &attributes) &&
+           attributes.map_state != IsUnmapped;
+}
+
+} // namespace
+
+void showErrorDialog(Widget parent, const std::string &title, const std::vector<std::string> &lines) {
+    Widget shell = parent ? SoXt::getShellWidget(parent) : nullptr;
+    if (shell && !isMapped(shell)) {
+        // A dialog mapped before its main window (an error found while
+        // starting) would end up under it: it waits for the window to map.
+        auto *pending = new PendingError{parent, shell, title, lines};
+        XtAddEventHandler(shell, StructureNotifyMask, False, showPendingErrorEH, pending);
+        XtAddCallback(parent, XmNdestroyCallback, dropPendingErrorCB, pending);
+        return;
+    }
+    createErrorDialog(parent, title, lines);
 }
 
 void MotifCommandDialogs::showError(const std::string &title, const std::vector<std::string> &lines) {
