@@ -154,6 +154,9 @@ class SoPanoscope : public SoXtComponent {
     void addAttachedLightManipGeometry();
     void editAmbientColor();
     int getNumLights() const { return lightList.getLength(); }
+    // The Lights menu's last entry counting the lights it does not list (null
+    // while it lists them all).
+    Widget getMoreLightsEntry() const { return moreLightsLabel; }
     PsLightData *getLight(int i) const { return static_cast<PsLightData *>(lightList[i]); }
     PsLightData *getHeadlightData() const { return headlightData; }
     float getLightManipSize() const { return lightManipSize; }
@@ -220,6 +223,8 @@ class SoPanoscope : public SoXtComponent {
     float lightManipSize = 0;
     SbBool lightManipSizeKnown = FALSE;
     MyColorEditor *ambientEditor = nullptr;
+    Widget moreLightsLabel = nullptr; // counts the lights the menu has no room for
+    int lightRowsShown = 0;           // how many lights the menu lists; 0 until measured
 
     void constructorCommon(SoSelection *selection, const char *envFileName, SbBool buildNow);
     void createLightsCameraEnvironment();
@@ -256,6 +261,10 @@ class SoPanoscope : public SoXtComponent {
     static void afterPrintCallback(void *userData, SoXtPrintDialog *dialog);
     void reportPrintErrors();
     void addLightMenuEntry(PsLightData *data);
+    // Gives the lights that the Lights menu lists their entries, and counts
+    // the others in its last entry.
+    void updateLightEntries();
+    int lightEntriesShown();
     void createHeadlightEntry();
     void deleteLightData(PsLightData *data);
     void runLightCommand(int id);
