@@ -50,6 +50,11 @@
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodes/SoSelection.h>
 
+#include <Inventor/SoDB.h>
+#include <Inventor/sensors/SoSensorManager.h>
+
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
 #include <Xm/Form.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleBG.h>
@@ -146,6 +151,10 @@ SoPanoscope::~SoPanoscope() {
         delete action;
     free(fileName);
     sceneRoot->unref();
+    if (form)
+        setConversionWaitHandler(nullptr);
+    if (busyCursor && form)
+        XFreeCursor(XtDisplay(form), busyCursor);
 }
 
 const char *SoPanoscope::getDefaultWidgetName() const { return "SoPanoscope"; }
@@ -199,6 +208,7 @@ Widget SoPanoscope::buildWidget(Widget parent) {
 
     clipboard = new platform::SceneClipboard(form);
     MyDropSite::registerCallback(form, iconDropCB, objDropCB, this);
+    setConversionWaitHandler([this] { return answerWhileConverting(); });
     return form;
 }
 
@@ -294,10 +304,66 @@ void SoPanoscope::addToScene(SoNode *node) {
     }
 }
 
+SoSeparator *SoPanoscope::readSceneFile(const char *name, SbString &error, bool &converted) {
+    converted = false;
+    cancelRequested = false;
+    SoSeparator *root = MyFileRead(name, error, &converted);
+    if (busy)
+        showBusy(false);
+    return root;
+}
+
+bool SoPanoscope::answerWhileConverting() {
+    if (!form || !XtIsRealized(form))
+        return true;
+    if (!busy)
+        showBusy(true);
+    Display *display = XtDisplay(form);
+    // Redraws and changes of the windows are handled at once. Input is
+    // dropped rather than run in the middle of a read, but Escape cancels.
+    const long mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                      ButtonReleaseMask | PointerMotionMask;
+    XEvent event;
+    while (XCheckMaskEvent(display, mask, &event)) {
+        if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_Escape)
+            cancelRequested = true;
+        else if (event.type != KeyPress && event.type != KeyRelease && event.type != ButtonPress &&
+                 event.type != ButtonRelease && event.type != MotionNotify)
+            XtDispatchEvent(&event);
+    }
+    // The viewers draw through the toolkit's sensors.
+    SoDB::getSensorManager()->processTimerQueue();
+    SoDB::getSensorManager()->processDelayQueue(TRUE);
+    XFlush(display);
+    return !cancelRequested;
+}
+
+void SoPanoscope::showBusy(bool on) {
+    busy = on;
+    Widget shell = form ? SoXt::getShellWidget(form) : nullptr;
+    if (!shell || !XtIsRealized(shell))
+        return;
+    Display *display = XtDisplay(shell);
+    // The viewer's own cursor would hide the shell's.
+    if (on) {
+        if (!busyCursor)
+            busyCursor = XCreateFontCursor(display, XC_watch);
+        XDefineCursor(display, XtWindow(shell), busyCursor);
+        viewerCursorWasOn = currentViewer && currentViewer->isCursorEnabled();
+        if (viewerCursorWasOn)
+            currentViewer->setCursorEnabled(FALSE);
+    } else {
+        XUndefineCursor(display, XtWindow(shell));
+        if (viewerCursorWasOn && currentViewer)
+            currentViewer->setCursorEnabled(TRUE);
+    }
+    XFlush(display);
+}
+
 SbBool SoPanoscope::readFile(const char *name) {
     SbString error;
     bool converted = false;
-    SoSeparator *root = MyFileRead(name, error, &converted);
+    SoSeparator *root = readSceneFile(name, error, converted);
     if (!root) {
         showErrorDialog({error.getString()});
         return FALSE;
@@ -739,7 +805,7 @@ SbBool SoPanoscope::doFileIO(const char *name) {
         // both the scene and the current file as they were.
         SbString error;
         bool converted = false;
-        SoSeparator *root = MyFileRead(name, error, &converted);
+        SoSeparator *root = readSceneFile(name, error, converted);
         if (!root) {
             showErrorDialog({error.getString()});
             break;

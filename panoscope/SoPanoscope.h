@@ -223,6 +223,10 @@ class SoPanoscope : public SoXtComponent {
     float lightManipSize = 0;
     SbBool lightManipSizeKnown = FALSE;
     MyColorEditor *ambientEditor = nullptr;
+    bool busy = false;            // a converter runs, the busy cursor is shown
+    bool cancelRequested = false; // Escape was pressed while it ran
+    bool viewerCursorWasOn = false;
+    Cursor busyCursor = 0;
     Widget moreLightsLabel = nullptr; // counts the lights the menu has no room for
     int lightRowsShown = 0;           // how many lights the menu lists; 0 until measured
 
@@ -235,6 +239,13 @@ class SoPanoscope : public SoXtComponent {
     void setHighlightVisible(SbBool visible);
     void showErrorDialog(const std::vector<std::string> &lines);
     void addToScene(SoNode *node);
+    // MyFileRead with the window answering while a converter runs.
+    SoSeparator *readSceneFile(const char *name, SbString &error, bool &converted);
+    // Handles redraws, drops input and notes Escape (a cancel) while a
+    // converter runs; false once cancelled.
+    bool answerWhileConverting();
+    // The busy cursor on the whole window, or the usual cursors back.
+    void showBusy(bool on);
     void buildAndLayoutMenu(Widget parent);
     void showFileDialog();
     // The name Save As proposes: the current file, else the last foreign
