@@ -7,6 +7,7 @@
 #include "platform/OutputFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SceneGraphCheck.h"
+#include "platform/SceneReader.h"
 #include "platform/SceneScan.h"
 #include "OwnPropertyWriter.h"
 #include "fieldCopy.h"
@@ -1172,7 +1173,21 @@ static std::string whatBreaksTheReader() {
         bytes.append(buffer, count);
     close(fd);
     platform::SceneScan scan = platform::scanScene(bytes.data(), bytes.size());
-    return scan.verdict == platform::SceneScan::Refuse ? ": " + scan.reason : "";
+    if (scan.verdict == platform::SceneScan::Refuse)
+        return ": " + scan.reason;
+    // What only a read finds, such as a shape's index past its data, which
+    // the toolkit's box and matrix actions follow: the suite's guarded
+    // reader reads the file apart and says it.
+    std::string error;
+    SoSeparator *scene = platform::readSceneFile(inputFileName, error);
+    if (scene != NULL) {
+        scene->ref();
+        scene->unref();
+        return "";
+    }
+    // The reason after the file's name, which the message gives already.
+    std::string named = std::string(inputFileName) + ": ";
+    return ": " + (error.compare(0, named.size(), named) == 0 ? error.substr(named.size()) : error);
 }
 
 // The conversion process's status after it has said why it failed; any

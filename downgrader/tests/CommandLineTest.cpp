@@ -320,6 +320,21 @@ TEST(CommandLine, ReaderBreakdownIsAReadErrorAndKeepsTheOldFile) {
     EXPECT_EQ(listing.out, "in.iv\nout.iv\n");
 }
 
+TEST(CommandLine, BreakdownOnAShapesIndexNamesTheShape) {
+    // The box of an LOD's shapes, which its 2.0 form needs, follows the index.
+    TempDir dir;
+    dir.write("in.iv", sceneFile("Separator { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } "
+                                 "LOD { range 10 IndexedFaceSet { coordIndex [ 0, 1, 2000000000, -1 ] } } }"));
+    dir.write("out.iv", "old contents\n");
+    ProgramResult result = runDowngrader({"in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find("converting \"in.iv\" failed: the toolkit stopped ("), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(": IndexedFaceSet: coordIndex 2000000000 is beyond the 3 coordinates in effect)"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+}
+
 TEST(CommandLine, ReadErrorOnStandardInputWritesNothing) {
     TempDir dir;
     std::string input = dir.write("in.iv", "#Inventor V2.1 ascii\nCube { }\nSphere { radius }\n");
