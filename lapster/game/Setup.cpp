@@ -19,6 +19,7 @@
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
@@ -126,6 +127,18 @@ SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&he
 
     SoSeparator *startup = readGameFile("Startup.iv", "Couldn't read startup screens\n");
     if (startup == nullptr) {
+        root->unref();
+        return nullptr;
+    }
+    // Without the button nobody can ever leave the start screen.
+    SoSearchAction button;
+    button.setName("StartButton");
+    button.setSearchingAll(TRUE);
+    button.apply(startup);
+    if (button.getPath() == nullptr) {
+        fprintf(stderr, "Startup.iv has no \"StartButton\" to pick\nCouldn't read startup screens\n");
+        startup->ref();
+        startup->unref();
         root->unref();
         return nullptr;
     }
