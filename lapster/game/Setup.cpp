@@ -130,6 +130,7 @@ SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&he
         root->unref();
         return nullptr;
     }
+    modes->addChild(startup);
     // Without the button nobody can ever leave the start screen.
     SoSearchAction button;
     button.setName("StartButton");
@@ -137,12 +138,9 @@ SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&he
     button.apply(startup);
     if (button.getPath() == nullptr) {
         fprintf(stderr, "Startup.iv has no \"StartButton\" to pick\nCouldn't read startup screens\n");
-        startup->ref();
-        startup->unref();
         root->unref();
         return nullptr;
     }
-    modes->addChild(startup);
     headsUp = readGameFile("HeadsUp.iv", "Couldn't read overlay screen\n");
     if (headsUp == nullptr) {
         root->unref();
