@@ -121,15 +121,20 @@ SoSeparator *readResources() {
     static SoSeparator *resourceRoot = nullptr;
     if (resourceRoot)
         return resourceRoot;
+    // Found along the toolkit's search path, and read through the guarded
+    // reader like every file that may come from outside.
     SoInput in;
     if (!in.openFile("cogbenchResourceFile.iv", TRUE)) {
         fprintf(stderr, "ERROR in readResources \n");
         fprintf(stderr, "      Can't read resources since the file cogbenchResourceFile.iv was not found\n");
         return nullptr;
     }
-    resourceRoot = SoDB::readAll(&in);
+    const std::string path = in.getCurFileName();
     in.closeFile();
+    std::string error;
+    resourceRoot = platform::readSceneFile(path, error, platform::SceneTop::AsReadAll);
     if (!resourceRoot) {
+        platform::printReadReason(error);
         fprintf(stderr, "ERROR in readResources \n");
         fprintf(stderr, "      Result of reading resources is NULL\n");
         return nullptr;
