@@ -6,6 +6,7 @@
 // the folder the user started in), and the toolkit's simple error dialog.
 
 #include "platform/CommandDialogs.h"
+#include "platform/WindowClose.h"
 
 #include <X11/Intrinsic.h>
 
@@ -24,13 +25,12 @@ void showConfirmDialog(Widget parent, std::function<void()> onOk, const std::str
 // The program's file-selection dialog, made on the first call as "File
 // Dialog" beside the parent; OK passes the chosen name.
 void showFileDialog(Widget parent, std::function<void(const std::string &)> onChosen);
+// The same with `offered` as the selection: its folder listed and the whole
+// path in the text; an empty name leaves the folder and clears the name.
+void showFileDialog(Widget parent, const std::string &offered, std::function<void(const std::string &)> onChosen);
 
 // The toolkit's simple error dialog with one or two lines.
 void showErrorDialog(Widget parent, const std::string &title, const std::vector<std::string> &lines);
-
-// Makes the window manager's close of a top-level shell run `onClose` in
-// place of the shell's default, which ends the program at once.
-void onWindowClose(Widget shell, std::function<void()> onClose);
 
 // The commands' dialogs on a parent widget; Quit exits with status 0.
 class MotifCommandDialogs : public CommandDialogs {
@@ -41,6 +41,7 @@ class MotifCommandDialogs : public CommandDialogs {
     void showConfirm(const std::string &title, const std::string &line1, const std::string &line2,
                      std::function<void()> onOk) override;
     void chooseFile(std::function<void(const std::string &)> onChosen) override;
+    void chooseFileToSave(const std::string &offered, std::function<void(const std::string &)> onChosen) override;
     void quit() override;
 
   private:
