@@ -74,6 +74,15 @@ Read readValue(FILE *file, short &value) {
     return Read::value;
 }
 
+// Ends the program over a maze file it cannot read. The reason follows on a
+// line of its own: a folder or a FIFO given by mistake looks like any other
+// file in the name alone.
+[[noreturn]] void cannotRead(const char *path, const std::string &reason) {
+    fprintf(stderr, "ERROR:  Could not initialize maze %s.\n", path);
+    fprintf(stderr, "maze: %s: %s\n", path, reason.c_str());
+    exit(-1);
+}
+
 // Records the start and the finish the cell codes mark, and clears them.
 void takeStartAndFinish() {
     for (int r = 0; r < mazeSize; r++)
@@ -105,10 +114,8 @@ int readMazeFile(const char *path) {
     // ever shows, and a device is no maze.
     std::string reason;
     FILE *file = platform::openRegularStream(path, reason);
-    if (!file) {
-        fprintf(stderr, "ERROR:  Could not initialize maze %s.\n", path);
-        exit(-1);
-    }
+    if (!file)
+        cannotRead(path, reason);
     // What the file does not hold is empty board, never what was there before.
     memset(mazeRows, 0, sizeof mazeRows);
     memset(mazeColumns, 0, sizeof mazeColumns);
@@ -122,13 +129,11 @@ int readMazeFile(const char *path) {
             last = readValue(file, targets[t][i]);
             read += last == Read::value;
         }
-    const bool failed = ferror(file);
+    const int readError = ferror(file) ? (errno ? errno : EIO) : 0;
     fclose(file);
-    if (failed) {
-        // The file opened but its reading failed (an I/O error).
-        fprintf(stderr, "ERROR:  Could not initialize maze %s.\n", path);
-        exit(-1);
-    }
+    // The file opened but its reading failed (an I/O error).
+    if (readError)
+        cannotRead(path, strerror(readError));
     // Where the reading stopped: a typo in the middle is not a short file.
     if (last == Read::notANumber)
         fprintf(stderr, "WARNING:  maze %s: value %d of its %d is not a whole number; it and the rest are taken as 0.\n",

@@ -163,6 +163,15 @@ TEST(CommandLine, PathToAShapeWithItsOwnPropertiesEndsAtItsSeparator) {
               "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } FaceSet { numVertices 3 } } } 1 0 }");
 }
 
+TEST(CommandLine, PathThroughAnLODEndsAtItWhereItsChildrenMoveIntoItsAlternate) {
+    std::string body = "Path { Separator { Transform { } LOD { range 1 Separator { Cube { } } Sphere { } } } 3 1 0 0 }";
+    EXPECT_EQ(normalized(convert(body, "1")),
+              "Path { Separator { Transform { } Switch { whichChild 0 Separator { Cube { } } Sphere { } } } 3 1 0 0 }");
+    EXPECT_EQ(normalized(convert(body, "2")),
+              "Path { Separator { Transform { } LOD { fields [ MFFloat range, SFNode alternateRep ] range 1 "
+              "alternateRep LevelOfDetail { screenArea 3.6e+06 Separator { Cube { } } Sphere { } } } } 1 1 }");
+}
+
 TEST(CommandLine, TopLevelEngineIsDropped) {
     EXPECT_EQ(normalized(convert("ElapsedTime { } Cube { }", "2")), "Cube { }");
 }
@@ -309,6 +318,21 @@ TEST(CommandLine, ReaderBreakdownIsAReadErrorAndKeepsTheOldFile) {
     EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
     ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
     EXPECT_EQ(listing.out, "in.iv\nout.iv\n");
+}
+
+TEST(CommandLine, BreakdownOnAShapesIndexNamesTheShape) {
+    // The box of an LOD's shapes, which its 2.0 form needs, follows the index.
+    TempDir dir;
+    dir.write("in.iv", sceneFile("Separator { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } "
+                                 "LOD { range 10 IndexedFaceSet { coordIndex [ 0, 1, 2000000000, -1 ] } } }"));
+    dir.write("out.iv", "old contents\n");
+    ProgramResult result = runDowngrader({"in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find("converting \"in.iv\" failed: the toolkit stopped ("), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(": IndexedFaceSet: coordIndex 2000000000 is beyond the 3 coordinates in effect)"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
 }
 
 TEST(CommandLine, ReadErrorOnStandardInputWritesNothing) {

@@ -146,18 +146,24 @@ TEST_F(MazeFileTest, OpenBorderIsClosedAndKeepsTheBallOnTheBoard) {
     EXPECT_EQ(ballColumn, 0);
 }
 
-TEST_F(MazeFileTest, FileThatCannotBeOpenedEndsTheProgram) {
-    const std::string missing = dir.file("none.maze");
-    EXPECT_EXIT(readMazeFile(missing.c_str()), testing::ExitedWithCode(255),
-                "^ERROR:  Could not initialize maze " + missing + "\\.\n$");
-    EXPECT_EXIT(readMazeFile(dir.path().c_str()), testing::ExitedWithCode(255),
-                "Could not initialize maze");
+// The reason comes on a line of its own after the name.
+TEST_F(MazeFileTest, FileThatCannotBeOpenedEndsTheProgramSayingWhy) {
     // A FIFO nobody writes to is refused at once; the alarm ends a reader
     // that waits on it instead.
     const std::string fifo = dir.file("fifo.maze");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EXIT((alarm(5), readMazeFile(fifo.c_str())), testing::ExitedWithCode(255),
-                "^ERROR:  Could not initialize maze " + fifo + "\\.\n$");
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {dir.file("none.maze"), "No such file or directory"},
+        {dir.path(), "Is a directory"},
+        {fifo, "not a regular file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EXIT((alarm(5), readMazeFile(c.path.c_str())), testing::ExitedWithCode(255),
+                    "^ERROR:  Could not initialize maze " + c.path + "\\.\nmaze: " + c.path + ": " + c.reason + "\n$");
+    }
 }
 
 } // namespace
