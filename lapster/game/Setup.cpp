@@ -19,6 +19,7 @@
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
@@ -130,6 +131,16 @@ SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&he
         return nullptr;
     }
     modes->addChild(startup);
+    // Without the button nobody can ever leave the start screen.
+    SoSearchAction button;
+    button.setName("StartButton");
+    button.setSearchingAll(TRUE);
+    button.apply(startup);
+    if (button.getPath() == nullptr) {
+        fprintf(stderr, "Startup.iv has no \"StartButton\" to pick\nCouldn't read startup screens\n");
+        root->unref();
+        return nullptr;
+    }
     headsUp = readGameFile("HeadsUp.iv", "Couldn't read overlay screen\n");
     if (headsUp == nullptr) {
         root->unref();

@@ -78,6 +78,34 @@ TEST_F(DataFilesTest, TheHeadsUpSceneHasEveryNameTheGameFills) {
     headsUp->unref();
 }
 
+// A number shows its field's value from the start, not only once the game
+// changes it: a racer still before the line sees lap 0, not an empty label.
+TEST_F(DataFilesTest, TheHeadsUpNumbersShowTheirFieldsBeforeTheyChange) {
+    SoSeparator *headsUp = read("HeadsUp.iv");
+    ASSERT_NE(headsUp, nullptr);
+    SoSearchAction search;
+    search.setType(SoText3::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.setSearchingAll(TRUE);
+    search.apply(headsUp);
+    std::vector<std::string> numbers;
+    for (int i = 0; i < search.getPaths().getLength(); i++) {
+        SoText3 *text = static_cast<SoText3 *>(search.getPaths()[i]->getTail());
+        SoField *source = nullptr;
+        if (!text->string.getConnectedField(source) || !source->isOfType(SoSFInt32::getClassTypeId()))
+            continue;
+        SbName name;
+        ASSERT_TRUE(source->getContainer()->getFieldName(source, name));
+        numbers.push_back(name.getString());
+        SCOPED_TRACE(numbers.back());
+        ASSERT_EQ(text->string.getNum(), 1);
+        EXPECT_EQ(std::string(text->string[0].getString()),
+                  std::to_string(static_cast<SoSFInt32 *>(source)->getValue()));
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"SecsToStart", "Lap"}));
+    headsUp->unref();
+}
+
 // Each race mode shows its own labels: the hint how to start a race while
 // driving freely, the seconds left in the count-down, the lap in the race
 // and the point totals at the end.
