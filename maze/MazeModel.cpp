@@ -52,17 +52,21 @@ Read readValue(FILE *file, short &value) {
     // short and clamped like any other.
     const size_t kept = 64;
     std::string word;
-    bool leadingZero = false, digitsBeyond = true;
+    bool leadingZero = false, wholeNumber = true;
     for (; c != EOF && !std::isspace(c); c = getc(file)) {
+        // Past a dropped zero a sign is no sign ("0-5"), and a NUL would
+        // end the word early for strtol ("1<NUL>x").
+        if (((c == '-' || c == '+') && leadingZero) || c == '\0')
+            wholeNumber = false;
         const bool signOnly = word.empty() || word == "-" || word == "+";
         if (c == '0' && signOnly)
             leadingZero = true;
         else if (word.size() < kept)
             word += char(c);
         else
-            digitsBeyond = digitsBeyond && std::isdigit(c);
+            wholeNumber = wholeNumber && std::isdigit(c);
     }
-    if (!digitsBeyond)
+    if (!wholeNumber)
         return Read::notANumber;
     if (leadingZero && (word.empty() || word == "-" || word == "+"))
         word += '0';

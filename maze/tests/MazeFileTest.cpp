@@ -98,9 +98,10 @@ TEST_F(MazeFileTest, ShortFileWarnsAndTakesZerosWithTheBorderClosed) {
     // Something that is not a whole number ends the values as well, and the
     // warning names that very value rather than calling the file short.
     const struct {
-        const char *text;
+        std::string text;
         int values; // read before it
-    } badValues[] = {{"1 1 1 wall 1 1\n", 3}, {"1 1 1.5 1\n", 2}, {"0x1 1\n", 0}, {"1 -2e3 1\n", 1}};
+    } badValues[] = {{"1 1 1 wall 1 1\n", 3}, {"1 1 1.5 1\n", 2}, {"0x1 1\n", 0}, {"1 -2e3 1\n", 1},
+                     {"1 0-5 1\n", 1},       {"1 00+1 1\n", 1},  {std::string("1 1\0x 1\n", 8), 1}};
     for (const auto &bad : badValues) {
         const std::string file = dir.write("bad.maze", bad.text);
         testing::internal::CaptureStderr();
