@@ -997,7 +997,7 @@ static bool openNamedInput(SoInput *in) {
 
 // Version 2.0 writes an LOD's children inside its alternate representation
 // only, where no path can lead: a path through an LOD ends at it.
-static void endAtLevelOfDetail(SoPath *path) {
+static void endAtLevelOfDetail(SoFullPath *path) {
     for (int i = 0; i < path->getLength() - 1; i++) {
         if (path->getNode(i)->isOfType(SoLODV2::getClassTypeId())) {
             path->truncate(i + 1);
@@ -1039,9 +1039,15 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
         SoNode *head = path->getHead();
         stopStandingBlinkers(head);
         SoNode *newHead = targetVersion == 1.0f ? downgradeToV1(head) : downgradeToV2(head);
-        SoPath *rebuilt = recreatePath(indices, newHead);
-        if (targetVersion == 2.0f)
-            endAtLevelOfDetail(rebuilt);
+        SoPath *rebuilt;
+        if (newHead == head && targetVersion == 2.0f) {
+            // The nodes on the path stay as read: it goes on as it was, into
+            // node kits too, which the indices above leave out.
+            rebuilt = path->copy();
+            endAtLevelOfDetail((SoFullPath *)rebuilt);
+        } else {
+            rebuilt = recreatePath(indices, newHead);
+        }
         converted.append(rebuilt);
         path->unref();
     }

@@ -172,6 +172,14 @@ TEST(CommandLine, PathThroughAnLODEndsAtItWhereItsChildrenMoveIntoItsAlternate) 
               "alternateRep LevelOfDetail { screenArea 3.6e+06 Separator { Cube { } } Sphere { } } } } 1 1 }");
 }
 
+TEST(CommandLine, Version2PathLeadsIntoANodeKitAsRead) {
+    // Version 1.0 makes the kit a group of its parts: the path ends at it.
+    std::string body = "Path { Separator { Cube { } ShapeKit { shape Sphere { } } } 4 1 0 0 0 }";
+    EXPECT_EQ(normalized(convert(body, "1")),
+              "Path { Separator { Group { Label { label \"ShapeKit\" } Separator { Separator { Sphere { } } } } } 1 0 }");
+    EXPECT_EQ(normalized(convert(body, "2")), "Path { Separator { ShapeKit { shape Sphere { } } } 4 0 0 0 0 }");
+}
+
 TEST(CommandLine, TopLevelEngineIsDropped) {
     EXPECT_EQ(normalized(convert("ElapsedTime { } Cube { }", "2")), "Cube { }");
 }
