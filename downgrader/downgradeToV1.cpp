@@ -24,6 +24,7 @@
 #include "SoText3V2.h"
 #include "SoTextureCoordinatePlaneV1.h"
 #include "SoUnreadFile.h"
+#include "SoUnreadTexture2.h"
 #include "SoVertexPropertyV2.h"
 #include "SoWWWAnchorV2.h"
 #include "SoWWWInlineV2.h"
@@ -997,7 +998,7 @@ static bool openNamedInput(SoInput *in) {
 
 // Version 2.0 writes an LOD's children inside its alternate representation
 // only, where no path can lead: a path through an LOD ends at it.
-static void endAtLevelOfDetail(SoPath *path) {
+static void endAtLevelOfDetail(SoFullPath *path) {
     for (int i = 0; i < path->getLength() - 1; i++) {
         if (path->getNode(i)->isOfType(SoLODV2::getClassTypeId())) {
             path->truncate(i + 1);
@@ -1039,9 +1040,15 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
         SoNode *head = path->getHead();
         stopStandingBlinkers(head);
         SoNode *newHead = targetVersion == 1.0f ? downgradeToV1(head) : downgradeToV2(head);
-        SoPath *rebuilt = recreatePath(indices, newHead);
-        if (targetVersion == 2.0f)
-            endAtLevelOfDetail(rebuilt);
+        SoPath *rebuilt;
+        if (newHead == head && targetVersion == 2.0f) {
+            // The nodes on the path stay as read: it goes on as it was, into
+            // node kits too, which the indices above leave out.
+            rebuilt = path->copy();
+            endAtLevelOfDetail((SoFullPath *)rebuilt);
+        } else {
+            rebuilt = recreatePath(indices, newHead);
+        }
         converted.append(rebuilt);
         path->unref();
     }
@@ -1240,6 +1247,7 @@ int downgraderMain(int argc, char **argv) {
     SoReadError::setHandlerCallback(readErrorCB, NULL);
     registerReadSubstitutes(targetVersion);
     SoUnreadFile::initClass();
+    SoUnreadTexture2::initClass();
 
     // The output is checked before the work and replaced only after it.
     platform::OutputFile outputFile;
