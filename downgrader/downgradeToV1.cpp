@@ -24,6 +24,7 @@
 #include "SoText3V2.h"
 #include "SoTextureCoordinatePlaneV1.h"
 #include "SoUnreadFile.h"
+#include "SoUnreadTexture2.h"
 #include "SoVertexPropertyV2.h"
 #include "SoWWWAnchorV2.h"
 #include "SoWWWInlineV2.h"
@@ -1246,6 +1247,7 @@ int downgraderMain(int argc, char **argv) {
     SoReadError::setHandlerCallback(readErrorCB, NULL);
     registerReadSubstitutes(targetVersion);
     SoUnreadFile::initClass();
+    SoUnreadTexture2::initClass();
 
     // The output is checked before the work and replaced only after it.
     platform::OutputFile outputFile;

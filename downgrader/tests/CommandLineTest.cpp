@@ -343,6 +343,21 @@ TEST(CommandLine, BreakdownOnAShapesIndexNamesTheShape) {
     EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
 }
 
+TEST(CommandLine, TextureImageFilesAreNamedAndLeftUnread) {
+    // Opened by the toolkit, a FIFO would hold the converter until some writer came.
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe.rgb").c_str(), 0644), 0);
+    dir.write("in.iv", sceneFile("Separator { Texture2 { filename \"pipe.rgb\" wrapS CLAMP } Cube { } }"));
+    for (const char *version : {"1", "2"}) {
+        SCOPED_TRACE(version);
+        ProgramResult result = suitetest::runProgram(DOWNGRADER_BINARY, {"-v", version, "in.iv", "out.iv"}, dir.path(), 10);
+        EXPECT_FALSE(result.timedOut) << "the converter waits on the image file";
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))),
+                  "Separator { Texture2 { filename \"pipe.rgb\" wrapS CLAMP } Cube { } }");
+    }
+}
+
 TEST(CommandLine, ReadErrorOnStandardInputWritesNothing) {
     TempDir dir;
     std::string input = dir.write("in.iv", "#Inventor V2.1 ascii\nCube { }\nSphere { radius }\n");
