@@ -1052,8 +1052,21 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
         converted.append(rebuilt);
         path->unref();
     }
-    if (conversionError.empty())
-        writer->apply(converted, FALSE);
+    if (conversionError.empty()) {
+        // The toolkit writes a head that several paths share once, holding
+        // only the first path's nodes, so that the later paths' indices
+        // lead nowhere in the file: such paths are written one at a time.
+        std::unordered_set<SoNode *> heads;
+        bool shared = false;
+        for (int i = 0; i < converted.getLength() && !shared; i++)
+            shared = !heads.insert(converted[i]->getHead()).second;
+        if (shared) {
+            for (int i = 0; i < converted.getLength(); i++)
+                writer->apply(converted[i]);
+        } else {
+            writer->apply(converted, FALSE);
+        }
+    }
     converted.truncate(0);
 }
 
