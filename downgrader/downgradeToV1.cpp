@@ -24,6 +24,7 @@
 #include "SoText3V2.h"
 #include "SoTextureCoordinatePlaneV1.h"
 #include "SoUnreadFile.h"
+#include "SoUnreadTexture2.h"
 #include "SoVertexPropertyV2.h"
 #include "SoWWWAnchorV2.h"
 #include "SoWWWInlineV2.h"
@@ -1051,8 +1052,21 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
         converted.append(rebuilt);
         path->unref();
     }
-    if (conversionError.empty())
-        writer->apply(converted, FALSE);
+    if (conversionError.empty()) {
+        // The toolkit writes a head that several paths share once, holding
+        // only the first path's nodes, so that the later paths' indices
+        // lead nowhere in the file: such paths are written one at a time.
+        std::unordered_set<SoNode *> heads;
+        bool shared = false;
+        for (int i = 0; i < converted.getLength() && !shared; i++)
+            shared = !heads.insert(converted[i]->getHead()).second;
+        if (shared) {
+            for (int i = 0; i < converted.getLength(); i++)
+                writer->apply(converted[i]);
+        } else {
+            writer->apply(converted, FALSE);
+        }
+    }
     converted.truncate(0);
 }
 
@@ -1246,6 +1260,7 @@ int downgraderMain(int argc, char **argv) {
     SoReadError::setHandlerCallback(readErrorCB, NULL);
     registerReadSubstitutes(targetVersion);
     SoUnreadFile::initClass();
+    SoUnreadTexture2::initClass();
 
     // The output is checked before the work and replaced only after it.
     platform::OutputFile outputFile;

@@ -143,6 +143,20 @@ TEST(CommandLine, PathsAreWrittenWithoutOtherNodes) {
     EXPECT_EQ(normalized(convert(body, "1")), "Path { Separator { Group { Sphere { } } } 2 0 0 }");
 }
 
+TEST(CommandLine, PathsSharingAHeadAreEachWrittenWhole) {
+    std::string body = "Path { DEF h Separator { Separator { Cube { } } Separator { Sphere { } } } 1 0 } Path { USE h 1 1 }";
+    for (const char *version : {"1", "2"}) {
+        SCOPED_TRACE(version);
+        TempDir dir;
+        dir.write("in.iv", sceneFile(body));
+        ASSERT_EQ(runDowngrader({"-v", version, "in.iv", "out.iv"}, dir.path()).exitStatus, 0);
+        EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))),
+                  "Path { DEF h Separator { Separator { Cube { } } } 1 0 } "
+                  "Path { DEF h Separator { Separator { Sphere { } } } 1 0 }");
+        EXPECT_EQ(runChecker({"print", "out.iv"}, dir.path()).exitStatus, 0);
+    }
+}
+
 TEST(CommandLine, PathFollowsOldIndicesAsFarAsTheyLead) {
     // The converted strip set becomes a separator: the path ends there.
     std::string body = "Path { Separator { Cube { } IndexedTriangleStripSet { coordIndex [ 0, 1, 2, -1 ] "
@@ -341,6 +355,21 @@ TEST(CommandLine, BreakdownOnAShapesIndexNamesTheShape) {
               std::string::npos)
         << result.err;
     EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+}
+
+TEST(CommandLine, TextureImageFilesAreNamedAndLeftUnread) {
+    // Opened by the toolkit, a FIFO would hold the converter until some writer came.
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe.rgb").c_str(), 0644), 0);
+    dir.write("in.iv", sceneFile("Separator { Texture2 { filename \"pipe.rgb\" wrapS CLAMP } Cube { } }"));
+    for (const char *version : {"1", "2"}) {
+        SCOPED_TRACE(version);
+        ProgramResult result = suitetest::runProgram(DOWNGRADER_BINARY, {"-v", version, "in.iv", "out.iv"}, dir.path(), 10);
+        EXPECT_FALSE(result.timedOut) << "the converter waits on the image file";
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))),
+                  "Separator { Texture2 { filename \"pipe.rgb\" wrapS CLAMP } Cube { } }");
+    }
 }
 
 TEST(CommandLine, ReadErrorOnStandardInputWritesNothing) {
