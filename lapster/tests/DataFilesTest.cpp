@@ -84,26 +84,38 @@ TEST_F(DataFilesTest, TheHeadsUpSceneHasEveryNameTheGameFills) {
 TEST_F(DataFilesTest, TheHeadsUpNumbersShowTheirFieldsBeforeTheyChange) {
     SoSeparator *headsUp = read("HeadsUp.iv");
     ASSERT_NE(headsUp, nullptr);
-    SoSearchAction search;
-    search.setType(SoText3::getClassTypeId());
-    search.setInterest(SoSearchAction::ALL);
-    search.setSearchingAll(TRUE);
-    search.apply(headsUp);
-    std::vector<std::string> numbers;
-    for (int i = 0; i < search.getPaths().getLength(); i++) {
-        SoText3 *text = static_cast<SoText3 *>(search.getPaths()[i]->getTail());
-        SoField *source = nullptr;
-        if (!text->string.getConnectedField(source) || !source->isOfType(SoSFInt32::getClassTypeId()))
-            continue;
-        SbName name;
-        ASSERT_TRUE(source->getContainer()->getFieldName(source, name));
-        numbers.push_back(name.getString());
-        SCOPED_TRACE(numbers.back());
-        ASSERT_EQ(text->string.getNum(), 1);
-        EXPECT_EQ(std::string(text->string[0].getString()),
-                  std::to_string(static_cast<SoSFInt32 *>(source)->getValue()));
+    // Each number follows its label in the label's separator.
+    const struct {
+        const char *label, *field;
+    } numbers[] = {{"Start in", "SecsToStart"}, {"Lap", "Lap"}};
+    for (const auto &number : numbers) {
+        SCOPED_TRACE(number.field);
+        SoSearchAction search;
+        search.setType(SoText2::getClassTypeId());
+        search.setInterest(SoSearchAction::ALL);
+        search.setSearchingAll(TRUE);
+        search.apply(headsUp);
+        SoText3 *shown = nullptr;
+        for (int i = 0; i < search.getPaths().getLength() && shown == nullptr; i++) {
+            SoPath *path = search.getPaths()[i];
+            SoText2 *label = static_cast<SoText2 *>(path->getTail());
+            if (label->string.getNum() != 1 || label->string[0] != number.label)
+                continue;
+            SoGroup *parent = static_cast<SoGroup *>(path->getNodeFromTail(1));
+            for (int k = path->getIndexFromTail(0) + 1; k < parent->getNumChildren() && shown == nullptr; k++)
+                if (parent->getChild(k)->isOfType(SoText3::getClassTypeId()))
+                    shown = static_cast<SoText3 *>(parent->getChild(k));
+        }
+        ASSERT_NE(shown, nullptr);
+        SoSFInt32 *field = static_cast<SoSFInt32 *>(SoDB::getGlobalField(number.field));
+        ASSERT_TRUE(field != nullptr && field->isOfType(SoSFInt32::getClassTypeId()));
+        ASSERT_EQ(shown->string.getNum(), 1);
+        EXPECT_EQ(std::string(shown->string[0].getString()), std::to_string(field->getValue()));
+        // And it follows the field when the game sets it.
+        field->setValue(3);
+        EXPECT_EQ(std::string(shown->string[0].getString()), "3");
+        field->setValue(0);
     }
-    EXPECT_EQ(numbers, (std::vector<std::string>{"SecsToStart", "Lap"}));
     headsUp->unref();
 }
 
