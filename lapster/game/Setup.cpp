@@ -168,6 +168,7 @@ SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&he
     SoSeparator *trackRoot = game->track->getTrack(options.gameNumber % 2);
     if (trackRoot == nullptr) {
         headsUp->unref();
+        headsUp = nullptr;
         root->unref();
         return nullptr;
     }
