@@ -176,11 +176,14 @@ void getargs(int argc, char **argv) {
 // Reading
 
 // Version 2.0 has no VertexProperty: the toolkit's reader takes one from a
-// file whose header says 2.0 but keeps none of its values, and says
-// nothing. Such a file is refused, so that no output lacks them.
+// file whose header says 2.0 with the values its alternate representation
+// gives (as this converter writes it for 2.0) and keeps none of its own
+// values, saying nothing. A file with one that came without any values is
+// refused, so that no output lacks them.
 static SoInput *inputBeingRead = NULL;
 static std::string laterNodeRead;
 static SoType vertexPropertyReadAs;
+static std::vector<SoVertexProperty *> version2VertexProperties; // referenced until judged
 
 // The input being read while it lasts, for the classes the read makes.
 class ReadingInput {
@@ -195,14 +198,32 @@ class ReadingInput {
 };
 
 static void *makeVertexProperty() {
-    if (inputBeingRead != NULL && laterNodeRead.empty()) {
+    SoVertexProperty *made = vertexPropertyReadAs == SoVertexProperty::getClassTypeId()
+                                 ? new SoVertexProperty
+                                 : (SoVertexProperty *)vertexPropertyReadAs.createInstance();
+    if (inputBeingRead != NULL) {
         float version = inputBeingRead->getIVVersion();
-        if (version >= 2.0f && version < 2.1f)
-            laterNodeRead = "VertexProperty";
+        if (version >= 2.0f && version < 2.1f) {
+            made->ref();
+            version2VertexProperties.push_back(made);
+        }
     }
-    if (vertexPropertyReadAs == SoVertexProperty::getClassTypeId())
-        return new SoVertexProperty;
-    return vertexPropertyReadAs.createInstance();
+    return made;
+}
+
+// After a read: whether a vertex property of a 2.0 file came without values.
+static void judgeVersion2VertexProperties() {
+    for (SoVertexProperty *property : version2VertexProperties) {
+        SoField *values[] = {&property->vertex,   &property->normal,        &property->orderedRGBA,
+                             &property->texCoord, &property->normalBinding, &property->materialBinding};
+        bool none = true;
+        for (SoField *field : values)
+            none = none && field->isDefault();
+        if (none && laterNodeRead.empty())
+            laterNodeRead = "VertexProperty";
+        property->unref();
+    }
+    version2VertexProperties.clear();
 }
 
 // Why the input cannot be read as its header says, naming the node.
@@ -284,7 +305,10 @@ class ConverterRead : public platform::IncludedFileRead {
         previous.pop_back();
     }
     std::string failureDetail() override { return readErrorText; }
-    std::string refusal() override { return laterNodeRead.empty() ? "" : laterNodeText(); }
+    std::string refusal() override {
+        judgeVersion2VertexProperties();
+        return laterNodeRead.empty() ? "" : laterNodeText();
+    }
 
   private:
     std::vector<SoInput *> previous;
@@ -1079,6 +1103,7 @@ static int convertInto(FILE *out) {
     SoNode *root = NULL;
     bool opened = inputFileName == NULL || openNamedInput(in);
     bool readOk = opened && readAll(in, *paths, root);
+    judgeVersion2VertexProperties();
     if (opened && inputFileName != NULL)
         in->closeFile();
     if (opened && !readOk) {
