@@ -155,10 +155,13 @@ SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&he
     headsUp->renderCaching = SoSeparator::OFF;
     keepHeadsUpInView(headsUp);
 
-    // The long track (even games) is never textured.
+    // The long track (even games) is never textured; the speed test's word
+    // on textures was said before the track was known.
     if (SoSFInt32 *type = GameState::globalField<SoSFInt32>("trackType"))
-        if (type->getValue() > 1 && options.gameNumber % 2 == 0)
+        if (type->getValue() > 1 && options.gameNumber % 2 == 0) {
             type->setValue(1);
+            fprintf(stderr, "The long track is drawn without textures.\n");
+        }
     game->track = new Track;
     SoSeparator *trackRoot = game->track->getTrack(options.gameNumber % 2);
     if (trackRoot == nullptr) {
