@@ -679,12 +679,22 @@ static std::unordered_set<SoNode *> beingConverted;
 static SoNode *convertNode(SoNode *node);
 static SoNode *inPlaceOf(SoNode *node, SoNode *result);
 
+// Old groups are let go of as they are converted, while the scene read is
+// converted, when nothing leads to them again: neither they nor any node
+// on the way to them from the root is held by more than one parent (a
+// separator used twice is converted at each use, from its old children).
+static bool releaseConverted = false;
+static int sharedOnTheWay = 0;
+
 SoNode *downgradeCopy(SoNode *node) {
     if (!beingConverted.insert(node).second) {
         failConversion("the scene holds itself (a " + typeNameOf(node) + " inside its own children)");
         return typeLabel(node);
     }
+    bool shared = node != conversionRoot && node->getRefCount() > 1;
+    sharedOnTheWay += shared;
     SoNode *result = convertNode(node);
+    sharedOnTheWay -= shared;
     beingConverted.erase(node);
     return result;
 }
@@ -738,9 +748,9 @@ static SoNode *convertNode(SoNode *node) {
         }
         for (int i = 0; i < group->getNumChildren(); i++)
             result->addChild(downgradeCopy(group->getChild(i)));
-        // Held by its parent alone, the old group is never visited again:
-        // what it kept of the old scene can go now instead of at the end.
-        if (group->getRefCount() <= 1)
+        // Never visited again, the old group lets go of what it kept of
+        // the old scene now instead of at the end.
+        if (releaseConverted && sharedOnTheWay == 0)
             group->removeAllChildren();
         return result;
     }
@@ -1034,7 +1044,11 @@ static void endAtLevelOfDetail(SoFullPath *path) {
 static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
     if (root != NULL) {
         stopStandingBlinkers(root);
+        // The scene read as a whole lets go as it goes; the heads of paths,
+        // converted one by one below, may be shared by several.
+        releaseConverted = true;
         SoNode *result = targetVersion == 1.0f ? downgradeToV1(root) : downgradeToV2(root);
+        releaseConverted = false;
         result->ref();
         if (conversionError.empty()) {
             // The group made while reading is never written: the input's
