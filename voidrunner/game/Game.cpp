@@ -264,6 +264,8 @@ void Game::endGame() {
     Panel::displayEnd();
     view->redrawNow();
     view->sleepFor(2);
+    // Shots fired on to the end must not press the score table's buttons.
+    view->dropQueuedInput();
     Panel::displayNothing();
     Setup::displayHighScores();
     view->setSceneGraph(Setup::getGraph());

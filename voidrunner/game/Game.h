@@ -36,6 +36,9 @@ class GameView {
     virtual void setAutoRedraw(bool on) = 0;
     // The main loop stands still meanwhile.
     virtual void sleepFor(double seconds) = 0;
+    // Forgets the clicks and keys that came while the main loop stood still,
+    // which would otherwise act on the screen shown next.
+    virtual void dropQueuedInput() = 0;
     virtual void quit() = 0;
 };
 

@@ -18,4 +18,5 @@ void RenderAreaView::setAutoRedraw(bool on) { area->setAutoRedraw(on); }
 void RenderAreaView::sleepFor(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
+void RenderAreaView::dropQueuedInput() { XStuff::dropQueuedInput(); }
 void RenderAreaView::quit() { exit(0); }

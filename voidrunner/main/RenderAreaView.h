@@ -20,6 +20,7 @@ class RenderAreaView : public GameView {
     void redrawNow() override;
     void setAutoRedraw(bool on) override;
     void sleepFor(double seconds) override;
+    void dropQueuedInput() override;
     void quit() override;
 
   private:

@@ -92,6 +92,15 @@ void XStuff::setCursor(CursorCode code) {
     XFlush(display);
 }
 
+void XStuff::dropQueuedInput() {
+    if (display == nullptr)
+        return;
+    XSync(display, False); // every event the server has made so far is queued
+    XEvent event;
+    while (XCheckMaskEvent(display, ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask, &event)) {
+    }
+}
+
 void XStuff::movePointer(const SbVec2s &p) {
     const Window window = windowOf(component);
     if (display == nullptr || window == 0)

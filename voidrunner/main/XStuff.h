@@ -24,6 +24,8 @@ class XStuff {
     static void setCursor(CursorCode code);
     // p in window pixels, y upwards as the toolkit's events have it.
     static void movePointer(const SbVec2s &p);
+    // Drops the button and key events waiting for the program.
+    static void dropQueuedInput();
 
   private:
     static unsigned long createCursor(const unsigned char *bits, int width, int height, int hotX, int hotY);

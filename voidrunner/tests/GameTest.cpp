@@ -156,6 +156,7 @@ class FakeView : public GameView {
     void redrawNow() override { redraws++; }
     void setAutoRedraw(bool) override {}
     void sleepFor(double s) override { slept += s; }
+    void dropQueuedInput() override {}
     void quit() override { quits++; }
     SoNode *scene = nullptr, *overlay = nullptr;
     int colors = 0, redraws = 0, quits = 0;

@@ -29,8 +29,10 @@
 #include <Inventor/sensors/SoAlarmSensor.h>
 #include <Inventor/sensors/SoTimerSensor.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -42,7 +44,13 @@ class TestView : public RenderAreaView {
   public:
     using RenderAreaView::RenderAreaView;
     void quit() override { quits++; }
+    // Counted as they begin, for input sent while the main loop stands still.
+    void sleepFor(double seconds) override {
+        sleeps++;
+        RenderAreaView::sleepFor(seconds);
+    }
     int quits = 0;
+    std::atomic<int> sleeps{0};
 };
 
 VRRenderArea *area = nullptr;
@@ -169,6 +177,40 @@ TEST_F(VoidrunnerWindowTest, AGameThatRunsOutOfEnergyShowsTheScoreTable) {
         stored = stored || (std::string(name) == "flyer" && score == 4242);
     }
     EXPECT_TRUE(stored) << saved;
+}
+
+// Shots fired on while the game-over screen stands still are not taken by
+// the score table shown after it: its Quit lies where the player may aim.
+TEST_F(VoidrunnerWindowTest, ClicksDuringTheGameOverDoNotPressTheTable) {
+    startAGame();
+    static int quits = 0;
+    quits = 0;
+    struct CountQuits {
+        void (*const saved)() = Setup::quitCB;
+        CountQuits() { Setup::quitCB = [] { quits++; }; }
+        ~CountQuits() { Setup::quitCB = saved; }
+    } counting;
+    int ox, oy, w, h;
+    ASSERT_TRUE(suitetest::windowOrigin(window, ox, oy, w, h));
+    // The table's Quit button, 50 units right of the centre and 106 below.
+    suitetest::xdotool({"mousemove", std::to_string(ox + 450 + 112), std::to_string(oy + 360 + 238)});
+    // The game ends at its next frame and stands still for 1 and 2 seconds;
+    // the shots go out in the first pause and the start of the second.
+    const int before = view->sleeps;
+    Panel::setEnergy(0);
+    std::thread firing([before] {
+        for (int i = 0; i < 2000 && view->sleeps == before; i++)
+            usleep(10000);
+        for (int late = 0, i = 0; late < 3 && i < 100; i++, late += view->sleeps >= before + 2)
+            suitetest::xdotool({"click", "3"});
+    });
+    const bool ended = processEventsUntil([] { return area->getSceneGraph() == Setup::root; }, 20);
+    firing.join();
+    ASSERT_TRUE(ended) << "the game did not end";
+    EXPECT_FALSE(processEventsUntil([] { return quits > 0; }, 1.5)) << "a shot pressed Quit";
+    // A click on the table itself still counts.
+    suitetest::xdotool({"click", "1"});
+    EXPECT_TRUE(processEventsUntil([] { return quits > 0; }, 10)) << "Quit is not where the test clicked";
 }
 
 // In a window narrower than the screens' shape they fill its width, centred:
