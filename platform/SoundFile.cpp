@@ -3,8 +3,11 @@
 #include "platform/RegularFile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -17,7 +20,7 @@ AFfilehandle openSoundFile(const std::string &path) {
     if (fd < 0)
         return AF_NULL_FILEHANDLE;
     AFfilehandle file = AF_NULL_FILEHANDLE;
-    if (afIdentifyFD(fd) != AF_FILE_UNKNOWN && lseek(fd, 0, SEEK_SET) == 0) {
+    if (afIdentifyFD(fd) != AF_FILE_UNKNOWN && soundFileWhole(fd) && lseek(fd, 0, SEEK_SET) == 0) {
         // The library owns the descriptor from here on, and closes it
         // itself when the file cannot be opened.
         file = afOpenFD(fd, "r", AF_NULL_FILESETUP);
@@ -26,6 +29,21 @@ AFfilehandle openSoundFile(const std::string &path) {
     if (fd >= 0)
         close(fd);
     return file;
+}
+
+bool soundFileWhole(int fd) {
+    unsigned char head[8];
+    struct stat info;
+    if (pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) || fstat(fd, &info) != 0)
+        return true; // too short for a container: the library refuses it
+    uint64_t claimed;
+    if (memcmp(head, "FORM", 4) == 0)
+        claimed = uint64_t(head[4]) << 24 | uint64_t(head[5]) << 16 | uint64_t(head[6]) << 8 | head[7];
+    else if (memcmp(head, "RIFF", 4) == 0)
+        claimed = uint64_t(head[7]) << 24 | uint64_t(head[6]) << 16 | uint64_t(head[5]) << 8 | head[4];
+    else
+        return true;
+    return claimed + 8 <= uint64_t(info.st_size);
 }
 
 bool playableSoundRate(int rate) {

@@ -12,8 +12,14 @@
 namespace platform {
 
 // The file opened for reading, or AF_NULL_FILEHANDLE when it is not a
-// regular file the library knows.
+// regular file the library knows or it is cut short (see soundFileWhole).
 AFfilehandle openSoundFile(const std::string &path);
+
+// Whether the file open on fd holds all that its FORM (AIFF, AIFF-C) or
+// RIFF container says it does; other files pass. The library reads chunk
+// headers past the end for as long as the container's size runs, which for
+// a size of gigabytes holds the player for good.
+bool soundFileWhole(int fd);
 
 // 8000, 11025, 16000, 22050, 32000, 44100 or 48000 frames per second.
 bool playableSoundRate(int rate);
