@@ -1,6 +1,8 @@
-// Opening sound files for the players: a file cut short of what its
-// container says it holds is refused at once, where the audio library
-// would read chunk headers past its end for as long as the claim runs.
+// Opening sound files for the players: a container that says it holds more
+// than the file does is taken as ending where the file ends, so the audio
+// library neither reads chunk headers past the end for as long as the
+// claim runs nor loses what a file cut short holds; a chunk size that
+// would bring the library back to where it was ends the chunks.
 
 #include "platform/SoundFile.h"
 
@@ -9,53 +11,72 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <fcntl.h>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-std::string withSize(std::string bytes, uint32_t size, bool bigEndian) {
+std::string withSize(std::string bytes, uint32_t size) {
     for (int i = 0; i < 4; i++)
-        bytes[size_t(4 + i)] = char(size >> (bigEndian ? 24 - 8 * i : 8 * i));
+        bytes[size_t(4 + i)] = char(size >> (24 - 8 * i));
     return bytes;
 }
 
-TEST(SoundFileTest, FilesHoldingLessThanTheirContainerSaysAreRefused) {
+size_t openDescriptors() {
+    size_t n = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        n += !entry.path().empty();
+    return n;
+}
+
+TEST(SoundFileTest, AContainerClaimingMoreThanTheFileHoldsEndsWithTheFile) {
     suitetest::TempDir dir;
     const std::string path = dir.file("tone.aiff");
-    ASSERT_TRUE(suitetest::writeSoundFile(path, 22050, 1, 16, 200,
+    ASSERT_TRUE(suitetest::writeSoundFile(path, 22050, 1, 16, 2000,
                                           [](int f, int) { return int32_t(std::lround(900 * std::sin(f * 0.1))); }));
     const std::string whole = suitetest::readFile(path);
     ASSERT_EQ(whole.compare(0, 4, "FORM"), 0);
-    std::string riff = withSize(whole, uint32_t(whole.size() - 8), false);
-    riff.replace(0, 4, "RIFF");
     const struct {
         const char *what;
         std::string bytes;
-        bool whole;
+        long frames; // that play, -1 when the file does not open
     } cases[] = {
-        {"as written", whole, true},
-        {"a container of gigabytes", withSize(whole, 0xfffffff0u, true), false},
-        {"one byte more than it holds", withSize(whole, uint32_t(whole.size() - 7), true), false},
-        {"cut short", whole.substr(0, whole.size() - 100), false},
-        {"a RIFF container that fits", riff, true},
-        {"a RIFF container of gigabytes", withSize(riff, 0xfffffff0u, false), false},
-        {"no container", "not a sound", true},
+        {"as written", whole, 2000},
+        {"a container of gigabytes", withSize(whole, 0xfffffff0u), 2000},
+        {"cut short by 1000 frames", whole.substr(0, whole.size() - 2000), 1000},
+        {"cut short, a container of gigabytes", withSize(whole.substr(0, whole.size() - 2000), 0xfffffff0u), 1000},
+        {"cut in its header", withSize(whole.substr(0, 24), 0xfffffff0u), -1},
+        {"no channels", [&] { std::string b = whole; b[21] = 0; b[20] = 0; return b; }(), -1},
+        {"compressed by no known means", [&] { std::string b = whole; b.replace(8, 4, "AIFC"); return b; }(), -1},
     };
+    const size_t before = openDescriptors();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string file = dir.write("case.aiff", c.bytes);
-        const int fd = open(file.c_str(), O_RDONLY);
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(platform::soundFileWhole(fd), c.whole);
-        close(fd);
+        const auto start = std::chrono::steady_clock::now();
+        AFfilehandle file = platform::openSoundFile(dir.write("case.aiff", c.bytes));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        ASSERT_EQ(file != AF_NULL_FILEHANDLE, c.frames >= 0);
+        if (file == AF_NULL_FILEHANDLE)
+            continue;
+        std::vector<int16_t> samples(4000);
+        long frames = 0;
+        for (int n; (n = afReadFrames(file, AF_DEFAULT_TRACK, samples.data(), 500)) > 0;)
+            frames += n;
+        EXPECT_EQ(frames, c.frames);
+        afCloseFile(file);
     }
-    // The players' opening refuses the cut file rather than reading on.
-    EXPECT_NE(platform::openSoundFile(dir.write("good.aiff", whole)), AF_NULL_FILEHANDLE);
-    EXPECT_EQ(platform::openSoundFile(dir.write("huge.aiff", withSize(whole, 0xfffffff0u, true))), AF_NULL_FILEHANDLE);
+    // A chunk whose size the library's 32-bit sum of sizes wraps round to
+    // where it was, after the format: it reads no further.
+    std::string wrapping = whole.substr(0, 38) + "JUNK\xff\xff\xff\xf8" + whole.substr(38);
+    wrapping = withSize(wrapping, uint32_t(wrapping.size() - 8));
+    const auto start = std::chrono::steady_clock::now();
+    if (AFfilehandle file = platform::openSoundFile(dir.write("wrapping.aiff", wrapping)))
+        afCloseFile(file);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(openDescriptors(), before) << "every descriptor is closed, on failure too";
 }
 
 } // namespace
