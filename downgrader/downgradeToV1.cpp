@@ -110,15 +110,6 @@
 #include <unordered_set>
 #include <vector>
 
-// Holds in release builds too: a broken graph must not be written.
-#define DOWNGRADER_CHECK(condition)                                                              \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            fprintf(stderr, "%s:%d: check failed: %s\n", "downgradeToV1", __LINE__, #condition); \
-            abort();                                                                             \
-        }                                                                                        \
-    } while (0)
-
 // Program-wide settings from the command line.
 static float targetVersion = 2.0f;
 static const char *inputFileName = NULL;

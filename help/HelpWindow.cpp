@@ -1,8 +1,9 @@
 #include "HelpWindow.h"
 
+#include "platform/WindowClose.h"
+
 #include <Xm/Form.h>
 #include <Xm/Label.h>
-#include <Xm/Protocols.h>
 #include <Xm/PushB.h>
 #include <Xm/Text.h>
 #include <Xm/Xm.h>
@@ -42,9 +43,8 @@ bool openHelpWindow(HelpWindow &window, const char *className, int &argc, char *
     if (!display)
         return false;
     window.shell = XtVaAppCreateShell(argv[0], className, applicationShellWidgetClass, display, XmNtitle,
-                                      title.c_str(), XmNdeleteResponse, XmDO_NOTHING, NULL);
-    Atom deleteWindow = XmInternAtom(display, const_cast<char *>("WM_DELETE_WINDOW"), False);
-    XmAddWMProtocolCallback(window.shell, deleteWindow, buttonCB, nullptr);
+                                      title.c_str(), NULL);
+    platform::onWindowClose(window.shell, [] { done = true; });
     return true;
 }
 

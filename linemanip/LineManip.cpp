@@ -65,6 +65,16 @@ bool grazes(const SbLine &ray, const SbPlane &plane) {
     return !(std::fabs(ray.getDirection().dot(plane.getNormal())) >= GRAZING);
 }
 
+// A new vertex in one change: the toolkit's insertSpace announces the room
+// it makes before the point is in it (at the end, memory never set), and
+// those watching the curve would rebuild from it at once.
+void insertPoint(SoMFVec3f &points, int index, const SbVec3f &point) {
+    const SbBool notifying = points.enableNotify(FALSE);
+    points.insertSpace(index, 1);
+    points.enableNotify(notifying);
+    points.set1Value(index, point);
+}
+
 } // namespace
 
 void LineManip2::initClass() {
@@ -271,8 +281,7 @@ SbBool LineManip2::dragStart() {
     case SEGMENT:
         if (current_coord < 0 || current_coord + 1 >= coord->point.getNum())
             break;
-        coord->point.insertSpace(current_coord + 1, 1);
-        coord->point.set1Value(current_coord + 1, mousePoint);
+        insertPoint(coord->point, current_coord + 1, mousePoint);
         eventAction->setGrabber(this);
         current_coord += 1;
         hilightVertex(coord->point[current_coord], ACTIVE_COLOUR);
@@ -280,9 +289,7 @@ SbBool LineManip2::dragStart() {
     case EMPTY_SPACE:
         if (current_coord == -1)
             current_coord = 0;
-        else
-            coord->point.insertSpace(current_coord, 1);
-        coord->point.set1Value(current_coord, mousePoint);
+        insertPoint(coord->point, current_coord, mousePoint);
         eventAction->setGrabber(this);
         hilightVertex(coord->point[current_coord], ACTIVE_COLOUR);
         return TRUE;

@@ -5,7 +5,6 @@
 #include <Inventor/Xt/SoXt.h>
 #include <Xm/FileSB.h>
 #include <Xm/MessageB.h>
-#include <Xm/Protocols.h>
 
 #include <cstdlib>
 
@@ -39,15 +38,6 @@ void fileSelectedCB(Widget, XtPointer, XtPointer callData) {
 }
 
 } // namespace
-
-void onWindowClose(Widget shell, std::function<void()> onClose) {
-    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, NULL);
-    Atom deleteWindow = XmInternAtom(XtDisplay(shell), const_cast<char *>("WM_DELETE_WINDOW"), False);
-    // Kept for as long as the shell lives.
-    Continuation *close = new Continuation{std::move(onClose)};
-    XmAddWMProtocolCallback(shell, deleteWindow, continuationCB, close);
-    XtAddCallback(shell, XmNdestroyCallback, freeContinuationCB, close);
-}
 
 void showConfirmDialog(Widget parent, std::function<void()> onOk, const std::string &title, const std::string &line1,
                        const std::string &line2) {

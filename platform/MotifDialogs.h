@@ -6,6 +6,7 @@
 // the folder the user started in), and the toolkit's simple error dialog.
 
 #include "platform/CommandDialogs.h"
+#include "platform/WindowClose.h"
 
 #include <X11/Intrinsic.h>
 
@@ -27,10 +28,6 @@ void showFileDialog(Widget parent, std::function<void(const std::string &)> onCh
 
 // The toolkit's simple error dialog with one or two lines.
 void showErrorDialog(Widget parent, const std::string &title, const std::vector<std::string> &lines);
-
-// Makes the window manager's close of a top-level shell run `onClose` in
-// place of the shell's default, which ends the program at once.
-void onWindowClose(Widget shell, std::function<void()> onClose);
 
 // The commands' dialogs on a parent widget; Quit exits with status 0.
 class MotifCommandDialogs : public CommandDialogs {

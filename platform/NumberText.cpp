@@ -52,6 +52,15 @@ NumberRead readDecimalNumber(const char *text, double low, double high, double &
     return NumberRead::number;
 }
 
+bool canBePartOfWholeNumber(const char *text, int length) {
+    for (int i = 0; i < length; i++) {
+        const char c = text[i];
+        if (!(c >= '0' && c <= '9') && c != '+' && c != '-' && c != ' ')
+            return false;
+    }
+    return true;
+}
+
 std::string refusedOptionText(const char *program, const char *option, const char *text, const std::string &wanted) {
     return std::string(program) + ": option " + option + " takes " + wanted + ", not \"" + (text ? text : "") + "\"";
 }

@@ -20,6 +20,11 @@ NumberRead readWholeNumber(const char *text, long low, long high, long &value);
 // of every range.
 NumberRead readDecimalNumber(const char *text, double low, double high, double &value);
 
+// Whether text typed or pasted into a field of whole numbers can be part of
+// one: digits, signs and spaces only. A field refuses anything else as it
+// comes in, control characters (Ctrl+A) and letters alike.
+bool canBePartOfWholeNumber(const char *text, int length);
+
 // The line a program prints before its usage text when an option's value is
 // refused: "<program>: option <option> takes <wanted>, not "<text>"".
 std::string refusedOptionText(const char *program, const char *option, const char *text, const std::string &wanted);

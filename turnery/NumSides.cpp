@@ -8,8 +8,8 @@ namespace {
 const int MIN_SIDES = 3, MAX_SIDES = 999; // the field is three digits wide
 }
 
-int numSidesFromText(const char *text) {
-    long sides = MIN_SIDES; // text that is no number counts as 0, which gives the fewest
+int numSidesFromText(const char *text, int current) {
+    long sides = current;
     platform::readWholeNumber(text, MIN_SIDES, MAX_SIDES, sides);
     return int(sides);
 }

@@ -5,6 +5,7 @@
 #include "linemanip/LineManip.h"
 #include "panoscope/OverlayLogo.h"
 #include "platform/Help.h"
+#include "platform/NumberText.h"
 #include "platform/SceneClipboard.h"
 #include "turnery/NumSides.h"
 #include "turnery/ProfileGraph.h"
@@ -27,14 +28,25 @@
 namespace {
 
 platform::SceneClipboard *clipboard = nullptr;
+// The faces around that "# sides" shows; the surface starts with one more
+// vertex per row.
+int numSides = 20;
 
 void changeNumSides(Widget field, XtPointer clientData, XtPointer) {
     char *text = XmTextGetString(field);
-    const int sides = numSidesFromText(text);
+    numSides = numSidesFromText(text, numSides);
     XtFree(text);
-    XmTextSetString(field, const_cast<char *>(numSidesText(sides).c_str()));
+    XmTextSetString(field, const_cast<char *>(numSidesText(numSides).c_str()));
     // One more vertex per row than faces: the last column closes the ring.
-    static_cast<RevolutionSurface *>(clientData)->changeNumSides(sides + 1);
+    static_cast<RevolutionSurface *>(clientData)->changeNumSides(numSides + 1);
+}
+
+// Typed or pasted text that cannot be part of a number (Ctrl+A, letters)
+// never enters the field.
+void takeOnlyNumberText(Widget, XtPointer, XtPointer callData) {
+    XmTextVerifyCallbackStruct *change = static_cast<XmTextVerifyCallbackStruct *>(callData);
+    if (change->text && change->text->ptr && !platform::canBePartOfWholeNumber(change->text->ptr, change->text->length))
+        change->doit = False;
 }
 
 void copySceneCB(Widget, XtPointer clientData, XtPointer callData) {
@@ -103,7 +115,8 @@ int main(int, char **argv) {
     XtVaCreateManagedWidget("nsidesLabel", xmLabelGadgetClass, bottomStuff, XmNlabelString, label, NULL);
     XmStringFree(label);
     Widget sidesField = XtVaCreateManagedWidget("nsidesEdit", xmTextWidgetClass, bottomStuff, XmNcolumns, 3,
-                                                XmNvalue, "20", NULL);
+                                                XmNvalue, numSidesText(numSides).c_str(), NULL);
+    XtAddCallback(sidesField, XmNmodifyVerifyCallback, takeOnlyNumberText, nullptr);
     XtAddCallback(sidesField, XmNactivateCallback, changeNumSides, surface);
     pushButton(bottomStuff, "copy", "Copy", copySceneCB, viewer);
     pushButton(bottomStuff, "clear", "Clear", clearProfileCB, nullptr);

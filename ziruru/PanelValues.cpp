@@ -14,14 +14,19 @@ float SliderModel::toFloat(int scale) const {
     return v;
 }
 
+namespace {
+// Motif's scale takes no range wider than INT_MAX / 2 (it resets both ends
+// past that), so a slider goes no further than a quarter of an int from 0.
+constexpr int SCALE_REACH = INT_MAX / 4;
+} // namespace
+
 int SliderModel::toScale(float v) const {
     for (int i = 0; i < decimals; i++)
         v = float(double(v) * 10);
-    // Out of an int's range a slider cannot go; the ends are kept.
-    if (!(v > float(INT_MIN)))
-        return INT_MIN;
-    if (!(v < float(INT_MAX)))
-        return INT_MAX;
+    if (!(v > -float(SCALE_REACH)))
+        return -SCALE_REACH;
+    if (!(v < float(SCALE_REACH)))
+        return SCALE_REACH;
     return int(v);
 }
 
@@ -34,7 +39,8 @@ void SliderModel::setValue(float v) {
     if (scale > max)
         max = scale;
     value = scale;
-    shown = v;
+    // At the end of its reach the slider shows the value it gives.
+    shown = scale == SCALE_REACH || scale == -SCALE_REACH ? toFloat(scale) : v;
 }
 
 void SliderModel::setMin(float v) {

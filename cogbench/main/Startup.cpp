@@ -53,10 +53,12 @@ CommandLine parseCommandLine(int argc, char **argv) {
     opterr = 0;
     int c;
     while ((c = getopt(argc, argv, "+hq")) != -1) {
-        if (c == 'q')
+        if (c == 'q') {
             line.soundRequested = 0;
-        else
+        } else {
             line.usageRequested = true;
+            line.usageError = line.usageError || c != 'h';
+        }
     }
     // Names mean files where the user started, not in the data folder.
     for (int i = optind; i < argc; i++)
@@ -64,12 +66,12 @@ CommandLine parseCommandLine(int argc, char **argv) {
     return line;
 }
 
-void printUsage(const char *programName) {
+void printUsage(const char *programName, int status) {
     fprintf(stderr, "Usage: %s [ -hq] [ infiles ]\n", programName);
     fprintf(stderr, "\t-h       Help (Print this message)\n"
                     "\t-q       Quiet mode (Disable audio effects)\n"
                     "\tinfiles  Inventor Files to read into Scene\n");
-    exit(0);
+    exit(status);
 }
 
 void registerClasses() {

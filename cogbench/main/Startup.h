@@ -12,14 +12,17 @@ class SoSeparator;
 
 struct CommandLine {
     int soundRequested = 1;
-    bool usageRequested = false;
+    bool usageRequested = false; // -h or a bad option: the usage text
+    bool usageError = false;     // a bad option among them
+
     std::vector<std::string> files;
 };
 
 CommandLine parseCommandLine(int argc, char **argv);
 
-// Prints the usage text to standard error and exits with status 0.
-[[noreturn]] void printUsage(const char *programName);
+// Prints the usage text to standard error and exits with `status`: 0 when
+// asked for with -h, 1 for a usage error.
+[[noreturn]] void printUsage(const char *programName, int status);
 
 // Registers every class of the program with the toolkit, bases and engines
 // first; must run before any scene or resource file is read. Later calls

@@ -49,7 +49,7 @@ static WorldInfo *worldInfo = nullptr;
 static void parseArgs(int argc, char **argv) {
     CommandLine line = parseCommandLine(argc, argv);
     if (line.usageRequested)
-        printUsage(argv[0]);
+        printUsage(argv[0], line.usageError ? 1 : 0);
     soundRequested = line.soundRequested;
     commandLineFiles = line.files;
 }

@@ -526,6 +526,12 @@ Axle *Axle::findAxleToFollow() {
             continue;
         if (i < owners.getLength() && owner && owners[i] == owner)
             continue;
+        // An axle its composite piece hides and does not move itself (a
+        // double arrow's direction points, a double strut's inner start)
+        // drives nothing and is not seen: a lock there would stay behind
+        // while the piece moves. Such an axle can stand on a shown end.
+        if (a->pinActivationDist.getValue() > 0 && !a->isShowingParts())
+            continue;
         chosen = a;
         chosenDz = dz;
     }

@@ -9,6 +9,8 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/sensors/SoSensorManager.h>
 
+#include <vector>
+
 namespace {
 
 using DoubleArrowTest = ArrowPieceTest;
@@ -173,6 +175,42 @@ TEST_F(DoubleArrowTest, SurvivesWritingAndReading) {
     EXPECT_TRUE(near(tip(again->getArrow1()), SbVec3f(3, 3.5f, 0)));
     EXPECT_TRUE(near(tip(again->getArrow2()), SbVec3f(3, 3.5f, 0)));
     EXPECT_EQ(again->getAxlePtrs()->getLength(), 6);
+}
+
+// Once written (a Save) or read, an arrow's hidden direction axle stands on
+// the other end. An axle dropped on an end locks onto that end's own axle
+// and goes with it; the bell's hidden tips, which its arrows move, stay
+// places to lock onto.
+TEST_F(DoubleArrowTest, AxleDroppedOnAnEndLocksOntoTheEndsAxle) {
+    for (bool isBell : {false, true}) {
+        SCOPED_TRACE(isBell ? "bell" : "double arrow");
+        world->setScene(nullptr);
+        if (isBell)
+            world->addNewBell();
+        else
+            world->addNewDoubleArrow();
+        world->addNewRigidStrut();
+        world->setScene(suitetest::readScene(suitetest::writeScene(world->scene)));
+        ASSERT_EQ(world->scene->getNumChildren(), 2);
+        SoBaseKit *both = static_cast<SoBaseKit *>(world->scene->getChild(0));
+        Axle *probe = axle(static_cast<SoBaseKit *>(world->scene->getChild(1)), "originAxle");
+
+        std::vector<const char *> targets = {"arrow1.originAxle", "arrow2.originAxle"};
+        if (isBell)
+            targets.push_back("arrow1.inertAxle");
+        for (const char *name : targets) {
+            SCOPED_TRACE(name);
+            Axle *target = axle(both, name);
+            probe->origin = target->origin.getValue();
+            EXPECT_EQ(probe->findAxleToFollow(), target);
+        }
+
+        probe->origin = axle(both, "arrow2.originAxle")->origin.getValue();
+        probe->follow(probe->findAxleToFollow(), FALSE);
+        axle(both, "arrow2.originAxle")->origin.setValue(4, 3, 0);
+        EXPECT_TRUE(near(probe->origin.getValue(), SbVec3f(4, 3, 0)));
+        probe->follow(nullptr, FALSE);
+    }
 }
 
 } // namespace

@@ -204,8 +204,13 @@ TEST_F(SharedPartsTest, DeletingASharedPieceLeavesTheOthersAxlesListed) {
         EXPECT_EQ(listed(), heldBy(c.staying));
         EXPECT_TRUE(ownersAre(c.staying));
 
-        // A free axle dropped on a staying axle finds it.
-        Axle *staying = static_cast<Axle *>(heldBy(c.staying).front());
+        // A free axle dropped on a staying axle finds it (a shown one: a
+        // double strut's hidden inner axle takes no lock).
+        Axle *staying = nullptr;
+        for (void *a : heldBy(c.staying))
+            if (!staying && static_cast<Axle *>(a)->isShowingParts())
+                staying = static_cast<Axle *>(a);
+        ASSERT_NE(staying, nullptr);
         Axle *probe = new Axle;
         probe->origin = staying->origin.getValue();
         world->addPiece(probe);

@@ -38,23 +38,25 @@ TEST(CommandLineTest, OptionsAndFiles) {
     struct Case {
         std::vector<std::string> args;
         int sound;
-        bool usage;
+        bool usage, error;
         std::vector<std::string> files;
     } cases[] = {
-        {{"cogbench"}, 1, false, {}},
-        {{"cogbench", "-q"}, 0, false, {}},
-        {{"cogbench", "-q", "a.iv", "sub/b.iv"}, 0, false, {"/tmp/a.iv", "/tmp/sub/b.iv"}},
-        {{"cogbench", "/abs/c.iv"}, 1, false, {"/abs/c.iv"}},
-        {{"cogbench", "-h"}, 1, true, {}},
-        {{"cogbench", "-x", "a.iv"}, 1, true, {"/tmp/a.iv"}},
-        {{"cogbench", "-qh"}, 0, true, {}},
-        {{"cogbench", "a.iv", "-q"}, 1, false, {"/tmp/a.iv", "/tmp/-q"}}, // options come first
+        {{"cogbench"}, 1, false, false, {}},
+        {{"cogbench", "-q"}, 0, false, false, {}},
+        {{"cogbench", "-q", "a.iv", "sub/b.iv"}, 0, false, false, {"/tmp/a.iv", "/tmp/sub/b.iv"}},
+        {{"cogbench", "/abs/c.iv"}, 1, false, false, {"/abs/c.iv"}},
+        {{"cogbench", "-h"}, 1, true, false, {}},
+        {{"cogbench", "-x", "a.iv"}, 1, true, true, {"/tmp/a.iv"}},
+        {{"cogbench", "-qh"}, 0, true, false, {}},
+        {{"cogbench", "-hx"}, 1, true, true, {}},
+        {{"cogbench", "a.iv", "-q"}, 1, false, false, {"/tmp/a.iv", "/tmp/-q"}}, // options come first
     };
     for (const Case &c : cases) {
         CommandLine line = parse(c.args);
         SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : "no args");
         EXPECT_EQ(line.soundRequested, c.sound);
         EXPECT_EQ(line.usageRequested, c.usage);
+        EXPECT_EQ(line.usageError, c.error);
         EXPECT_EQ(line.files, c.files);
     }
     if (old)

@@ -73,6 +73,30 @@ TEST_F(HelpWindowTest, ViewerReturnsOnceTheDocumentIsShownAndCloses) {
     EXPECT_TRUE(suitetest::waitUntil([&] { return suitetest::processEnded(viewer); })) << "Close leaves it running";
 }
 
+// Closed by the window manager, the notice and the viewer end as their
+// buttons end them.
+TEST_F(HelpWindowTest, TheWindowManagersCloseEndsTheNoticeAndTheViewer) {
+    platform::BackgroundCommand box;
+    ASSERT_TRUE(suitetest::startProgram(box, XOKBOX_BINARY, {"-t", "Closing"}, dir.path()));
+    suitetest::XWindowId notice = suitetest::waitForWindow("Notice", 20);
+    ASSERT_NE(notice, 0u);
+    ASSERT_TRUE(suitetest::closeAsWindowManager(notice));
+    auto r = box.finish(10);
+    EXPECT_FALSE(r.timedOut) << "the notice stays after its window was closed";
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+
+    std::string doc = dir.write("closing.help", "text\n");
+    ASSERT_EQ(suitetest::runProgram(PAGESHOW_BINARY, {"-v", doc}, dir.path(), 20).exitStatus, 0);
+    suitetest::XWindowId window = suitetest::waitForWindow("pageshow: " + doc, 20);
+    ASSERT_NE(window, 0u);
+    const int viewer = suitetest::windowProcess(window);
+    ASSERT_GT(viewer, 0) << "the window names no process";
+    started.push_back(viewer);
+    ASSERT_TRUE(suitetest::closeAsWindowManager(window));
+    EXPECT_TRUE(suitetest::waitUntil([&] { return suitetest::processEnded(viewer); }))
+        << "the viewer stays after its window was closed";
+}
+
 TEST_F(HelpWindowTest, ViewerFailsOnAMissingDocumentOrDisplay) {
     auto missing = suitetest::runProgram(PAGESHOW_BINARY, {"-v", dir.file("none.help")}, dir.path(), 20);
     EXPECT_EQ(missing.exitStatus, 1);

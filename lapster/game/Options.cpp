@@ -70,6 +70,7 @@ bool parseOptions(int argc, char **argv, const std::string &login, Options &opti
         case 'o': options.noOverlay = true; break;
         case 't': options.forceTexture = true; break;
         case 'T': options.noTexture = true; break;
+        case 'h': options.helpRequested = true; break;
         default: ok = false; break;
         }
     }

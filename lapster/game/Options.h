@@ -14,12 +14,13 @@ struct Options {
     bool noOverlay = false;
     bool forceTexture = false;
     bool noTexture = false;
+    bool helpRequested = false; // -h: the usage text, and the program ends well
 };
 
 // Parses argv into options (the player name defaults to `loginName`).
-// False when the usage text must be shown: -h, an unknown letter, a value
-// out of range, a name longer than 15 characters, or a second -g or -s
-// (which also prints "Only one -g or -s option allowed").
+// False for a usage error: an unknown letter, a value out of range, a name
+// longer than 15 characters, or a second -g or -s (which also prints "Only
+// one -g or -s option allowed"). -h is no error; it sets helpRequested.
 bool parseOptions(int argc, char **argv, const std::string &loginName, Options &options);
 
 // The usage text, line by line as the program prints it.

@@ -36,9 +36,10 @@ SoXtRenderArea *renderArea = nullptr;
 Options options;
 platform::FirstRender *firstRender = nullptr;
 
-void usage() {
+// Status 0 when asked for with -h, 1 for a usage error.
+[[noreturn]] void usage(int status) {
     fputs(usageText, stderr);
-    exit(0);
+    exit(status);
 }
 
 // Scales the test scene to the window, so the area drawn does not depend on it.
@@ -147,7 +148,9 @@ int main(int argc, char **argv) {
         exit(1);
     initGameClasses();
     if (!parseOptions(argc, argv, loginName(), options))
-        usage();
+        usage(1);
+    if (options.helpRequested)
+        usage(0);
 
     srand48(getpid());
     Sound::init();

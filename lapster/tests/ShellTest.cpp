@@ -42,7 +42,8 @@ TEST(LapsterOptions, ParseWithinTheirRanges) {
         {{"-g", "101"}, false, -1, 0, 0, "login"},
         {{"-g", "7x"}, false, -1, 0, 0, "login"},
         {{"-n", "sixteen_chars___"}, false, -1, 0, 0, "login"},
-        {{"-h"}, false, -1, 0, 0, "login"},
+        {{"-h"}, true, -1, 0, 0, "login"},
+        {{"-h", "-c", "9"}, false, -1, 0, 0, "login"},
         {{"-x"}, false, -1, 0, 0, "login"},
     };
     for (const OptionCase &c : cases) {
@@ -68,6 +69,7 @@ TEST(LapsterOptions, ParseWithinTheirRanges) {
         EXPECT_EQ(options.gameNumber, c.game) << joined;
         EXPECT_EQ(options.robotCount, c.robots) << joined;
         EXPECT_EQ(options.playerName, c.name) << joined;
+        EXPECT_EQ(options.helpRequested, joined.find("-h") != std::string::npos) << joined;
     }
     Options flags;
     std::vector<std::string> words = {"lapster", "-o", "-t", "-T"};

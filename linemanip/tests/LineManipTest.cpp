@@ -18,6 +18,7 @@
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/nodes/SoTranslation.h>
+#include <Inventor/sensors/SoFieldSensor.h>
 
 #include <vector>
 
@@ -202,6 +203,42 @@ TEST_F(LineManipTest, vertexIsPickedUpAndDragged) {
     move(-0.1f, 0.7f);
     release(-0.1f, 0.7f);
     EXPECT_TRUE(pointsAre({{-0.5f, 0, 0}, {-0.1f, 0.7f, 0}, {0.5f, 0, 0}}));
+}
+
+// The curves' watchers (a ziruru or a turnery surface) rebuild from
+// immediate sensors, so every change they hear of must already hold the
+// new vertex: neither a copy of its neighbour nor memory never set.
+TEST_F(LineManipTest, aNewVertexIsAnnouncedOnlyOnceItIsInPlace) {
+    const std::vector<SbVec3f> line = {{-0.6f, 0, 0}, {-0.2f, 0, 0}, {0.2f, 0, 0}, {0.6f, 0, 0}};
+    const AddCase cases[] = {
+        {"afterTheLast", line, {0.7f, 0.5f}, {}},
+        {"beforeTheFirst", line, {-0.7f, -0.5f}, {}},
+        {"intoASegment", line, {0.4f, 0.01f}, {}},
+        {"intoAnEmptyCurve", {}, {0.3f, 0.3f}, {}},
+    };
+    struct Heard {
+        std::vector<std::vector<SbVec3f>> changes;
+        const SoMFVec3f *field = nullptr;
+    } heard;
+    SoFieldSensor sensor(
+        [](void *data, SoSensor *) {
+            Heard *h = static_cast<Heard *>(data);
+            h->changes.emplace_back(h->field->getValues(0), h->field->getValues(0) + h->field->getNum());
+        },
+        &heard);
+    sensor.setPriority(0);
+    for (const AddCase &c : cases) {
+        setPoints(c.before);
+        heard.changes.clear();
+        heard.field = &manip->getCoordinate3()->point;
+        sensor.attach(&manip->getCoordinate3()->point);
+        EXPECT_TRUE(press(c.click[0], c.click[1])) << c.name;
+        sensor.detach();
+        release(c.click[0], c.click[1]);
+        ASSERT_EQ(points().size(), c.before.size() + 1) << c.name;
+        ASSERT_EQ(heard.changes.size(), 1u) << c.name;
+        EXPECT_EQ(heard.changes[0], points()) << c.name;
+    }
 }
 
 struct DeleteCase {

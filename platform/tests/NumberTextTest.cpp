@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 using platform::NumberRead;
 
@@ -68,6 +69,23 @@ TEST(NumberTextTest, DecimalNumbersAreFiniteAndTheWholeText) {
         EXPECT_EQ(platform::readDecimalNumber(c.text, -100, 100, value), c.read) << '"' << c.text << '"';
         EXPECT_EQ(value, c.value) << '"' << c.text << '"';
     }
+}
+
+// What a field of whole numbers lets in as it is typed or pasted.
+TEST(NumberTextTest, OnlyDigitsSignsAndSpacesCanBePartOfAWholeNumber) {
+    const struct {
+        const char *text;
+        bool taken;
+    } cases[] = {
+        {"7", true},   {"120", true},  {"-", true},    {"+", true},   {" ", true},    {"", true},
+        {"\x01", false}, {"\t", false}, {"\n", false}, {"a", false},  {"1a", false},  {".", false},
+        {"\x7f", false}, {"\xc3\xa9", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::canBePartOfWholeNumber(c.text, int(std::strlen(c.text))), c.taken) << '"' << c.text << '"';
+    // The length given is what counts: a NUL in pasted text is no digit.
+    EXPECT_FALSE(platform::canBePartOfWholeNumber("1\0002", 3));
+    EXPECT_TRUE(platform::canBePartOfWholeNumber("12x", 2));
 }
 
 } // namespace

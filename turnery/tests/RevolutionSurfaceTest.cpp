@@ -134,13 +134,14 @@ struct SidesCase {
     int sides;
 };
 
-TEST(NumSidesTest, textIsReadStrictlyAndClamped) {
-    const SidesCase cases[] = {{"12", 12},  {" 12 ", 12}, {"2", 3},        {"0", 3},     {"-5", 3},
-                               {"abc", 3},  {"12abc", 3}, {"", 3},         {"1000", 999}, {"999", 999},
-                               {"99999999999999999999", 999}, {"3", 3}};
+TEST(NumSidesTest, textIsReadStrictlyClampedAndRefusedWhenNoWholeNumber) {
+    // 20 is what the field held before.
+    const SidesCase cases[] = {{"12", 12},   {" 12 ", 12}, {"2", 3},      {"0", 3},     {"-5", 3},
+                               {"1000", 999}, {"999", 999}, {"3", 3},      {"99999999999999999999", 999},
+                               {"abc", 20},  {"12abc", 20}, {"", 20},      {"\x01" "20", 20}, {"2.5", 20}};
     for (const SidesCase &c : cases)
-        EXPECT_EQ(numSidesFromText(c.text), c.sides) << '"' << c.text << '"';
-    EXPECT_EQ(numSidesFromText(nullptr), 3);
+        EXPECT_EQ(numSidesFromText(c.text, 20), c.sides) << '"' << c.text << '"';
+    EXPECT_EQ(numSidesFromText(nullptr, 7), 7);
     EXPECT_EQ(numSidesText(12), "12");
 }
 

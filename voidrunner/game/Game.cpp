@@ -255,6 +255,8 @@ void Game::frame(const SbTime &now) {
 void Game::endGame() {
     Ship::stop();
     frameTimer->unschedule();
+    // The end screen and the score table are no flight.
+    view->setCursor(CursorCode::normal);
     Sound::playOnce("runDown", 0);
     view->sleepFor(1);
     setSwitch("VRMainSwitch", SO_SWITCH_NONE);

@@ -19,8 +19,8 @@ class SoSensor;
 class SoTimerSensor;
 class Tunnel;
 
-// The pointer shapes of flight.
-enum class CursorCode { crosshair, reticle, letterP };
+// The pointer shapes of flight, and the window's own pointer outside it.
+enum class CursorCode { crosshair, reticle, letterP, normal };
 
 class GameView {
   public:

@@ -56,6 +56,9 @@ bool parseArgs(int argc, char **argv, Options &options) {
         case 'R':
             options.printSeed = 1;
             break;
+        case 'h':
+            options.helpRequested = true;
+            break;
         default:
             return false;
         }

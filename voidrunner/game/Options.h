@@ -15,9 +15,11 @@ struct Options {
     int soundOn = 1;
     long gameSeed = 0;
     int printSeed = 0;
+    bool helpRequested = false; // -h: the usage text, and the program ends well
 };
 
-// False for -h, an unknown option or an operand; the caller prints the usage.
+// False for a usage error, an unknown option or an operand; the caller
+// prints the usage. -h is no error; it sets helpRequested.
 // The start level is held to 1..50, names are cut to what the score file holds.
 bool parseArgs(int argc, char **argv, Options &options);
 void printUsage(FILE *out, const char *program);

@@ -16,9 +16,11 @@
 
 int main(int argc, char **argv) {
     Options options;
-    if (!parseArgs(argc, argv, options)) {
+    // -h alone ends well; a usage error does not.
+    const bool parsed = parseArgs(argc, argv, options);
+    if (!parsed || options.helpRequested) {
         printUsage(stderr, argv[0]);
-        return 1;
+        return parsed ? 0 : 1;
     }
     Widget mainWindow = SoXt::init(argv[0], "Inventor");
     if (mainWindow == nullptr)

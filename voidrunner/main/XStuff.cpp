@@ -77,6 +77,11 @@ void XStuff::setCursor(CursorCode code) {
     const Window window = windowOf(component);
     if (display == nullptr || window == 0)
         return;
+    if (code == CursorCode::normal) {
+        XUndefineCursor(display, window);
+        XFlush(display);
+        return;
+    }
     if (!cursorsMade) {
         const CursorBits made[3] = {crosshair(), rows(reticleRows, 11, 11), rows(letterPRows, 12, 11)};
         for (int i = 0; i < 3; i++)

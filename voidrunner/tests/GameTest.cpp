@@ -110,9 +110,14 @@ TEST(OptionsTest, RefusesNumbersThatAreNone) {
 TEST(OptionsTest, RefusesWhatItDoesNotKnow) {
     Options o;
     testing::internal::CaptureStderr();
-    for (auto words : std::vector<std::vector<std::string>>{{"-f"}, {"-h"}, {"-x"}, {"file"}, {"-l"}, {"-a", "more"}})
+    for (auto words : std::vector<std::vector<std::string>>{{"-f"}, {"-x"}, {"file"}, {"-l"}, {"-a", "more"}})
         EXPECT_FALSE(parse(words, o)) << words[0];
     testing::internal::GetCapturedStderr();
+    // -h is no error: the usage is asked for.
+    ASSERT_TRUE(parse({"-h"}, o));
+    EXPECT_TRUE(o.helpRequested);
+    ASSERT_TRUE(parse({"-a"}, o));
+    EXPECT_FALSE(o.helpRequested);
     testing::internal::CaptureStderr();
     printUsage(stderr, "Voidrunner");
     const std::string usage = testing::internal::GetCapturedStderr();
@@ -124,10 +129,16 @@ TEST(OptionsTest, RefusesWhatItDoesNotKnow) {
 }
 
 // The program stops before the toolkit starts, so no display is needed.
-TEST(OptionsTest, TheProgramPrintsItsUsageAndEndsWithStatusOne) {
-    for (const char *option : {"-f", "-h", "extra"}) {
-        suitetest::ProgramResult run = suitetest::runProgram(VOIDRUNNER_BINARY, {option}, ".", 30, {"DISPLAY="});
-        EXPECT_EQ(run.exitStatus, 1) << option;
+// -h asks for the usage and ends well; a usage error ends with status 1.
+TEST(OptionsTest, TheProgramPrintsItsUsageAndEndsWithItsStatus) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {{{"-h"}, 0}, {{"-f"}, 1}, {{"extra"}, 1}, {{"-h", "extra"}, 1}, {{"-h", "-l", "x"}, 1}};
+    for (const auto &c : cases) {
+        const std::string option = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        suitetest::ProgramResult run = suitetest::runProgram(VOIDRUNNER_BINARY, c.args, ".", 30, {"DISPLAY="});
+        EXPECT_EQ(run.exitStatus, c.status) << option;
         EXPECT_NE(run.err.find("Usage: "), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
@@ -343,6 +354,7 @@ TEST_F(GameTest, EnergyUsedUpEndsTheGameWithTheScoreTable) {
     Ship::state = 0; // accelerating costs 0.001: exactly out
     Game::frame(Game::lastFrame + SbTime(1.0 / 30));
     EXPECT_FALSE(Game::flying());
+    EXPECT_EQ(view.cursor, CursorCode::normal) << "the flight cursor stays after the game";
     EXPECT_EQ(view.scene, Setup::root);
     EXPECT_EQ(view.overlay, nullptr);
     EXPECT_DOUBLE_EQ(view.slept, 3);

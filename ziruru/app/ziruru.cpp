@@ -4,6 +4,7 @@
 #include "linemanip/LineManip.h"
 #include "platform/NumberText.h"
 #include "platform/StartFolder.h"
+#include "platform/WindowClose.h"
 #include "ziruru/GeneralizedCylinder.h"
 #include "ziruru/PanelValues.h"
 #include "ziruru/WorldInfo.h"
@@ -18,7 +19,6 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
-#include <Xm/Protocols.h>
 #include <Xm/PushBG.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleBG.h>
@@ -40,12 +40,13 @@ Interface *theInterface = nullptr;
 SbColor background(0, 0, 0);
 std::string startFile;
 
-void printUsage(const char *program) {
+// Status 0 when the usage was asked for with -h, 1 for a usage error.
+[[noreturn]] void printUsage(const char *program, int status) {
     fprintf(stderr, "Usage: %s [ -h][-bg r g b] [infiles]\n", program);
     fprintf(stderr, "\t-h           Help (Print this message)\n"
                     "\t-bg rgb      Background color triple for main renderArea\n"
                     "\tinfiles      Inventor Files to read into Scene\n");
-    exit(0);
+    exit(status);
 }
 
 void parseArgs(int argc, char **argv) {
@@ -54,18 +55,18 @@ void parseArgs(int argc, char **argv) {
             float rgb[3];
             // Three numbers must follow; anything less is a usage error.
             if (argc - i - 1 < 3)
-                printUsage(argv[0]);
+                printUsage(argv[0], 1);
             for (int k = 0; k < 3; k++)
                 if (!readNumber(argv[i + 1 + k], rgb[k])) {
                     const std::string refused =
                         platform::refusedOptionText(argv[0], "-bg", argv[i + 1 + k], "three numbers (red, green, blue)");
                     fprintf(stderr, "%s\n", refused.c_str());
-                    printUsage(argv[0]);
+                    printUsage(argv[0], 1);
                 }
             background.setValue(rgb);
             i += 3;
         } else if (argv[i][0] == '-') {
-            printUsage(argv[0]);
+            printUsage(argv[0], std::strcmp(argv[i], "-h") == 0 ? 0 : 1);
         } else {
             startFile = platform::fromStartFolder(argv[i]);
             break;
@@ -100,7 +101,6 @@ void circularSectionCallback(Widget, XtPointer, XtPointer) { makeCircularSection
 void reverseSectionCallback(Widget, XtPointer, XtPointer) { makeReverseSection(); }
 void circularSpineCallback(Widget, XtPointer, XtPointer) { makeCircularSpine(); }
 void semiCircularSpineCallback(Widget, XtPointer, XtPointer) { makeSemiCircularSpine(); }
-void quitCallback(Widget, XtPointer clientData, XtPointer) { static_cast<Interface *>(clientData)->fileQuitEvent(); }
 
 Widget button(Widget parent, const char *name, const char *label, bool toggle, XtCallbackProc callback,
               XtPointer clientData) {
@@ -174,10 +174,7 @@ int main(int argc, char **argv) {
     LineManip2::initClass();
 
     theInterface = new Interface;
-    XtVaSetValues(topLevel, XmNdeleteResponse, XmDO_NOTHING, NULL);
-    Atom protocols = XmInternAtom(XtDisplay(topLevel), const_cast<char *>("WM_PROTOCOLS"), False);
-    Atom deleteWindow = XmInternAtom(XtDisplay(topLevel), const_cast<char *>("WM_DELETE_WINDOW"), False);
-    XmAddProtocolCallback(topLevel, protocols, deleteWindow, quitCallback, theInterface);
+    platform::onWindowClose(topLevel, [] { theInterface->fileQuitEvent(); });
 
     WorldInfo *world = new WorldInfo;
     theInterface->setWorldInfo(world);

@@ -7,13 +7,24 @@
 namespace {
 
 // The command line is read before the toolkit starts, so no display is needed.
+// -h asks for the usage and ends well; every other bad command line is an error.
 TEST(CommandLineTest, badOptionsPrintTheUsageAndExit) {
-    const std::vector<std::vector<std::string>> cases = {{"-x"}, {"-h"}, {"-bg"}, {"-bg", "1", "1"}, {"-bg", "1", "a", "1"},
-                                                         {"-bg", "1", "0.5x", "1"}, {"-bg", "nan", "0", "0"}};
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {{{"-h"}, 0},
+                 {{"-h", "a.iv"}, 0},
+                 {{"-x"}, 1},
+                 {{"-bg"}, 1},
+                 {{"-bg", "1", "1"}, 1},
+                 {{"-bg", "1", "a", "1"}, 1},
+                 {{"-bg", "1", "0.5x", "1"}, 1},
+                 {{"-bg", "nan", "0", "0"}, 1}};
     suitetest::TempDir dir;
-    for (const auto &args : cases) {
+    for (const auto &c : cases) {
+        const std::vector<std::string> &args = c.args;
         const suitetest::ProgramResult result = suitetest::runProgram(ZIRURU_BINARY, args, dir.path(), 10, {"DISPLAY="});
-        EXPECT_EQ(result.exitStatus, 0) << args[0];
+        EXPECT_EQ(result.exitStatus, c.status) << args[0] << " with " << args.size() << " arguments";
         EXPECT_NE(result.err.find("Usage: "), std::string::npos) << args.size() << " arguments: " << result.err;
         EXPECT_NE(result.err.find("\t-bg rgb      Background color triple for main renderArea\n"), std::string::npos);
     }

@@ -24,6 +24,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -340,6 +343,25 @@ TEST(PanelValuesTest, slidersHoldTruncatedScaleValuesAndWidenTheirRange) {
     EXPECT_EQ(slider.text(), "0.99");
     EXPECT_NEAR(degreesToRadians(45), 0.785398f, 1e-6f);
     EXPECT_NEAR(radiansToDegrees(0.5235988f), 30.0f, 1e-4f);
+}
+
+// Motif's scale takes no range wider than INT_MAX / 2 and resets its ends
+// past that, so a value typed far beyond the range stops where the scale
+// can go, and the field shows the value the ziruru then gets.
+TEST(PanelValuesTest, valuesBeyondTheScalesReachStopAtItsEnd) {
+    const float typed[] = {1e30f, -1e30f, 3e7f, -3e7f};
+    SliderModel slider(-1000, 1000, 2);
+    for (float value : typed) {
+        slider.setValue(value);
+        EXPECT_LE(int64_t(slider.scaleMax()) - slider.scaleMin(), INT_MAX / 2) << value;
+        char shown[64];
+        snprintf(shown, sizeof shown, "%.2f", double(slider.getValue()));
+        EXPECT_EQ(slider.text(), shown) << value;
+        EXPECT_EQ(slider.getValue() > 0, value > 0) << value;
+    }
+    // Within reach a value is taken as it is.
+    slider.setValue(123456.5f);
+    EXPECT_EQ(slider.text(), "123456.50");
 }
 
 TEST(PanelValuesTest, rowAndColumnFieldsTakeWholeNumbersFromOneUp) {

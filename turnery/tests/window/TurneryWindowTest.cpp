@@ -128,10 +128,11 @@ TEST_F(TurneryWindowTest, drawnVaseIsCopiedToAnotherClientAsTheSameMesh) {
     for (const SbVec2f &p : vase)
         ASSERT_TRUE(changes(editor, [&] { clickProfile(p); })) << "no point at " << p[0] << ", " << p[1];
 
-    // Six faces around, typed into "# sides".
+    // Six faces around, typed into "# sides" over its "20". Ctrl+A and a
+    // letter never enter the field, so two BackSpaces empty it.
     ASSERT_TRUE(changes(viewer, [&] {
         click(sidesField);
-        pointer({"key", "ctrl+a", "BackSpace", "BackSpace", "BackSpace", "6", "Return"});
+        pointer({"key", "End", "ctrl+a", "x", "BackSpace", "BackSpace", "6", "Return"});
     })) << "the sides did not change";
 
     click(copyButton);

@@ -87,6 +87,14 @@ TEST_F(ZiruruWindowTest, aPointAddedInEachCurveViewChangesTheSurface) {
     EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
 }
 
+// The window manager's close goes through Quit, which asks first about the
+// surface the program starts with, rather than ending the program at once.
+TEST_F(ZiruruWindowTest, theWindowManagersCloseAsksAsQuitDoes) {
+    ASSERT_TRUE(suitetest::closeAsWindowManager(window));
+    EXPECT_NE(suitetest::waitForWindow("Quit Error Dialog", 10), 0u) << "no question before quitting";
+    EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
+}
+
 TEST_F(ZiruruWindowTest, creaseAngleTypedIntoTheSurfaceGizmoReshadesTheSurface) {
     // Gizmos > Surface Gizmo, through the menu bar with the pointer.
     int x, y, width, height;
