@@ -127,3 +127,42 @@ function(suite_tests target)
     endforeach()
   endif()
 endfunction()
+
+# suite_fuzz_target(<name> SOURCES ... LIBRARIES ... [INSTRUMENT <library>...] [CORPUS <dir>]
+#                   [REPLAY_SOURCES ...] [DEFINITIONS ...])
+# A fuzz target (SOURCES define LLVMFuzzerTestOneInput and fuzzSeeds, see
+# testing/FuzzReplay.h). <name>_replay runs every input kept under CORPUS as
+# the test <name>_corpus, in every build (REPLAY_SOURCES, when given, hold a
+# main of the target's own in place of testing/FuzzReplayMain.cpp, and
+# DEFINITIONS are compiled into both programs); with SUITE_FUZZ (clang) <name>_fuzz
+# is the libFuzzer program, and the INSTRUMENT libraries are compiled so the
+# fuzzer sees their code. scripts/fuzz-campaign.sh runs a campaign.
+option(SUITE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+function(suite_fuzz_target name)
+  if(NOT SUITE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBRARIES;INSTRUMENT;REPLAY_SOURCES;DEFINITIONS" ${ARGN})
+  if(NOT F_REPLAY_SOURCES)
+    set(F_REPLAY_SOURCES ${PROJECT_SOURCE_DIR}/testing/FuzzReplayMain.cpp)
+  endif()
+  add_executable(${name}_replay ${F_SOURCES} ${F_REPLAY_SOURCES})
+  suite_sanitizer_support(${name}_replay)
+  target_link_libraries(${name}_replay PRIVATE suite_options suite_testing ${F_LIBRARIES})
+  target_compile_definitions(${name}_replay PRIVATE ${F_DEFINITIONS})
+  if(F_CORPUS)
+    add_test(NAME ${name}_corpus COMMAND ${name}_replay ${F_CORPUS})
+    set_tests_properties(${name}_corpus PROPERTIES LABELS headless TIMEOUT 900)
+  endif()
+  if(SUITE_FUZZ)
+    foreach(library ${F_INSTRUMENT})
+      target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+    endforeach()
+    add_executable(${name}_fuzz ${F_SOURCES})
+    suite_sanitizer_support(${name}_fuzz)
+    target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name}_fuzz PRIVATE suite_options suite_testing ${F_LIBRARIES})
+    target_compile_definitions(${name}_fuzz PRIVATE ${F_DEFINITIONS})
+  endif()
+endfunction()

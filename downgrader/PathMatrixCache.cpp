@@ -3,12 +3,17 @@
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetMatrixAction.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoInfo.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 PathMatrixCache::~PathMatrixCache() {
-    truncate(0);
+    clear();
+    if (kitPath != NULL)
+        kitPath->unref();
+    forgetPathsInKit();
     if (scratch != NULL) {
         scratch->unref();
         tail->unref();
@@ -61,7 +66,97 @@ SbMatrix PathMatrixCache::siblingsMatrix(SoGroup *group, int first, int end) {
     return matrix;
 }
 
+void PathMatrixCache::setWrittenRoot(SoGroup *root, int index) {
+    if (root != NULL)
+        root->ref();
+    if (writtenRoot != NULL)
+        writtenRoot->unref();
+    writtenRoot = root;
+    writtenIndex = index;
+}
+
+SoPath *PathMatrixCache::fromWrittenRoot(const SoPath *path) const {
+    const SoFullPath *full = (const SoFullPath *)path;
+    SoPath *result;
+    if (writtenRoot == NULL) {
+        result = new SoPath(full->getHead());
+    } else {
+        result = new SoPath(writtenRoot);
+        result->append(writtenIndex);
+    }
+    result->ref();
+    for (int j = 1; j < full->getLength(); j++)
+        result->append(full->getIndex(j));
+    return result;
+}
+
+void PathMatrixCache::enterKit(const SoPath *pathToKit) {
+    if (kitDepth++ == 0)
+        kitPath = fromWrittenRoot(pathToKit);
+}
+
+void PathMatrixCache::leaveKit() {
+    if (--kitDepth == 0) {
+        kitPath->unref();
+        kitPath = NULL;
+        forgetPathsInKit();
+    }
+}
+
+void PathMatrixCache::forgetPathsInKit() {
+    for (auto &entry : pathsInKit)
+        entry.second->unref();
+    pathsInKit.clear();
+    pathsInKitType = SoType::badType();
+}
+
+// The node's path inside the kit, as the toolkit's actions go into kits,
+// after the path to the kit.
+SbMatrix PathMatrixCache::matrixInsideKit(const SoPath *path) {
+    SoNode *node = ((const SoFullPath *)path)->getTail();
+    if (pathsInKitType != node->getTypeId()) {
+        forgetPathsInKit();
+        SbBool searchedChildren = SoBaseKit::isSearchingChildren();
+        SoBaseKit::setSearchingChildren(TRUE);
+        SoSearchAction search;
+        search.setType(node->getTypeId(), FALSE);
+        search.setInterest(SoSearchAction::ALL);
+        search.setSearchingAll(TRUE);
+        search.apply(((SoFullPath *)kitPath)->getTail());
+        SoBaseKit::setSearchingChildren(searchedChildren);
+        const SoPathList &found = search.getPaths();
+        for (int i = 0; i < found.getLength(); i++) {
+            SoPath *inKit = found[i];
+            // A node met twice keeps its first path, as a search for it would.
+            if (pathsInKit.emplace(((SoFullPath *)inKit)->getTail(), inKit).second)
+                inKit->ref();
+        }
+        pathsInKitType = node->getTypeId();
+    }
+    auto known = pathsInKit.find(node);
+    if (known == pathsInKit.end())
+        return toolkitMatrix(path);
+    SoFullPath *inKit = (SoFullPath *)known->second;
+    SoPath *full = kitPath->copy();
+    full->ref();
+    for (int j = 1; j < inKit->getLength(); j++)
+        full->append(inKit->getIndex(j));
+    SbMatrix matrix = toolkitMatrix(full);
+    full->unref();
+    return matrix;
+}
+
 SbMatrix PathMatrixCache::modelMatrix(const SoPath *path) {
+    // Inside a kit the path starts elsewhere than the write's own paths do.
+    if (kitPath != NULL && path->getHead() != kitPath->getNode(writtenRoot != NULL ? 1 : 0))
+        return matrixInsideKit(path);
+    SoPath *full = fromWrittenRoot(path);
+    SbMatrix matrix = cachedMatrix(full);
+    full->unref();
+    return matrix;
+}
+
+SbMatrix PathMatrixCache::cachedMatrix(const SoPath *path) {
     int length = path->getLength();
     for (int j = 0; j + 1 < length; j++) {
         SoNode *node = path->getNode(j);

@@ -25,7 +25,9 @@ SoNode *SoAsciiTextV2::convert(SoAsciiTextV2 *text) {
 }
 
 SoNode *SoAsciiTextV2::convert(SoAsciiText *text) {
-    SoText3 *text3 = new SoText3;
+    // Made as the reader makes a Text3, so that where the converter's Text3
+    // stands in, its strings are written in ASCII as every other Text3's.
+    SoText3 *text3 = (SoText3 *)SoText3::getClassTypeId().createInstance();
     copyWithFlags(text3->string, text->string);
     copyWithFlags(text3->spacing, text->spacing);
     if (!text->justification.isDefault())

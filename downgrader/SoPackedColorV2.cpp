@@ -1,5 +1,7 @@
 #include "SoPackedColorV2.h"
 
+#include "fieldCopy.h"
+
 #include <Inventor/SoOutput.h>
 #include <Inventor/actions/SoWriteAction.h>
 
@@ -21,13 +23,14 @@ SoPackedColorV2::~SoPackedColorV2() {}
 void SoPackedColorV2::write(SoWriteAction *action) {
     // Rewriting the fields must not reach the scene's auditors.
     enableNotify(FALSE);
-    if (action->getOutput()->getStage() == SoOutput::COUNT_REFS && !orderedRGBA.isDefault()) {
+    if (action->getOutput()->getStage() == SoOutput::COUNT_REFS &&
+        (!orderedRGBA.isDefault() || orderedRGBA.isConnected())) {
         for (int i = 0; i < orderedRGBA.getNum(); i++) {
             uint32_t c = orderedRGBA[i];
             uint32_t reversed = ((c & 0xff) << 24) | ((c & 0xff00) << 8) | ((c >> 8) & 0xff00) | (c >> 24);
             rgba.set1Value(i, reversed);
         }
-        orderedRGBA.setDefault(TRUE);
+        leaveOut(orderedRGBA);
     }
     // The ignore flag goes with the values: a flag left on the old field
     // would be written with no value, which no reader takes.

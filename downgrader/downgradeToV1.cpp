@@ -9,6 +9,7 @@
 #include "platform/SceneGraphCheck.h"
 #include "platform/SceneScan.h"
 #include "OwnPropertyWriter.h"
+#include "fieldCopy.h"
 #include "PathMatrixCache.h"
 #include "SoAsciiTextV2.h"
 #include "SoEnvironmentV1.h"
@@ -341,13 +342,13 @@ static SoNode *downgradeSwitch(SoNode *) {
 }
 
 static SoNode *downgradeLight(SoNode *node) {
-    ((SoLight *)node)->on.setDefault(TRUE);
+    leaveOut(((SoLight *)node)->on);
     return node;
 }
 
 static SoNode *downgradeDrawStyle(SoNode *node) {
     SoDrawStyle *style = (SoDrawStyle *)node;
-    style->pointSize.setDefault(TRUE);
+    leaveOut(style->pointSize);
     // Version 1.0 reads whole line widths only.
     float width = style->lineWidth.getValue();
     if (!style->lineWidth.isDefault() && width != std::floor(width)) {
@@ -383,7 +384,7 @@ static SoNode *downgradeText3(SoNode *node) {
 }
 
 static SoNode *downgradeTexture2(SoNode *node) {
-    ((SoTexture2 *)node)->image.setDefault(TRUE);
+    leaveOut(((SoTexture2 *)node)->image);
     return node;
 }
 
@@ -810,17 +811,18 @@ static void movePropertiesIntoParts(SoShapeKit *kit, SoVertexShape *shape) {
 }
 
 static void findShapesInKits(SoNode *root) {
+    // Kits inside kits too: a shape kit in another kit's list is one all the same.
+    SbBool searchedChildren = SoBaseKit::isSearchingChildren();
+    SoBaseKit::setSearchingChildren(TRUE);
     SoSearchAction kits;
     kits.setType(SoBaseKit::getClassTypeId(), TRUE);
     kits.setInterest(SoSearchAction::ALL);
     kits.setSearchingAll(TRUE);
     kits.apply(root);
-    if (kits.getPaths().getLength() == 0)
-        return;
-    SbBool searchedChildren = SoBaseKit::isSearchingChildren();
-    SoBaseKit::setSearchingChildren(TRUE);
+    // Every shape kit takes its shape's properties before the shapes left
+    // in other kits are looked for.
     for (int i = 0; i < kits.getPaths().getLength(); i++) {
-        SoBaseKit *kit = (SoBaseKit *)kits.getPaths()[i]->getTail();
+        SoBaseKit *kit = (SoBaseKit *)((SoFullPath *)kits.getPaths()[i])->getTail();
         if (kit->isOfType(SoShapeKit::getClassTypeId())) {
             SoNode *shape = kit->getPart("shape", FALSE);
             if (shape != NULL && shape->isOfType(SoVertexShape::getClassTypeId()) &&
@@ -828,6 +830,9 @@ static void findShapesInKits(SoNode *root) {
                 !((SoVertexShape *)shape)->vertexProperty.isDefault())
                 movePropertiesIntoParts((SoShapeKit *)kit, (SoVertexShape *)shape);
         }
+    }
+    for (int i = 0; i < kits.getPaths().getLength(); i++) {
+        SoBaseKit *kit = (SoBaseKit *)((SoFullPath *)kits.getPaths()[i])->getTail();
         SoSearchAction shapes;
         shapes.setType(SoVertexShape::getClassTypeId(), TRUE);
         shapes.setInterest(SoSearchAction::ALL);
@@ -859,7 +864,9 @@ static int kitsBeingWritten = 0;
 
 static void writeKit(SoAction *action, SoNode *node) {
     kitsBeingWritten++;
+    PathMatrixCache::forWriting().enterKit(action->getCurPath());
     node->write((SoWriteAction *)action);
+    PathMatrixCache::forWriting().leaveKit();
     kitsBeingWritten--;
 }
 
@@ -987,6 +994,17 @@ static bool openNamedInput(SoInput *in) {
     return true;
 }
 
+// Version 2.0 writes an LOD's children inside its alternate representation
+// only, where no path can lead: a path through an LOD ends at it.
+static void endAtLevelOfDetail(SoPath *path) {
+    for (int i = 0; i < path->getLength() - 1; i++) {
+        if (path->getNode(i)->isOfType(SoLODV2::getClassTypeId())) {
+            path->truncate(i + 1);
+            return;
+        }
+    }
+}
+
 static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
     if (root != NULL) {
         stopStandingBlinkers(root);
@@ -997,8 +1015,11 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
             // top-level nodes stay at top level.
             if (result->isOfType(SoGroup::getClassTypeId())) {
                 SoGroup *group = (SoGroup *)result;
-                for (int i = 0; i < group->getNumChildren(); i++)
+                for (int i = 0; i < group->getNumChildren(); i++) {
+                    PathMatrixCache::forWriting().setWrittenRoot(group, i);
                     writer->apply(group->getChild(i));
+                }
+                PathMatrixCache::forWriting().setWrittenRoot(NULL, 0);
             } else {
                 writer->apply(result);
             }
@@ -1017,7 +1038,10 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
         SoNode *head = path->getHead();
         stopStandingBlinkers(head);
         SoNode *newHead = targetVersion == 1.0f ? downgradeToV1(head) : downgradeToV2(head);
-        converted.append(recreatePath(indices, newHead));
+        SoPath *rebuilt = recreatePath(indices, newHead);
+        if (targetVersion == 2.0f)
+            endAtLevelOfDetail(rebuilt);
+        converted.append(rebuilt);
         path->unref();
     }
     if (conversionError.empty())

@@ -13,4 +13,15 @@ void copyWithFlags(FieldType &target, const FieldType &source) {
         target.setIgnored(TRUE);
 }
 
+// Marks a field default so that the writer leaves it out. A connection
+// would still be written, after no value, which no reader takes: the field
+// keeps the value it has now and lets go of its source.
+inline void leaveOut(SoField &field) {
+    if (field.isConnected()) {
+        field.evaluate();
+        field.disconnect();
+    }
+    field.setDefault(TRUE);
+}
+
 #endif

@@ -15,9 +15,8 @@
 namespace {
 
 std::string router = "filemorph";
+std::function<bool()> whileConverting;
 
-// Converter command lines longer than this are refused.
-const size_t maxCommandLine = 511;
 // A conversion that takes longer than this is given up.
 const double converterSeconds = 300;
 
@@ -33,6 +32,7 @@ SbString errorText(int error, const char *name) {
         "You may not have the proper translators installed,\n"
         "or the desktop filetype database may not be built.",
         "Inventor encountered an error while reading\n%s\n\nThis may not be a valid Inventor file.",
+        "Conversion cancelled\n%s\n\nThe file was not read.",
     };
     std::string quoted = std::string("\"") + name + "\".";
     std::string text = texts[error - 1];
@@ -41,16 +41,20 @@ SbString errorText(int error, const char *name) {
 }
 
 // Asks the router for the converter of the file: its argument vector, or
-// false when there is none.
-bool converterFor(const char *name, std::vector<std::string> &argv) {
+// false when there is none or the wait was cancelled.
+bool converterFor(const char *name, std::vector<std::string> &argv, bool &cancelled) {
     platform::CommandOptions options;
     options.captureOutput = true;
     options.timeoutSeconds = 30;
+    options.whileWaiting = whileConverting;
     platform::CommandResult r = platform::runCommand({router, "-d", "Inventor2.1File", name}, options);
+    cancelled = r.cancelled;
     if (!r.succeeded())
         return false;
+    // The line has no length limit: it holds the file's whole path, and
+    // a path may be far longer than any fixed line buffer.
     size_t end = r.out.find('\n');
-    if (end == std::string::npos || end > maxCommandLine)
+    if (end == std::string::npos)
         return false;
     return splitCommandLine(r.out.substr(0, end), argv) && !argv.empty();
 }
@@ -58,6 +62,15 @@ bool converterFor(const char *name, std::vector<std::string> &argv) {
 } // namespace
 
 void setFileRouterForTesting(const std::string &command) { router = command; }
+
+void setConversionWaitHandler(std::function<bool()> handler) { whileConverting = std::move(handler); }
+
+std::string inventorNameFor(const std::string &name) {
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    return (hasExtension ? name.substr(0, dot) : name) + ".iv";
+}
 
 bool splitCommandLine(const std::string &line, std::vector<std::string> &words) {
     words.clear();
@@ -134,16 +147,27 @@ SoSeparator *MyFileRead(const char *name, SbString &errorText_, bool *converted)
         root = platform::readSceneFile(name, reason);
     } else {
         std::vector<std::string> converter;
-        if (!converterFor(name, converter)) {
-            errorText_ = errorText(3, name);
+        bool cancelled = false;
+        if (!converterFor(name, converter, cancelled)) {
+            errorText_ = errorText(cancelled ? 5 : 3, name);
             return nullptr;
         }
         platform::CommandOptions options;
         options.captureOutput = true;
         options.timeoutSeconds = converterSeconds;
+        options.whileWaiting = whileConverting;
         platform::CommandResult r = platform::runCommand(converter, options);
+        if (r.cancelled) {
+            errorText_ = errorText(5, name);
+            return nullptr;
+        }
         converterFailed = !r.succeeded();
-        if (converterFailed)
+        if (r.timedOut)
+            reason = std::string(name) + ": the converter " + converter[0] + " took longer than " +
+                     std::to_string(int(converterSeconds)) + " seconds and was stopped";
+        else if (converterFailed && !r.started)
+            reason = std::string(name) + ": the converter " + converter[0] + " could not be run";
+        else if (converterFailed)
             reason = std::string(name) + ": the converter " + converter[0] + " failed" + (r.err.empty() ? "" : ": " + r.err);
         else
             root = platform::readSceneBuffer(r.out.data(), r.out.size(), name, reason);

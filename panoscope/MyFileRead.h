@@ -8,6 +8,7 @@
 
 #include <Inventor/SbString.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ class SoSeparator;
 // text of several lines for the user. `converted`, when given, tells
 // whether the scene came from a converter rather than from the file itself.
 SoSeparator *MyFileRead(const char *name, SbString &errorText, bool *converted = nullptr);
+
+// Called over and over while the router or a converter runs, so that the
+// program's window goes on answering; returning false cancels the read,
+// which then fails with a text that says so. None by default.
+void setConversionWaitHandler(std::function<bool()> handler);
+
+// The name a converted file's scene is saved under by default: the same
+// with the Inventor extension ".iv" in place of its own.
+std::string inventorNameFor(const std::string &name);
 
 // The router run for foreign files ("filemorph", found on PATH); tests
 // point it at fakes.

@@ -143,3 +143,7 @@ std::string psSaveLabel(const char *fileName) {
 }
 
 std::string psLightLabel(const char *lightName, bool on) { return std::string(on ? "* " : "  ") + (lightName ? lightName : ""); }
+
+std::string psMoreLightsLabel(int notListed) {
+    return "(" + std::to_string(notListed) + (notListed == 1 ? " more light" : " more lights") + " not listed)";
+}

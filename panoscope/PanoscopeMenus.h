@@ -44,4 +44,8 @@ std::string psSaveLabel(const char *fileName);
 // a light that is on, two blanks before one that is off.
 std::string psLightLabel(const char *lightName, bool on);
 
+// The Lights menu's last entry when it lists only some of the lights:
+// "(N more lights not listed)".
+std::string psMoreLightsLabel(int notListed);
+
 #endif

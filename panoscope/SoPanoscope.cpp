@@ -50,9 +50,16 @@
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodes/SoSelection.h>
 
+#include <Inventor/SoDB.h>
+#include <Inventor/sensors/SoSensorManager.h>
+
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
 #include <Xm/Form.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleBG.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +151,10 @@ SoPanoscope::~SoPanoscope() {
         delete action;
     free(fileName);
     sceneRoot->unref();
+    if (form)
+        setConversionWaitHandler(nullptr);
+    if (busyCursor && form)
+        XFreeCursor(XtDisplay(form), busyCursor);
 }
 
 const char *SoPanoscope::getDefaultWidgetName() const { return "SoPanoscope"; }
@@ -197,6 +208,7 @@ Widget SoPanoscope::buildWidget(Widget parent) {
 
     clipboard = new platform::SceneClipboard(form);
     MyDropSite::registerCallback(form, iconDropCB, objDropCB, this);
+    setConversionWaitHandler([this] { return answerWhileConverting(); });
     return form;
 }
 
@@ -292,14 +304,73 @@ void SoPanoscope::addToScene(SoNode *node) {
     }
 }
 
+SoSeparator *SoPanoscope::readSceneFile(const char *name, SbString &error, bool &converted) {
+    converted = false;
+    cancelRequested = false;
+    SoSeparator *root = MyFileRead(name, error, &converted);
+    if (busy)
+        showBusy(false);
+    return root;
+}
+
+bool SoPanoscope::answerWhileConverting() {
+    if (!form || !XtIsRealized(form))
+        return true;
+    if (!busy)
+        showBusy(true);
+    Display *display = XtDisplay(form);
+    // Redraws and changes of the windows are handled at once. Input is
+    // dropped rather than run in the middle of a read, but Escape cancels.
+    const long mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                      ButtonReleaseMask | PointerMotionMask;
+    XEvent event;
+    while (XCheckMaskEvent(display, mask, &event)) {
+        if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_Escape)
+            cancelRequested = true;
+        else if (event.type != KeyPress && event.type != KeyRelease && event.type != ButtonPress &&
+                 event.type != ButtonRelease && event.type != MotionNotify)
+            XtDispatchEvent(&event);
+    }
+    // The viewers draw through the toolkit's sensors.
+    SoDB::getSensorManager()->processTimerQueue();
+    SoDB::getSensorManager()->processDelayQueue(TRUE);
+    XFlush(display);
+    return !cancelRequested;
+}
+
+void SoPanoscope::showBusy(bool on) {
+    busy = on;
+    Widget shell = form ? SoXt::getShellWidget(form) : nullptr;
+    if (!shell || !XtIsRealized(shell))
+        return;
+    Display *display = XtDisplay(shell);
+    // The viewer's own cursor would hide the shell's.
+    if (on) {
+        if (!busyCursor)
+            busyCursor = XCreateFontCursor(display, XC_watch);
+        XDefineCursor(display, XtWindow(shell), busyCursor);
+        viewerCursorWasOn = currentViewer && currentViewer->isCursorEnabled();
+        if (viewerCursorWasOn)
+            currentViewer->setCursorEnabled(FALSE);
+    } else {
+        XUndefineCursor(display, XtWindow(shell));
+        if (viewerCursorWasOn && currentViewer)
+            currentViewer->setCursorEnabled(TRUE);
+    }
+    XFlush(display);
+}
+
 SbBool SoPanoscope::readFile(const char *name) {
     SbString error;
-    SoSeparator *root = MyFileRead(name, error);
+    bool converted = false;
+    SoSeparator *root = readSceneFile(name, error, converted);
     if (!root) {
         showErrorDialog({error.getString()});
         return FALSE;
     }
     addToScene(root);
+    if (converted)
+        foreignFileName = name;
     return TRUE;
 }
 
@@ -562,6 +633,7 @@ void SoPanoscope::runCommand(int id, Time eventTime) {
         deleteScene();
         free(fileName);
         fileName = nullptr;
+        foreignFileName.clear();
         updateCommandAvailability();
         break;
     case PS_SAVE:
@@ -686,8 +758,41 @@ void SoPanoscope::runCommand(int id, Time eventTime) {
 // Scene files.
 
 void SoPanoscope::showFileDialog() {
-    if (dialogs)
-        dialogs->chooseFile([this](const std::string &name) { doFileIO(name.c_str()); });
+    if (!dialogs)
+        return;
+    auto chosen = [this](const std::string &name) { fileChosen(name); };
+    if (fileMode == PS_SAVE_AS)
+        dialogs->chooseFileToSave(saveAsOffer(), chosen);
+    else if (fileMode == PS_SAVE_ENV)
+        dialogs->chooseFileToSave("", chosen);
+    else
+        dialogs->chooseFile(chosen);
+}
+
+std::string SoPanoscope::saveAsOffer() const {
+    if (fileName)
+        return fileName;
+    // Beside the foreign file, under a name of the scene's own kind.
+    return foreignFileName.empty() ? std::string() : inventorNameFor(foreignFileName);
+}
+
+void SoPanoscope::fileChosen(const std::string &name) {
+    struct stat st;
+    const bool writes = fileMode == PS_SAVE_AS || fileMode == PS_SAVE_ENV;
+    if (!writes || name.empty() || stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        doFileIO(name.c_str());
+        return;
+    }
+    // The dialog may still show a file that was only read; nothing is
+    // written over a file that the user has not agreed to replace.
+    const int mode = fileMode;
+    dialogs->showConfirm("File Exists Dialog", "The file \"" + name + "\" already exists.",
+                         "Hit OK to replace it, CANCEL to keep it.", [this, mode, name] {
+                             const int pending = fileMode;
+                             fileMode = mode;
+                             doFileIO(name.c_str());
+                             fileMode = pending;
+                         });
 }
 
 SbBool SoPanoscope::doFileIO(const char *name) {
@@ -700,7 +805,7 @@ SbBool SoPanoscope::doFileIO(const char *name) {
         // both the scene and the current file as they were.
         SbString error;
         bool converted = false;
-        SoSeparator *root = MyFileRead(name, error, &converted);
+        SoSeparator *root = readSceneFile(name, error, converted);
         if (!root) {
             showErrorDialog({error.getString()});
             break;
@@ -716,6 +821,7 @@ SbBool SoPanoscope::doFileIO(const char *name) {
         // A converted scene has no Inventor file yet: Save asks for a name
         // rather than writing Inventor data over the foreign file.
         fileName = converted ? nullptr : strdup(name);
+        foreignFileName = converted ? name : "";
         break;
     }
     case PS_IMPORT:

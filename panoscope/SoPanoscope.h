@@ -154,6 +154,9 @@ class SoPanoscope : public SoXtComponent {
     void addAttachedLightManipGeometry();
     void editAmbientColor();
     int getNumLights() const { return lightList.getLength(); }
+    // The Lights menu's last entry counting the lights it does not list (null
+    // while it lists them all).
+    Widget getMoreLightsEntry() const { return moreLightsLabel; }
     PsLightData *getLight(int i) const { return static_cast<PsLightData *>(lightList[i]); }
     PsLightData *getHeadlightData() const { return headlightData; }
     float getLightManipSize() const { return lightManipSize; }
@@ -190,6 +193,8 @@ class SoPanoscope : public SoXtComponent {
     std::vector<SoPanoscopeData> menuItems;
     int fileMode = 0;
     char *fileName = nullptr;
+    // The last foreign file read into the scene through a converter.
+    std::string foreignFileName;
     SceneKitCameraNumbers *sceneKitCameraNumbers = nullptr;
     platform::SceneClipboard *clipboard = nullptr;
     platform::ScenePasteRequest *pendingPaste = nullptr;
@@ -218,6 +223,12 @@ class SoPanoscope : public SoXtComponent {
     float lightManipSize = 0;
     SbBool lightManipSizeKnown = FALSE;
     MyColorEditor *ambientEditor = nullptr;
+    bool busy = false;            // a converter runs, the busy cursor is shown
+    bool cancelRequested = false; // Escape was pressed while it ran
+    bool viewerCursorWasOn = false;
+    Cursor busyCursor = 0;
+    Widget moreLightsLabel = nullptr; // counts the lights the menu has no room for
+    int lightRowsShown = 0;           // how many lights the menu lists; 0 until measured
 
     void constructorCommon(SoSelection *selection, const char *envFileName, SbBool buildNow);
     void createLightsCameraEnvironment();
@@ -228,8 +239,20 @@ class SoPanoscope : public SoXtComponent {
     void setHighlightVisible(SbBool visible);
     void showErrorDialog(const std::vector<std::string> &lines);
     void addToScene(SoNode *node);
+    // MyFileRead with the window answering while a converter runs.
+    SoSeparator *readSceneFile(const char *name, SbString &error, bool &converted);
+    // Handles redraws, drops input and notes Escape (a cancel) while a
+    // converter runs; false once cancelled.
+    bool answerWhileConverting();
+    // The busy cursor on the whole window, or the usual cursors back.
+    void showBusy(bool on);
     void buildAndLayoutMenu(Widget parent);
     void showFileDialog();
+    // The name Save As proposes: the current file, else the last foreign
+    // file read under the Inventor extension, else none.
+    std::string saveAsOffer() const;
+    // The file dialog's OK: a save over an existing file asks first.
+    void fileChosen(const std::string &name);
     void chooseManip(int mode);
     void setSensitive(int id, bool sensitive);
     void setToggle(int id, bool on);
@@ -249,6 +272,10 @@ class SoPanoscope : public SoXtComponent {
     static void afterPrintCallback(void *userData, SoXtPrintDialog *dialog);
     void reportPrintErrors();
     void addLightMenuEntry(PsLightData *data);
+    // Gives the lights that the Lights menu lists their entries, and counts
+    // the others in its last entry.
+    void updateLightEntries();
+    int lightEntriesShown();
     void createHeadlightEntry();
     void deleteLightData(PsLightData *data);
     void runLightCommand(int id);

@@ -32,10 +32,12 @@
 #include <Inventor/nodes/SoTranslation.h>
 
 #include <Xm/CascadeBG.h>
+#include <Xm/LabelG.h>
 #include <Xm/PushBG.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleBG.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,8 +127,65 @@ PsLightData *SoPanoscope::addLightEntry(SoLight *light, SoSwitch *sw) {
     if (!lightManipSizeKnown)
         calculateLightManipSize();
     setLightScale(nodes, lightManipSize);
-    addLightMenuEntry(data);
+    updateLightEntries();
     return data;
+}
+
+// A menu taller than the screen cannot be used: it lists as many lights as
+// fit below its fixed items, and a last entry counts the others.
+void SoPanoscope::updateLightEntries() {
+    Widget lights = menuWidget(PS_LIGHTS);
+    if (!lights)
+        return;
+    const int count = lightList.getLength();
+    const int shown = std::min(count, lightEntriesShown());
+    bool added = false;
+    for (int i = 0; i < shown; i++)
+        if (!getLight(i)->cascadeButton) {
+            addLightMenuEntry(getLight(i));
+            added = true;
+        }
+    // The count stays the last entry.
+    if (moreLightsLabel && (added || shown == count)) {
+        XtDestroyWidget(moreLightsLabel);
+        moreLightsLabel = nullptr;
+    }
+    if (shown == count)
+        return;
+    if (!moreLightsLabel) {
+        moreLightsLabel = XtCreateWidget("moreLights", xmLabelGadgetClass, lights, nullptr, 0);
+        XtManageChild(moreLightsLabel);
+    }
+    XmString text = XmStringCreateLocalized(const_cast<char *>(psMoreLightsLabel(count - shown).c_str()));
+    XtVaSetValues(moreLightsLabel, XmNlabelString, text, NULL);
+    XmStringFree(text);
+}
+
+int SoPanoscope::lightEntriesShown() {
+    if (lightRowsShown > 0)
+        return lightRowsShown;
+    Widget lights = menuWidget(PS_LIGHTS);
+    if (!lights || !headlightData || !headlightData->cascadeButton)
+        return 1;
+    // Measured once, while the menu holds only its fixed items and the
+    // headlight's entry, whose height every light's entry shares.
+    WidgetList children = nullptr;
+    Cardinal numChildren = 0;
+    XtVaGetValues(lights, XmNchildren, &children, XmNnumChildren, &numChildren, NULL);
+    auto height = [](Widget w) {
+        Dimension h = 0;
+        XtVaGetValues(w, XmNheight, &h, NULL);
+        return int(h);
+    };
+    int fixedHeight = 0;
+    for (Cardinal i = 0; i < numChildren; i++)
+        if (XtIsManaged(children[i]))
+            fixedHeight += height(children[i]);
+    const int row = std::max(height(headlightData->cascadeButton), 1);
+    // Room is kept for the menu's margins and the entry that counts the rest.
+    const int room = HeightOfScreen(XtScreen(lights)) - fixedHeight - 3 * row;
+    lightRowsShown = std::max(1, room / row);
+    return lightRowsShown;
 }
 
 void SoPanoscope::addLightMenuEntry(PsLightData *data) {
@@ -212,6 +271,7 @@ void SoPanoscope::removeLight(PsLightData *data) {
         XtDestroyWidget(data->subMenu);
     lightList.remove(lightList.find(data));
     deleteLightData(data);
+    updateLightEntries(); // a light not listed so far may move up into the menu
 }
 
 void SoPanoscope::turnLightOnOff(PsLightData *data, SbBool on) {

@@ -109,6 +109,28 @@ bool waitUntil(pid_t pid, double timeoutSeconds, int &status) {
     }
 }
 
+// Waits as waitUntil does, calling `whileWaiting` between looks; false when
+// the deadline passed (timedOut) or whileWaiting asked to stop (cancelled).
+bool waitCalling(pid_t pid, double timeoutSeconds, const std::function<bool()> &whileWaiting, int &status,
+                 bool &timedOut, bool &cancelled) {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR))
+            return true;
+        if (timeoutSeconds > 0 && clock::now() >= deadline) {
+            timedOut = true;
+            return false;
+        }
+        if (!whileWaiting()) {
+            cancelled = true;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 void killGroup(pid_t pid, int &status) {
     kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
@@ -130,7 +152,10 @@ CommandResult runCommand(const std::vector<std::string> &argv, const CommandOpti
     if (pid < 0)
         return result;
     int status = 0;
-    if (!waitUntil(pid, options.timeoutSeconds, status)) {
+    if (options.whileWaiting) {
+        if (!waitCalling(pid, options.timeoutSeconds, options.whileWaiting, status, result.timedOut, result.cancelled))
+            killGroup(pid, status);
+    } else if (!waitUntil(pid, options.timeoutSeconds, status)) {
         result.timedOut = true;
         killGroup(pid, status);
     }

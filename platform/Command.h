@@ -5,6 +5,7 @@
 // vector with fork/exec and searched on PATH, never through a shell, so a
 // file name can never change what is run.
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -17,17 +18,21 @@ struct CommandOptions {
     bool discardOutput = false;           // standard output and error to /dev/null
     bool captureOutput = false;           // collect standard output and error
     double timeoutSeconds = 0;            // > 0: kill the command after this long
+    // Called every few hundredths of a second while runCommand waits, so a
+    // window can go on answering; returning false kills the command.
+    std::function<bool()> whileWaiting;
 };
 
 struct CommandResult {
     bool started = false;   // false: the program could not be executed at all
     bool timedOut = false;
+    bool cancelled = false; // whileWaiting asked for it to be killed
     int exitStatus = -1;    // the exit status when the command exited
     int signal = 0;         // the signal that ended it, if any
     std::string out;        // captured standard output
     std::string err;        // captured standard error
 
-    bool succeeded() const { return started && !timedOut && signal == 0 && exitStatus == 0; }
+    bool succeeded() const { return started && !timedOut && !cancelled && signal == 0 && exitStatus == 0; }
 };
 
 // Runs argv and waits for it to end (or for the time-out).

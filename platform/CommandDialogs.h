@@ -21,6 +21,13 @@ class CommandDialogs {
                              std::function<void()> onOk) = 0;
     // The file-selection dialog; OK passes the chosen name.
     virtual void chooseFile(std::function<void(const std::string &)> onChosen) = 0;
+    // The same for a name to save under, proposing `offered` (a path; empty
+    // proposes no name, only the folder) in place of the last name chosen,
+    // which may be a file the user only read.
+    virtual void chooseFileToSave(const std::string &offered, std::function<void(const std::string &)> onChosen) {
+        (void)offered;
+        chooseFile(std::move(onChosen));
+    }
     virtual void quit() = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <Inventor/SoInput.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/misc/SoChildList.h>
 #include <Inventor/nodes/SoFile.h>
 #include <Inventor/nodes/SoGroup.h>
@@ -181,11 +182,15 @@ SoGroup *Expander::readIncludedFile(SoFile *file) {
 }
 
 SoPath *firstFileNode(SoNode *root) {
+    // Into node kits too: a File node in a kit's group part is below the root.
+    SbBool searchedChildren = SoBaseKit::isSearchingChildren();
+    SoBaseKit::setSearchingChildren(TRUE);
     SoSearchAction search;
     search.setType(SoFile::getClassTypeId(), TRUE);
     search.setInterest(SoSearchAction::FIRST);
     search.setSearchingAll(TRUE);
     search.apply(root);
+    SoBaseKit::setSearchingChildren(searchedChildren);
     SoPath *path = search.getPath();
     if (path != NULL)
         path->ref();
@@ -195,7 +200,8 @@ SoPath *firstFileNode(SoNode *root) {
 // Replaces the File nodes below the root, each by a group of what its file holds.
 void Expander::expandBelow(SoNode *root) {
     while (!failed()) {
-        SoPath *path = firstFileNode(root);
+        // Full: the nodes inside kits are what is replaced.
+        SoFullPath *path = (SoFullPath *)firstFileNode(root);
         if (path == NULL)
             return;
         int length = path->getLength();

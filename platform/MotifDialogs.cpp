@@ -72,26 +72,115 @@ void showConfirmDialog(Widget parent, std::function<void()> onOk, const std::str
     XtManageChild(dialog);
 }
 
+namespace {
+
+void makeFileDialog(Widget parent) {
+    if (fileDialog)
+        return;
+    // Names are chosen where the user started, not in the data folder.
+    XmString directory = XmStringCreateLocalized(const_cast<char *>(startFolder().c_str()));
+    Arg args[2];
+    XtSetArg(args[0], XmNautoUnmanage, True);
+    XtSetArg(args[1], XmNdirectory, directory);
+    fileDialog = XmCreateFileSelectionDialog(XtParent(parent), const_cast<char *>("File Dialog"), args, 2);
+    XmStringFree(directory);
+    XtAddCallback(fileDialog, XmNokCallback, fileSelectedCB, nullptr);
+}
+
+// The dialog's listed folder, ending in "/".
+std::string fileDialogFolder() {
+    XmString directory = nullptr;
+    XtVaGetValues(fileDialog, XmNdirectory, &directory, NULL);
+    char *text = nullptr;
+    std::string folder;
+    if (directory && XmStringGetLtoR(directory, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &text) && text)
+        folder = text;
+    XtFree(text);
+    XmStringFree(directory);
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+} // namespace
+
 void showFileDialog(Widget parent, std::function<void(const std::string &)> onChosen) {
-    if (!fileDialog) {
-        // Names are chosen where the user started, not in the data folder.
-        XmString directory = XmStringCreateLocalized(const_cast<char *>(startFolder().c_str()));
-        Arg args[2];
-        XtSetArg(args[0], XmNautoUnmanage, True);
-        XtSetArg(args[1], XmNdirectory, directory);
-        fileDialog = XmCreateFileSelectionDialog(XtParent(parent), const_cast<char *>("File Dialog"), args, 2);
-        XmStringFree(directory);
-        XtAddCallback(fileDialog, XmNokCallback, fileSelectedCB, nullptr);
-    }
+    makeFileDialog(parent);
     fileChosen = std::move(onChosen);
     XtManageChild(fileDialog);
 }
 
-void showErrorDialog(Widget parent, const std::string &title, const std::vector<std::string> &lines) {
+void showFileDialog(Widget parent, const std::string &offered, std::function<void(const std::string &)> onChosen) {
+    makeFileDialog(parent);
+    const std::string path = offered.empty() ? std::string() : fromStartFolder(offered);
+    if (!path.empty()) {
+        // Listing the offered name's folder searches it anew, which sets the
+        // text to the folder; the name goes in afterwards.
+        XmString directory = XmStringCreateLocalized(const_cast<char *>(path.substr(0, path.rfind('/') + 1).c_str()));
+        XtVaSetValues(fileDialog, XmNdirectory, directory, NULL);
+        XmStringFree(directory);
+    }
+    const std::string text = path.empty() ? fileDialogFolder() : path;
+    XmString spec = XmStringCreateLocalized(const_cast<char *>(text.c_str()));
+    XtVaSetValues(fileDialog, XmNdirSpec, spec, NULL);
+    XmStringFree(spec);
+    fileChosen = std::move(onChosen);
+    XtManageChild(fileDialog);
+}
+
+namespace {
+
+void createErrorDialog(Widget parent, const std::string &title, const std::vector<std::string> &lines) {
     std::string first = lines.empty() ? std::string() : lines[0];
     std::string second = lines.size() > 1 ? lines[1] : std::string();
     SoXt::createSimpleErrorDialog(parent, const_cast<char *>(title.c_str()), const_cast<char *>(first.c_str()),
                                   lines.size() > 1 ? const_cast<char *>(second.c_str()) : nullptr);
+}
+
+// An error dialog waiting for its main window to be mapped.
+struct PendingError {
+    Widget parent, shell;
+    std::string title;
+    std::vector<std::string> lines;
+};
+
+void showPendingErrorEH(Widget, XtPointer, XEvent *, Boolean *);
+
+void dropPendingErrorCB(Widget, XtPointer data, XtPointer) {
+    auto *pending = static_cast<PendingError *>(data);
+    XtRemoveEventHandler(pending->shell, StructureNotifyMask, False, showPendingErrorEH, pending);
+    delete pending;
+}
+
+void showPendingErrorEH(Widget, XtPointer data, XEvent *event, Boolean *) {
+    if (event->type != MapNotify)
+        return;
+    auto *pending = static_cast<PendingError *>(data);
+    XtRemoveEventHandler(pending->shell, StructureNotifyMask, False, showPendingErrorEH, pending);
+    XtRemoveCallback(pending->parent, XmNdestroyCallback, dropPendingErrorCB, pending);
+    createErrorDialog(pending->parent, pending->title, pending->lines);
+    delete pending;
+}
+
+bool isMapped(Widget shell) {
+    XWindowAttributes attributes;
+    return XtIsRealized(shell) && XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &attributes) &&
+           attributes.map_state != IsUnmapped;
+}
+
+} // namespace
+
+void showErrorDialog(Widget parent, const std::string &title, const std::vector<std::string> &lines) {
+    Widget shell = parent ? SoXt::getShellWidget(parent) : nullptr;
+    if (shell && !isMapped(shell)) {
+        // A dialog mapped before its main window (an error found while
+        // starting) would end up under it: it waits for the window to map.
+        auto *pending = new PendingError{parent, shell, title, lines};
+        XtAddEventHandler(shell, StructureNotifyMask, False, showPendingErrorEH, pending);
+        XtAddCallback(parent, XmNdestroyCallback, dropPendingErrorCB, pending);
+        return;
+    }
+    createErrorDialog(parent, title, lines);
 }
 
 void MotifCommandDialogs::showError(const std::string &title, const std::vector<std::string> &lines) {
@@ -105,6 +194,11 @@ void MotifCommandDialogs::showConfirm(const std::string &title, const std::strin
 
 void MotifCommandDialogs::chooseFile(std::function<void(const std::string &)> onChosen) {
     showFileDialog(parent, std::move(onChosen));
+}
+
+void MotifCommandDialogs::chooseFileToSave(const std::string &offered,
+                                           std::function<void(const std::string &)> onChosen) {
+    showFileDialog(parent, offered, std::move(onChosen));
 }
 
 void MotifCommandDialogs::quit() { exit(0); }

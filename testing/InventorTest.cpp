@@ -5,12 +5,14 @@
 #include <Inventor/SoInteraction.h>
 #include <Inventor/SoOutput.h>
 #include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/misc/SoChildList.h>
 #include <Inventor/nodekits/SoNodeKit.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -108,3 +110,26 @@ std::string collapseSpaces(const std::string &text) {
 }
 
 } // namespace suitetest
+
+namespace {
+
+bool underItself(SoNode *node, std::set<SoNode *> &open, std::set<SoNode *> &done) {
+    if (done.count(node))
+        return false;
+    if (!open.insert(node).second)
+        return true;
+    if (SoChildList *children = node->getChildren())
+        for (int i = 0; i < children->getLength(); i++)
+            if (underItself((*children)[i], open, done))
+                return true;
+    open.erase(node);
+    done.insert(node);
+    return false;
+}
+
+} // namespace
+
+bool suitetest::holdsItself(SoNode *node) {
+    std::set<SoNode *> open, done;
+    return node != nullptr && underItself(node, open, done);
+}

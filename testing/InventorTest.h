@@ -27,6 +27,10 @@ SoSeparator *readScene(const std::string &text);
 // Writes a node with the toolkit's write action into a string, ASCII.
 std::string writeScene(SoNode *node);
 
+// Whether a node lies under itself in the graph from `node`, which drawing
+// would follow without end.
+bool holdsItself(SoNode *node);
+
 // A scratch directory removed (with its files) at the end of the test.
 class TempDir {
   public:

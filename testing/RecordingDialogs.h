@@ -40,6 +40,11 @@ class RecordingDialogs : public platform::CommandDialogs {
         shown.push_back("File Dialog");
         pendingChoice = onChosen;
     }
+    std::string offered; // the name the last save dialog proposed
+    void chooseFileToSave(const std::string &name, std::function<void(const std::string &)> onChosen) override {
+        offered = name;
+        chooseFile(std::move(onChosen));
+    }
     void quit() override { quitCalled = true; }
 };
 

@@ -210,6 +210,58 @@ bool windowExists(XWindowId window) {
     return got && !xErrorSeen;
 }
 
+namespace {
+// The window's ancestor that is a child of the root window; 0 when it has gone.
+Window topAncestor(Display *d, Window w) {
+    for (int depth = 0; w && depth < 16; depth++) {
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return w;
+        w = parent;
+    }
+    return 0;
+}
+} // namespace
+
+bool stackedAbove(XWindowId upper, XWindowId lower) {
+    Display *d = display();
+    if (!d)
+        return false;
+    IgnoreWindowErrors guard(d);
+    const Window a = topAncestor(d, upper), b = topAncestor(d, lower);
+    if (!a || !b || a == b)
+        return false;
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        return false;
+    // The root's children come bottom first.
+    int ia = -1, ib = -1;
+    for (unsigned int i = 0; i < count; i++) {
+        if (children[i] == a)
+            ia = int(i);
+        if (children[i] == b)
+            ib = int(i);
+    }
+    if (children)
+        XFree(children);
+    return ia >= 0 && ib >= 0 && ia > ib;
+}
+
+XWindowId transientFor(XWindowId window) {
+    Display *d = display();
+    if (!d)
+        return 0;
+    IgnoreWindowErrors guard(d);
+    Window owner = 0;
+    return XGetTransientForHint(d, window, &owner) ? owner : 0;
+}
+
 int windowProcess(XWindowId window) {
     Display *d = display();
     if (!d)

@@ -41,6 +41,13 @@ bool closeAsWindowManager(XWindowId window);
 // Whether the window still exists on the display, mapped or not.
 bool windowExists(XWindowId window);
 
+// Whether `upper` is stacked above `lower`: compared through their
+// ancestors on the root window (the window manager's frames). False when
+// either has gone or they share that ancestor.
+bool stackedAbove(XWindowId upper, XWindowId lower);
+// The window that a window names as its owner (WM_TRANSIENT_FOR), or 0.
+XWindowId transientFor(XWindowId window);
+
 // The process a window names as its owner (_NET_WM_PID); 0 when it names none.
 int windowProcess(XWindowId window);
 // Whether that process has ended (a zombie nobody reaps counts as ended).

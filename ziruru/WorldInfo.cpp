@@ -126,8 +126,11 @@ void WorldInfo::deleteZiruru(GeneralizedCylinder *ziruru) {
             removed = true;
         }
     }
-    if (!removed && full->getLength() >= 2 && full->getNode(full->getLength() - 2)->isOfType(SoGroup::getClassTypeId()))
-        static_cast<SoGroup *>(full->getNode(full->getLength() - 2))->removeChild(ziruru);
+    // By its place in the path: a ziruru used twice in a group leaves where
+    // it was picked, not where it is first.
+    const int last = full->getLength() - 1;
+    if (!removed && last >= 1 && full->getNode(last - 1)->isOfType(SoGroup::getClassTypeId()))
+        static_cast<SoGroup *>(full->getNode(last - 1))->removeChild(full->getIndex(last));
     ziruru->unrefNoDelete();
     path->unref();
 }

@@ -163,6 +163,15 @@ TEST(CommandLine, PathToAShapeWithItsOwnPropertiesEndsAtItsSeparator) {
               "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } FaceSet { numVertices 3 } } } 1 0 }");
 }
 
+TEST(CommandLine, PathThroughAnLODEndsAtItWhereItsChildrenMoveIntoItsAlternate) {
+    std::string body = "Path { Separator { Transform { } LOD { range 1 Separator { Cube { } } Sphere { } } } 3 1 0 0 }";
+    EXPECT_EQ(normalized(convert(body, "1")),
+              "Path { Separator { Transform { } Switch { whichChild 0 Separator { Cube { } } Sphere { } } } 3 1 0 0 }");
+    EXPECT_EQ(normalized(convert(body, "2")),
+              "Path { Separator { Transform { } LOD { fields [ MFFloat range, SFNode alternateRep ] range 1 "
+              "alternateRep LevelOfDetail { screenArea 3.6e+06 Separator { Cube { } } Sphere { } } } } 1 1 }");
+}
+
 TEST(CommandLine, TopLevelEngineIsDropped) {
     EXPECT_EQ(normalized(convert("ElapsedTime { } Cube { }", "2")), "Cube { }");
 }

@@ -55,6 +55,14 @@ TEST_F(FileNodes, IncludedFilesAreConvertedToo) {
     EXPECT_EQ(convertFile("main.iv"), "Separator { Group { Switch { whichChild 0 Cube { } } } }");
 }
 
+TEST_F(FileNodes, InsideNodeKitPartsAreExpanded) {
+    dir.write("part.iv", sceneFile("LOD { range 10 Cube { } }"));
+    dir.write("main.iv", sceneFile("Separator { WrapperKit { contents Separator { File { name \"part.iv\" } } } }"));
+    EXPECT_EQ(convertFile("main.iv", "2"),
+              "Separator { WrapperKit { contents Separator { Group { LOD { fields [ MFFloat range, SFNode alternateRep ] "
+              "range 10 alternateRep LevelOfDetail { screenArea 36000 Cube { } } } } } } }");
+}
+
 TEST_F(FileNodes, FoundBesideAnInputInASubfolder) {
     // Only the input's own folder holds the included files.
     makeDir("a");

@@ -147,4 +147,47 @@ TEST(RoundTripFields, Version2FormsReadBackByTheToolkit) {
     EXPECT_NE(text.find("WWWInline { name \"x\" }"), std::string::npos) << text;
 }
 
+// Fields that the older form leaves out, connected to another node's field:
+// a connection written after no value is read by no reader.
+struct LeftOutField {
+    const char *name;
+    const char *version;
+    const char *input;
+    const char *leftOut;  // must not be in the output
+    const char *written;  // must be in the output, normalized
+};
+
+void PrintTo(const LeftOutField &c, std::ostream *os) { *os << c.name; }
+
+const LeftOutField leftOutFields[] = {
+    {"LightOn", "1", "DEF a DirectionalLight { on FALSE } DirectionalLight { on TRUE = USE a.on }", " on",
+     "DirectionalLight { }"},
+    {"PointSize", "1", "DEF a DrawStyle { pointSize 3 } DrawStyle { lineWidth 2 pointSize 2 = USE a.pointSize }",
+     "pointSize", "DrawStyle { lineWidth 2 }"},
+    {"TextureImage", "1",
+     "DEF a Texture2 { image 1 1 1 0xff } Texture2 { wrapS CLAMP image 0 0 0 = USE a.image }", "image",
+     "Texture2 { wrapS CLAMP }"},
+    {"PackedColours", "2",
+     "DEF a PackedColor { orderedRGBA 0xff0000ff } PackedColor { orderedRGBA 0x11223344 = USE a.orderedRGBA }",
+     "orderedRGBA", "PackedColor { rgba 0x44332211 }"},
+};
+
+class LeftOutConnectedField : public ::testing::TestWithParam<LeftOutField> {};
+
+TEST_P(LeftOutConnectedField, IsWrittenWithoutItsConnectionAndReadsBack) {
+    const LeftOutField &c = GetParam();
+    TempDir dir;
+    dir.write("in.iv", sceneFile(std::string("Separator { ") + c.input + " }"));
+    ProgramResult run = runDowngrader({"-v", c.version, "in.iv", "out.iv"}, dir.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    std::string output = normalized(suitetest::readFile(dir.file("out.iv")));
+    EXPECT_EQ(output.find(c.leftOut), std::string::npos) << output;
+    EXPECT_NE(output.find(c.written), std::string::npos) << output;
+    ProgramResult check = runChecker({"print", "out.iv"}, dir.path());
+    EXPECT_EQ(check.exitStatus, 0) << check.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, LeftOutConnectedField, ::testing::ValuesIn(leftOutFields),
+                         [](const ::testing::TestParamInfo<LeftOutField> &info) { return info.param.name; });
+
 } // namespace

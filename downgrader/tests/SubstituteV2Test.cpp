@@ -21,6 +21,20 @@ const GoldenCase version2Cases[] = {
      "Separator { Scale { scaleFactor 2 2 2 } LOD { range 10 Cube { width 1 height 1 depth 1 } } }",
      "Separator { Scale { scaleFactor 2 2 2 } LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 "
      "alternateRep LevelOfDetail { screenArea 36000 Cube { width 1 height 1 depth 1 } } } }"},
+    // A reader puts the top-level nodes in one group: those in front count.
+    {"LODBoxUsesTopLevelNodesInFront", "2",
+     "Scale { scaleFactor 2 2 2 } LOD { range 10 Cube { width 1 height 1 depth 1 } }",
+     "Scale { scaleFactor 2 2 2 } LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 "
+     "alternateRep LevelOfDetail { screenArea 36000 Cube { width 1 height 1 depth 1 } } }"},
+    {"LODBoxUsesTheTransformsOfTheKitsAroundIt", "2",
+     "SeparatorKit { transform Transform { scaleFactor 2 2 2 } childList NodeKitListPart { containerNode Separator { "
+     "WrapperKit { transform Transform { scaleFactor 2 2 2 } contents Separator { "
+     "LOD { range 10 Cube { width 1 height 1 depth 1 } } } } } } }",
+     "SeparatorKit { transform Transform { scaleFactor 2 2 2 } childList NodeKitListPart { containerTypeName "
+     "\"Separator\" childTypeNames [ \"ShapeKit\", \"SeparatorKit\" ] containerNode Separator { "
+     "WrapperKit { transform Transform { scaleFactor 2 2 2 } contents Separator { "
+     "LOD { fields [ MFFloat range, SFNode alternateRep ] range 10 alternateRep LevelOfDetail { screenArea 144000 "
+     "Cube { width 1 height 1 depth 1 } } } } } } } }"},
     {"LODMatrixSkipsSeparatorsInFront", "2",
      "Separator { Group { Scale { scaleFactor 3 3 3 } Separator { Scale { scaleFactor 5 5 5 } } } "
      "LOD { range 10 Scale { scaleFactor 2 2 2 } Cube { width 1 height 1 depth 1 } } }",
@@ -66,6 +80,12 @@ const GoldenCase version2Cases[] = {
     {"Text2BecomesAscii", "2", "Text2 { string [ \"caf\xc3\xa9\", \"\" ] }", "Text2 { string [ \"caf__\", \"\" ] }"},
     {"Text3BecomesAscii", "2", "Text3 { string \"\xc3\xa9t\xc3\xa9\" }", "Text3 { string \"__t__\" parts FRONT }"},
     {"Text3AsciiVersion1", "1", "Text3 { string \"\xc3\xa9\" parts SIDES }", "Text3 { string \"__\" parts SIDES }"},
+    // The Text3 made from an ASCII text is text like any other.
+    {"AsciiTextBecomesAsciiText3", "1", "AsciiText { string \"caf\xc3\xa9\" }",
+     "Text3 { string \"caf__\" parts FRONT }"},
+    {"AsciiTextAlternateIsAscii", "2", "AsciiText { string \"caf\xc3\xa9\" }",
+     "AsciiText { fields [ MFString string, SFNode alternateRep ] string \"caf\xc3\xa9\" "
+     "alternateRep Text3 { string \"caf__\" parts FRONT } }"},
     {"AsciiTextAlternateIsText3", "2", "AsciiText { string \"x\" justification RIGHT width 3 }",
      "AsciiText { fields [ MFString string, MFFloat width, SFNode alternateRep ] string \"x\" width 3 "
      "alternateRep Text3 { string \"x\" justification RIGHT parts FRONT } }"},
@@ -100,6 +120,12 @@ const GoldenCase version2Cases[] = {
      "USE g }",
      "Separator { DEF g+0 Group { Separator { VertexProperty { fields [ SFNode alternateRep ] alternateRep Group { "
      "Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } } } FaceSet { numVertices 3 } } } USE g+0 }"},
+    {"ShapeKitInsideAnotherKitTakesItsShapesProperties", "2",
+     "SeparatorKit { childList NodeKitListPart { containerNode Separator { ShapeKit { shape FaceSet { "
+     "numVertices 3 vertexProperty VertexProperty { vertex [ 0 0 0, 1 0 0, 0 1 0 ] } } } } } }",
+     "SeparatorKit { childList NodeKitListPart { containerTypeName \"Separator\" childTypeNames [ \"ShapeKit\", "
+     "\"SeparatorKit\" ] containerNode Separator { ShapeKit { coordinate3 Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } "
+     "shape FaceSet { numVertices 3 } } } } }"},
     {"NodesWithoutVersion2ChangesStay", "2", "Separator { Environment { fogType FOG } ClipPlane { } Annotation { LevelOfDetail { Cube {} } } }",
      "Separator { Environment { fogType FOG } ClipPlane { } Annotation { LevelOfDetail { Cube { } } } }"},
 };

@@ -1,13 +1,14 @@
 // Runs the protocol's fuzz target without libFuzzer, as a test: every file
-// named, then a fixed series of inputs made from well-formed datagrams of
-// every type with bytes changed, cut and repeated.
+// named and every file under the folders named, then a fixed series of
+// inputs made from well-formed datagrams of every type with bytes changed,
+// cut and repeated. With --write-seeds FOLDER, writes the campaign's seeds.
 
 #include "game/NetworkMessages.h"
+#include "testing/FuzzReplay.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,14 +62,35 @@ std::vector<Datagram> wellFormed() {
 
 void run(const std::vector<uint8_t> &input) { LLVMFuzzerTestOneInput(input.data(), input.size()); }
 
+// One input of the target's framing: [length][source][bytes] per datagram.
+void frame(std::string &input, const Datagram &d, uint8_t source) {
+    input += char(std::min<size_t>(d.size(), 255));
+    input += char(source);
+    input.append(d.begin(), d.begin() + long(std::min<size_t>(d.size(), 255)));
+}
+
 } // namespace
 
-int main(int argc, char **argv) {
-    for (int i = 1; i < argc; i++) {
-        std::ifstream file(argv[i], std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        run(bytes);
+// Each well-formed datagram alone from a peer, and a race of them all.
+suitetest::FuzzSeeds fuzzSeeds() {
+    suitetest::FuzzSeeds seeds;
+    std::string all;
+    int n = 0;
+    for (const Datagram &d : wellFormed()) {
+        std::string one;
+        frame(one, d, 0);
+        seeds.emplace_back("datagram-" + std::to_string(++n), one);
+        frame(all, d, uint8_t(n));
     }
+    seeds.emplace_back("all-datagrams", all);
+    return seeds;
+}
+
+int main(int argc, char **argv) {
+    if (argc == 3 && std::string(argv[1]) == "--write-seeds")
+        return suitetest::writeFuzzSeeds(argv[2], fuzzSeeds()) ? 0 : 1;
+    for (const std::string &kept : suitetest::fuzzInputs(std::vector<std::string>(argv + 1, argv + argc)))
+        run(std::vector<uint8_t>(kept.begin(), kept.end()));
     const std::vector<Datagram> seeds = wellFormed();
     std::mt19937 random(20261226);
     const int inputs = 1500;

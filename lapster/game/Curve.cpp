@@ -56,12 +56,10 @@ float Curve::speedLimit(float lane) const {
     return 1.5f * std::fabs(100 * (radius.getValue() + laneOffset(lane) / 100));
 }
 
-void Curve::getNewPosition(const TrackPosition &position, const TrackPosition &rate, const SbTime &elapsed,
-                           TrackPosition &newPosition, float &limit) {
+float Curve::advance(const TrackPosition &position, const TrackPosition &rate, double seconds, float &limit) {
     const float length = std::fabs(getLength(position));
     limit = std::min(limit, speedLimit(position.lane));
-    const float e = float(rate.distance * elapsed.getValue() / length);
-    moveThrough(nextSegment, previousSegment, position, rate, elapsed, e, newPosition, limit);
+    return float(rate.distance * seconds / length);
 }
 
 void Curve::getWorldPosition(const TrackPosition &position, WorldPosition &result) {

@@ -24,8 +24,6 @@ class Curve : public TrackSegment {
 
     void link(SbVec3f &position, SbRotation &heading, TrackSegment *next, TrackSegment *previous,
               int index) override;
-    void getNewPosition(const TrackPosition &position, const TrackPosition &rate, const SbTime &elapsed,
-                        TrackPosition &newPosition, float &speedLimit) override;
     void getWorldPosition(const TrackPosition &position, WorldPosition &result) override;
     float getCurvature(const TrackPosition &position) override;
     float getLength(const TrackPosition &position) override;
@@ -38,6 +36,8 @@ class Curve : public TrackSegment {
     float speedLimit(float lane) const;
 
   protected:
+    float advance(const TrackPosition &position, const TrackPosition &rate, double seconds,
+                  float &speedLimit) override;
     ~Curve() override;
 };
 

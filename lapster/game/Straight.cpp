@@ -62,10 +62,9 @@ void Straight::link(SbVec3f &position, SbRotation &heading, TrackSegment *next, 
     position += along;
 }
 
-void Straight::getNewPosition(const TrackPosition &position, const TrackPosition &rate, const SbTime &elapsed,
-                              TrackPosition &newPosition, float &speedLimit) {
-    const float e = float(rate.distance * elapsed.getValue() / length.getValue());
-    moveThrough(nextSegment, previousSegment, position, rate, elapsed, e, newPosition, speedLimit);
+float Straight::advance(const TrackPosition &position, const TrackPosition &rate, double seconds,
+                       float &speedLimit) {
+    return float(rate.distance * seconds / length.getValue());
 }
 
 void Straight::getWorldPosition(const TrackPosition &position, WorldPosition &result) {

@@ -22,8 +22,6 @@ class Straight : public TrackSegment {
 
     void link(SbVec3f &position, SbRotation &heading, TrackSegment *next, TrackSegment *previous,
               int index) override;
-    void getNewPosition(const TrackPosition &position, const TrackPosition &rate, const SbTime &elapsed,
-                        TrackPosition &newPosition, float &speedLimit) override;
     void getWorldPosition(const TrackPosition &position, WorldPosition &result) override;
     float getCurvature(const TrackPosition &position) override;
     float getLength(const TrackPosition &position) override;
@@ -33,6 +31,8 @@ class Straight : public TrackSegment {
     static SoSeparator *sharedStuff;
 
   protected:
+    float advance(const TrackPosition &position, const TrackPosition &rate, double seconds,
+                  float &speedLimit) override;
     ~Straight() override;
     // The shared one-unit geometry of a class, read on first use; an empty
     // separator, after a message, when the file does not read.

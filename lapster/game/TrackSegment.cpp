@@ -42,25 +42,43 @@ void TrackSegment::storeLink(const SbVec3f &position, const SbRotation &heading,
     }
 }
 
-void TrackSegment::moveThrough(TrackSegment *next, TrackSegment *previous, const TrackPosition &position,
-                               const TrackPosition &rate, const SbTime &elapsed, float e, TrackPosition &newPosition,
-                               float &speedLimit) {
-    const float f = fraction(position.distance);
-    const float m = float(rate.lane * elapsed.getValue());
-    if (f + e > 1) {
-        const float g = (1 - f) / e;
-        // Exactly the segment's end: a sum that rounds short would leave the
-        // distance naming this segment while the next one moves it.
-        TrackPosition handOver(std::floor(position.distance) + 1, position.lane + m * g);
+void TrackSegment::getNewPosition(const TrackPosition &position, const TrackPosition &rate, const SbTime &elapsed,
+                                  TrackPosition &newPosition, float &speedLimit) {
+    // A loop rather than each segment calling the next: a long step over
+    // short segments goes through many. It ends where the distance no longer
+    // moves (so far out that a float cannot tell a segment's end from its
+    // start) and after more crossings than any step the track allows.
+    constexpr int mostCrossings = 1 << 17;
+    TrackSegment *segment = this;
+    TrackPosition at = position;
+    // In seconds rather than SbTime, whose microseconds would round every
+    // share of a long step.
+    double left = elapsed.getValue();
+    for (int crossings = 0; crossings < mostCrossings; crossings++) {
+        const float e = segment->advance(at, rate, left, speedLimit);
+        const float f = fraction(at.distance);
+        const float m = float(rate.lane * left);
+        float g;
+        TrackPosition handOver;
+        if (f + e > 1) {
+            g = (1 - f) / e;
+            // Exactly the segment's end: a sum that rounds short would leave
+            // the distance naming this segment while the next one moves it.
+            handOver = TrackPosition(std::floor(at.distance) + 1, at.lane + m * g);
+            segment = segment->nextSegment;
+        } else if (f + e < 0) {
+            // Backwards over the start: land a little inside the previous segment.
+            g = f / -e;
+            handOver = TrackPosition(std::floor(at.distance) - 0.01f, at.lane + m * g);
+            segment = segment->previousSegment;
+        } else {
+            newPosition = TrackPosition(at.distance + e, at.lane + m);
+            return;
+        }
         newPosition = handOver;
-        next->getNewPosition(handOver, rate, elapsed * double(1 - g), newPosition, speedLimit);
-    } else if (f + e < 0) {
-        // Backwards over the start: land a little inside the previous segment.
-        const float g = f / -e;
-        TrackPosition handOver(std::floor(position.distance) - 0.01f, position.lane + m * g);
-        newPosition = handOver;
-        previous->getNewPosition(handOver, rate, elapsed * double(1 - g), newPosition, speedLimit);
-    } else {
-        newPosition = TrackPosition(position.distance + e, position.lane + m);
+        if (segment == nullptr || handOver.distance == at.distance)
+            return;
+        at = handOver;
+        left *= double(1 - g);
     }
 }

@@ -28,8 +28,8 @@ class TrackSegment : public SoSeparator {
                       int index) = 0;
     // The position after `elapsed` at `rate`, handed over across segment
     // ends; speedLimit is lowered to the limit of every curve entered.
-    virtual void getNewPosition(const TrackPosition &position, const TrackPosition &rate, const SbTime &elapsed,
-                                TrackPosition &newPosition, float &speedLimit) = 0;
+    void getNewPosition(const TrackPosition &position, const TrackPosition &rate, const SbTime &elapsed,
+                        TrackPosition &newPosition, float &speedLimit);
     virtual void getWorldPosition(const TrackPosition &position, WorldPosition &result) = 0;
     // Signed radius in world units at the position's lane; 1000 on straights.
     virtual float getCurvature(const TrackPosition &position) = 0;
@@ -62,12 +62,10 @@ class TrackSegment : public SoSeparator {
     void storeLink(const SbVec3f &position, const SbRotation &heading, TrackSegment *next, TrackSegment *previous,
                    int index);
 
-    // How a position leaving a segment goes on: through the next segment
-    // (forwards) or the previous one; the common tail of every segment's
-    // motion, with its own fraction e of the segment advanced.
-    static void moveThrough(TrackSegment *next, TrackSegment *previous, const TrackPosition &position,
-                            const TrackPosition &rate, const SbTime &elapsed, float e, TrackPosition &newPosition,
-                            float &speedLimit);
+    // The fraction of this segment that `seconds` at `rate` cover from the
+    // position (negative backwards); a curve lowers speedLimit to its own.
+    virtual float advance(const TrackPosition &position, const TrackPosition &rate, double seconds,
+                          float &speedLimit) = 0;
 };
 
 #endif

@@ -132,6 +132,28 @@ TEST_F(TrackTest, PositionsOutsideTheLoopMapIntoItAndBrokenOnesAreRefused) {
     EXPECT_TRUE(std::isnan(moved.distance));
     track->getNewPosition(TrackPosition(0.5f, 1), TrackPosition(1e30f, 0), SbTime(1.0), moved, limit);
     EXPECT_EQ(moved.distance, 0.5f) << "an absurd rate moves nothing";
+    // So far out that a float cannot tell a segment's start from the point
+    // just before it: a move backwards stops there rather than handing over
+    // without end.
+    for (float far : {1e6f, -1e6f, 3e8f})
+        for (float rate : {0.5f, -0.5f, -3.0f}) {
+            track->getNewPosition(TrackPosition(far, 1), TrackPosition(rate, 0), SbTime(1.0), moved, limit);
+            EXPECT_NEAR(moved.distance, far, std::fabs(far) * 1e-6f) << far << " at " << rate;
+        }
+}
+
+TEST_F(TrackTest, LongStepOverManyShortSegmentsEnds) {
+    // The shortest segments a track may have, crossed by the longest step:
+    // tens of thousands of hand-overs in one move.
+    ASSERT_NE(readTrack("Separator { StartFinish { length 0.02 } Straight { length 0.02 } }"), nullptr);
+    TrackPosition moved;
+    float limit;
+    track->getNewPosition(TrackPosition(0.5f, 2), TrackPosition(999, 0), SbTime(1.0), moved, limit);
+    EXPECT_NEAR(moved.distance, 0.5f + 999 / 0.02f, 1);
+    track->getNewPosition(TrackPosition(60000.5f, 2), TrackPosition(-999, 0), SbTime(1.0), moved, limit);
+    // Each hand-over backwards lands about 0.01 inside the segment before.
+    EXPECT_GT(moved.distance, 60000.5f - 999 / 0.02f / 0.98f);
+    EXPECT_LT(moved.distance, 60000.5f - 999 / 0.02f);
 }
 
 struct MotionCase {

@@ -2,6 +2,7 @@
 // and what a short, open or missing file does.
 
 #include "MazeFixture.h"
+#include "tests/MazeText.h"
 
 #include <sstream>
 #include <string>
@@ -9,23 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A maze file's text from the three arrays as they stand.
-std::string mazeText(const char *separator = " ", int perLine = 12) {
-    std::ostringstream out;
-    int n = 0;
-    auto put = [&](short v) { out << v << (++n % perLine ? separator : "\n"); };
-    for (auto &line : mazeRows)
-        for (short v : line)
-            put(v);
-    for (auto &line : mazeColumns)
-        for (short v : line)
-            put(v);
-    for (auto &line : mazeHoles)
-        for (short v : line)
-            put(v);
-    return out.str();
-}
 
 bool sameArrays(const short (&rows)[12][12], const short (&columns)[12][12], const short (&holes)[11][11]) {
     return !memcmp(rows, mazeRows, sizeof rows) && !memcmp(columns, mazeColumns, sizeof columns) &&

@@ -104,7 +104,6 @@ TEST_F(MyFileReadTest, EachFailureGivesItsText) {
         {"router refuses", foreign, "", 1, 3, ""},
         {"router prints no line", foreign, "", 0, 3, ""},
         {"router line without newline", foreign, "cat x", 0, 3, ""},
-        {"router line over 511 characters", foreign, "cat " + std::string(508, 'x') + "\\n", 0, 3, ""},
         {"converter fails", foreign, "false\\n", 0, 4, "the converter false failed"},
         {"converter prints no scene", foreign, "echo hello\\n", 0, 4, "File does not have a valid header string"},
     };
@@ -125,18 +124,6 @@ TEST_F(MyFileReadTest, EachFailureGivesItsText) {
     close(writer);
 }
 
-TEST_F(MyFileReadTest, AConverterLineOfExactly511CharactersIsRun) {
-    std::string scene = dir.write("scene.txt", "#Inventor V2.1 ascii\nSeparator { Cube {} }\n");
-    std::string foreign = dir.write("model.obj", "v 0 0 0\n");
-    std::string line = "cat " + scene;
-    line += std::string(511 - line.size(), ' '); // trailing blanks end no word
-    fakeRouter(line + "\\n", 0);
-    SbString error;
-    SoSeparator *root = read(foreign, error);
-    ASSERT_NE(root, nullptr) << error.getString();
-    EXPECT_EQ(root->getNumChildren(), 1);
-}
-
 TEST_F(MyFileReadTest, ANameMeantForTheShellRunsNoCommand) {
     // A careless router that pastes the name into its line unquoted.
     std::string canary = dir.file("CANARY");
@@ -151,17 +138,42 @@ TEST_F(MyFileReadTest, ANameMeantForTheShellRunsNoCommand) {
 TEST_F(MyFileReadTest, ForeignFilesAreConvertedThroughTheRealRouter) {
     std::string path = std::string(getenv("PATH") ? getenv("PATH") : "");
     setenv("PATH", (bin + ":" + path).c_str(), 1);
-    // A name with quotes and shell characters reaches the converter whole.
-    std::string name = dir.write("it's a $(cube);.obj", suitetest::readFile(fixtures + "/cube.obj"));
-    dir.write("cube.mtl", suitetest::readFile(fixtures + "/cube.mtl"));
-    SbString error;
-    testing::internal::CaptureStderr();
-    SoSeparator *root = read(name, error);
-    const std::string messages = testing::internal::GetCapturedStderr();
+    // A folder path far longer than a line buffer of old, so that the
+    // router's command line is too.
+    std::string deep;
+    for (int i = 0; i < 3; i++) {
+        deep += std::string(200, char('a' + i)) + "/";
+        mkdir(dir.file(deep).c_str(), 0755);
+    }
+    const char *const names[] = {
+        "it's a $(cube);.obj", // quotes and shell characters reach the converter whole
+        "cube.obj",
+    };
+    for (const std::string &folder : {std::string(), deep}) {
+        for (const char *base : names) {
+            const std::string file = folder + base;
+            SCOPED_TRACE(file.size() > 100 ? "long path " + std::to_string(dir.file(file).size()) : file);
+            std::string name = dir.write(file, suitetest::readFile(fixtures + "/cube.obj"));
+            dir.write(folder + "cube.mtl", suitetest::readFile(fixtures + "/cube.mtl"));
+            SbString error;
+            testing::internal::CaptureStderr();
+            SoSeparator *root = read(name, error);
+            const std::string messages = testing::internal::GetCapturedStderr();
+            EXPECT_NE(root, nullptr) << error.getString() << messages;
+            EXPECT_GT(root ? root->getNumChildren() : 0, 0);
+            EXPECT_EQ(messages.find("read error"), std::string::npos) << "a foreign file is no read error: " << messages;
+        }
+    }
     setenv("PATH", path.c_str(), 1);
-    ASSERT_NE(root, nullptr) << error.getString();
-    EXPECT_GT(root->getNumChildren(), 0);
-    EXPECT_EQ(messages.find("read error"), std::string::npos) << "a foreign file is no read error: " << messages;
+}
+
+TEST(InventorNameFor, PutsTheInventorExtensionInPlaceOfTheFilesOwn) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/d/part.stl", "/d/part.iv"},     {"/d/a.b.obj", "/d/a.b.iv"}, {"/d.x/model", "/d.x/model.iv"},
+        {"/d/.obj", "/d/.obj.iv"},          {"model", "model.iv"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(inventorNameFor(c.first), c.second) << c.first;
 }
 
 TEST(SplitCommandLine, QuotesAsAShellButExpandsNothing) {

@@ -46,6 +46,24 @@ TEST(Command, TimeOutKillsTheWholeGroup) {
     EXPECT_FALSE(r.succeeded());
 }
 
+TEST(Command, WhileWaitingRunsUntilItCancelsTheWholeGroup) {
+    CommandOptions options;
+    int calls = 0;
+    options.whileWaiting = [&calls] { return ++calls < 5; };
+    auto r = runCommand({"sh", "-c", "sleep 30 & sleep 30"}, options);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_EQ(calls, 5);
+
+    // A command that ends by itself is waited for as before.
+    options.captureOutput = true;
+    options.whileWaiting = [] { return true; };
+    auto quick = runCommand({"sh", "-c", "sleep 0.1; echo done"}, options);
+    EXPECT_TRUE(quick.succeeded());
+    EXPECT_EQ(quick.out, "done\n");
+}
+
 TEST(Command, BackgroundCommandStopsAndCollects) {
     suitetest::TempDir dir;
     const std::string printed = dir.file("printed");

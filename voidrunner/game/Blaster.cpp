@@ -9,6 +9,8 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <cstdio>
+
 Blaster::Blaster() : blasts(new Blast[maxBlasts]) {
     buildGraph();
     setTunnel(nullptr);
@@ -16,6 +18,8 @@ Blaster::Blaster() : blasts(new Blast[maxBlasts]) {
 
 Blaster::~Blaster() {
     delete[] blasts;
+    if (blastObject)
+        blastObject->unref();
     if (root)
         root->unref();
 }
@@ -32,6 +36,15 @@ void Blaster::buildGraph() {
     SoNode *group = Scene::find("BlastSep");
     if (group && group->isOfType(SoGroup::getClassTypeId()))
         blastGroup = static_cast<SoGroup *>(group);
+    // Each blast puts the look under the group: a look that holds the
+    // group would hold itself.
+    if (Scene::holds(blastObject, blastGroup)) {
+        fprintf(stderr, "Blaster.iv: BlastObj holds BlastSep; the blasts are not drawn\n");
+        blastObject = nullptr;
+    }
+    // Kept apart from the graph, which the group's emptying may take it from.
+    if (blastObject)
+        blastObject->ref();
 }
 
 void Blaster::setTunnel(Tunnel *t) {

@@ -41,6 +41,8 @@ const float Chamber::doorDirections[Chamber::numDoors][3] = {
 
 SoNode *Chamber::root = nullptr;
 SoGroup *Chamber::doors = nullptr;
+SoGroup *Chamber::openingRotGroup = nullptr;
+SoGroup *Chamber::openingSep = nullptr;
 int Chamber::chosenDoor = -1;
 
 namespace {
@@ -103,7 +105,7 @@ void Chamber::cleanUp() {
     if (root)
         root->unref();
     root = nullptr;
-    doors = nullptr;
+    doors = openingRotGroup = openingSep = nullptr;
 }
 
 void Chamber::buildGraph(int level) {
@@ -117,6 +119,17 @@ void Chamber::buildGraph(int level) {
     SoNode *textTemplate = Scene::find("ChamberDoorTextSep");
     if (doors == nullptr || closed == nullptr || textTemplate == nullptr)
         return;
+    // Every door holds the closed door and a copy of the text: were the
+    // doors under either, a door would hold itself, or each copy all the
+    // doors before it.
+    // The game's doors are the group's children, door i child i, so it
+    // starts empty.
+    if (Scene::holds(closed, doors) || Scene::holds(textTemplate, doors) || doors->getNumChildren() > 0) {
+        fprintf(stderr, "Chamber.iv: ChamberDoors is not an empty group apart from ChamberDoorClosed and "
+                        "ChamberDoorTextSep; the chamber has no doors\n");
+        doors = nullptr;
+        return;
+    }
     for (int i = 0; i < numDoors; i++) {
         SoSeparator *door = new SoSeparator;
         doors->addChild(door);
@@ -128,6 +141,24 @@ void Chamber::buildGraph(int level) {
         SoNode *text = textTemplate->copy();
         door->addChild(text);
         setNumber(Scene::findUnder("ChamberDoorText", text), drawDoorNumber(level));
+    }
+    // Emptied for each opening door: a group that holds the doors would free
+    // them, and the door's parts added under a group inside them would hold
+    // themselves.
+    openingRotGroup = named<SoGroup>("ChamberOpeningDoorRotGroup");
+    openingSep = named<SoGroup>("ChamberOpeningDoorSep");
+    // Nor may either hold the other, which emptying it would free.
+    const bool apart = !Scene::holds(openingRotGroup, openingSep) && !Scene::holds(openingSep, openingRotGroup);
+    for (SoGroup **group : {&openingRotGroup, &openingSep}) {
+        bool usable = *group != nullptr && apart && !Scene::holds(*group, doors) && !Scene::holds(closed, *group);
+        for (int i = 0; usable && i < doors->getNumChildren(); i++)
+            usable = !Scene::holds(static_cast<SoGroup *>(doors->getChild(i))->getChild(2), *group);
+        if (*group != nullptr && !usable) {
+            fprintf(stderr, "Chamber.iv: %s holds the doors or the other opening group, or lies inside a door; "
+                            "the opening door is not shown\n",
+                    (*group)->getName().getString());
+            *group = nullptr;
+        }
     }
     if (SoCallback *off = named<SoCallback>("ChamberCallback1"))
         off->setCallback(depthCB, (void *)0);
@@ -182,12 +213,10 @@ void Chamber::animateMain(int level) {
     SoNode *chosen = doorText(d);
     setNumber(chosen, level);
     setJustification(chosen, "CENTER");
-    SoGroup *rotGroup = named<SoGroup>("ChamberOpeningDoorRotGroup");
-    SoGroup *openingSep = named<SoGroup>("ChamberOpeningDoorSep");
-    if (rotGroup && openingSep && doors && d < doors->getNumChildren()) {
+    if (openingRotGroup && openingSep && doors && d < doors->getNumChildren()) {
         SoGroup *door = static_cast<SoGroup *>(doors->getChild(d));
-        rotGroup->removeAllChildren();
-        rotGroup->addChild(door->getChild(0));
+        openingRotGroup->removeAllChildren();
+        openingRotGroup->addChild(door->getChild(0));
         openingSep->removeAllChildren();
         openingSep->addChild(door->getChild(1));
         openingSep->addChild(door->getChild(2));

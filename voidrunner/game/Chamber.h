@@ -19,6 +19,9 @@ class Chamber {
 
     static SoNode *root;
     static SoGroup *doors;
+    // Where the opening door's rotation and its parts go; null when the file
+    // lacks them or they could not take them.
+    static SoGroup *openingRotGroup, *openingSep;
     static int chosenDoor; // the door of the level being started, -1 before the first
 
     static void init(int level);

@@ -91,7 +91,9 @@ void Panel::buildGraph() {
                   {"PanelCenterSep", centerMeter}};
     for (const auto &place : places) {
         SoNode *group = Scene::find(place.group);
-        if (group && group->isOfType(SoGroup::getClassTypeId()) && place.meter->getGraph())
+        // A name the meter's own file holds would put the meter inside itself.
+        if (group && group->isOfType(SoGroup::getClassTypeId()) && place.meter->getGraph() &&
+            !Scene::holds(place.meter->getGraph(), group))
             static_cast<SoGroup *>(group)->addChild(place.meter->getGraph());
     }
 }

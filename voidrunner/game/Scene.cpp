@@ -57,3 +57,14 @@ SoEngine *Scene::findEngine(const char *name) {
         fprintf(stderr, "Can't find engine named \"%s\"\n", name);
     return engine;
 }
+
+bool Scene::holds(SoNode *node, SoNode *part) {
+    if (node == nullptr || part == nullptr)
+        return false;
+    SoSearchAction search;
+    search.setNode(part);
+    search.setInterest(SoSearchAction::FIRST);
+    search.setSearchingAll(TRUE);
+    search.apply(node);
+    return search.getPath() != nullptr;
+}

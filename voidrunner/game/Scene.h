@@ -21,6 +21,10 @@ class Scene {
     // looking into every child of switches too.
     static SoNode *findUnder(const char *name, SoNode *under);
     static SoEngine *findEngine(const char *name);
+    // Whether `part` is `node` or lies anywhere under it, switches' hidden
+    // children too: the game must not add a node under one it holds, nor
+    // empty a group that holds what it keeps.
+    static bool holds(SoNode *node, SoNode *part);
 };
 
 #endif

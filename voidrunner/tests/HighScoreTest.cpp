@@ -1,5 +1,6 @@
 #include "game/HighScore.h"
 
+#include "tests/ScoreBytes.h"
 #include "tests/VoidrunnerFixture.h"
 
 #include <cstdint>
@@ -10,22 +11,7 @@
 
 namespace {
 
-// Score file bytes, built field by field.
-struct Bytes {
-    std::string data;
-    Bytes &i32(int32_t v) {
-        const uint32_t u = uint32_t(v);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            data += char((u >> shift) & 0xff);
-        return *this;
-    }
-    Bytes &entry(const std::string &name, int level, int score) {
-        i32(int32_t(name.size() + 1));
-        data += name;
-        data += '\0';
-        return i32(level).i32(score);
-    }
-};
+using Bytes = ScoreBytes;
 
 class HighScoreTest : public VoidrunnerTest {
   protected:

@@ -1,3 +1,5 @@
+#include "game/Blaster.h"
+#include "game/Chamber.h"
 #include "game/Scene.h"
 
 #include "tests/VoidrunnerFixture.h"
@@ -7,6 +9,8 @@
 #include <Inventor/nodes/SoSwitch.h>
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -76,3 +80,69 @@ TEST_F(SceneTest, FindsNamedEngines) {
 }
 
 } // namespace
+
+// Scene files whose named nodes the game would put under themselves, or
+// whose groups it empties while they hold what it keeps: each is refused
+// with a message, and the game goes on with a graph that holds no cycle.
+TEST_F(SceneTest, NamedGroupsTheGameWouldTangleAreRefused) {
+    const std::string door = " Switch { DEF ChamberDoorClosed Separator { Cube { } }"
+                             " DEF ChamberDoorTextSep Separator { DEF ChamberDoorText Text3 { string \"0\" } } }";
+    const struct {
+        const char *file;
+        std::string text;
+        const char *message; // empty: none
+        int doors;           // the chamber's, -1 for the blaster
+    } cases[] = {
+        {"Chamber.iv",
+         "DEF ChamberOpeningDoorRotGroup Group { DEF ChamberDoors Group { } } DEF ChamberOpeningDoorSep Group { }" + door,
+         "ChamberOpeningDoorRotGroup holds the doors", Chamber::numDoors},
+        {"Chamber.iv",
+         "DEF ChamberOpeningDoorRotGroup Group { DEF ChamberOpeningDoorSep Group { } } DEF ChamberDoors Group { }" + door,
+         "the opening door is not shown", Chamber::numDoors},
+        {"Chamber.iv",
+         "DEF ChamberOpeningDoorRotGroup Group { } Switch { DEF ChamberDoorClosed Separator {"
+         " DEF ChamberOpeningDoorSep Group { } } DEF ChamberDoorTextSep Separator { DEF ChamberDoorText Text3 { } } }"
+         " DEF ChamberDoors Group { }",
+         "ChamberOpeningDoorSep holds the doors or the other opening group, or lies inside a door", Chamber::numDoors},
+        {"Chamber.iv", "Switch { DEF ChamberDoorClosed Separator { DEF ChamberDoors Group { } }"
+                       " DEF ChamberDoorTextSep Separator { } }",
+         "the chamber has no doors", 0},
+        {"Chamber.iv", "DEF ChamberDoors Group { Cube { } }" + door, "the chamber has no doors", 0},
+        {"Blaster.iv", "DEF BlastObj Separator { DEF BlastSep Group { } }", "BlastObj holds BlastSep", -1},
+        // The group is emptied at every tunnel: the look it held stays the blaster's.
+        {"Blaster.iv", "DEF BlastSep Group { DEF BlastObj Separator { Sphere { } } }", "", -1},
+    };
+    suitetest::TempDir folder;
+    moveTo(folder.path());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        folder.write(std::string("scenes/") + c.file, "#Inventor V2.0 ascii\nSeparator { " + c.text + " }\n");
+        std::string said;
+        if (c.doors >= 0) {
+            said = errorsOf([] {
+                Chamber::init(3);
+                Chamber::animateMain(3);
+                Chamber::animateMain(5);
+            });
+            EXPECT_EQ(Chamber::doors ? Chamber::doors->getNumChildren() : 0, c.doors);
+            EXPECT_FALSE(suitetest::holdsItself(Chamber::root));
+            Chamber::cleanUp();
+        } else {
+            std::unique_ptr<Blaster> gun;
+            Motion ship;
+            ship.dt = 0.3f;
+            said = errorsOf([&] {
+                gun = std::make_unique<Blaster>();
+                gun->setTunnel(nullptr);
+                gun->setFiring(1);
+                for (int i = 0; i < 3; i++)
+                    gun->update(&ship);
+            });
+            EXPECT_EQ(gun->numBlasts, 3);
+            EXPECT_FALSE(suitetest::holdsItself(gun->getGraph()));
+        }
+        if (*c.message)
+            EXPECT_NE(said.find(std::string(c.file) + ": "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    }
+}

@@ -259,11 +259,12 @@ void Interface::dispatch(int id, Widget w, XtPointer callData) {
     case STYLE_CUBIC_SPLINE:
     case STYLE_CUBIC_TO_EDGE:
     case STYLE_BEZIER:
-        if (current && XmToggleButtonGadgetGetState(w)) {
-            const int type = STYLE_OF_ITEM[id - STYLE_FACE_SET];
-            current->renderShapeType = type;
-            setRenderStyleRadioButtons(type);
-        }
+        if (!current)
+            break;
+        if (XmToggleButtonGadgetGetState(w))
+            current->renderShapeType = STYLE_OF_ITEM[id - STYLE_FACE_SET];
+        // The marked item chosen again has just cleared its own mark.
+        setRenderStyleRadioButtons(current->renderShapeType.getValue());
         break;
     case MANIPS_HANDLE_BOX:
     case MANIPS_TRACKBALL:
@@ -271,15 +272,16 @@ void Interface::dispatch(int id, Widget w, XtPointer callData) {
         const SoType type = id == MANIPS_HANDLE_BOX  ? SoHandleBoxManip::getClassTypeId()
                             : id == MANIPS_TRACKBALL ? SoTrackballManip::getClassTypeId()
                                                      : SoTransform::getClassTypeId();
-        if (!XmToggleButtonGadgetGetState(w) || type == worldInfo->getManipType())
-            break;
-        // A manipulator shows the selection itself; the boxes would only
-        // clutter it.
-        if (mainViewer && mainViewer->getGLRenderAction()->isOfType(SoBoxHighlightRenderAction::getClassTypeId()))
-            static_cast<SoBoxHighlightRenderAction *>(mainViewer->getGLRenderAction())
-                ->setVisible(id == MANIPS_NONE);
-        worldInfo->setManipType(type);
-        setManipTypeRadioButtons(type);
+        if (XmToggleButtonGadgetGetState(w) && type != worldInfo->getManipType()) {
+            // A manipulator shows the selection itself; the boxes would only
+            // clutter it.
+            if (mainViewer && mainViewer->getGLRenderAction()->isOfType(SoBoxHighlightRenderAction::getClassTypeId()))
+                static_cast<SoBoxHighlightRenderAction *>(mainViewer->getGLRenderAction())
+                    ->setVisible(id == MANIPS_NONE);
+            worldInfo->setManipType(type);
+        }
+        // The marked item chosen again has just cleared its own mark.
+        setManipTypeRadioButtons(worldInfo->getManipType());
         break;
     }
     case GIZMOS_TEXTURE:

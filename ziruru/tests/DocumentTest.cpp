@@ -19,6 +19,7 @@
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
+#include <Inventor/nodes/SoTranslation.h>
 
 #include <sys/stat.h>
 
@@ -282,6 +283,26 @@ TEST_F(DocumentTest, deleteAndUndeleteBringTheSameZiruruBack) {
     EXPECT_EQ(world->getSelection()->getNumSelected(), 1);
     EXPECT_EQ(world->getScene()->getNumChildren(), 2);
     EXPECT_EQ(world->undeleteZiruru(), nullptr);
+}
+
+TEST_F(DocumentTest, deleteTakesOutThePickedUseOfASharedZiruru) {
+    // A file may use one ziruru in several places; the one picked goes.
+    GeneralizedCylinder *shared = world->addNewZiruru();
+    SoTranslation *move = new SoTranslation;
+    world->getScene()->addChild(move);
+    world->getScene()->addChild(shared);
+    SoPath *picked = new SoPath(world->getSelection());
+    picked->ref();
+    picked->append(world->getScene());
+    picked->append(2);
+    world->getSelection()->deselectAll();
+    world->getSelection()->select(picked);
+    picked->unref();
+    ASSERT_EQ(world->getCurrentZiruru(), shared);
+    world->deleteCurrentZiruru();
+    ASSERT_EQ(world->getScene()->getNumChildren(), 2);
+    EXPECT_EQ(world->getScene()->getChild(0), shared);
+    EXPECT_EQ(world->getScene()->getChild(1), move);
 }
 
 TEST_F(DocumentTest, onlySelectedZirurusCarryTheManipulator) {

@@ -158,25 +158,85 @@ TEST_F(PanoscopeCommandsTest, SaveWithoutAFileAsksForOneAsSaveAs) {
     }
 }
 
-// A scene opened through a converter has no Inventor file yet: Save asks
-// for one instead of writing Inventor data over the foreign file.
-TEST_F(PanoscopeCommandsTest, SaveAfterOpeningAConvertedFileAsksForAName) {
+// A scene read through a converter has no Inventor file yet: Save offers
+// the foreign file's name with the Inventor extension, and no save writes
+// over an existing file (the foreign one, which the dialog showed last)
+// without the user's OK.
+TEST_F(PanoscopeCommandsTest, ASceneFromAConvertedFileIsNeverSavedOverAFileSilently) {
     const std::string foreign = "solid x\nendsolid x\n";
     std::string stl = dir.write("part.stl", foreign);
     std::string converted = dir.write("converted.iv", cube);
     std::string router = dir.write("router", "#!/bin/sh\necho cat " + converted + "\n");
     chmod(router.c_str(), 0755);
     setFileRouterForTesting(router);
-    const SbBool opened = fileCommand(PS_OPEN, stl);
-    setFileRouterForTesting("filemorph");
-    ASSERT_TRUE(opened);
+    struct RouterBack {
+        ~RouterBack() { setFileRouterForTesting("filemorph"); }
+    } routerBack;
+    ASSERT_TRUE(fileCommand(PS_OPEN, stl));
     ASSERT_EQ(selection->getNumChildren(), 1);
     EXPECT_EQ(viewer->getFileName(), nullptr);
 
     viewer->runCommand(PS_SAVE);
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"File Dialog"}));
     EXPECT_EQ(viewer->getFileMode(), PS_SAVE_AS);
+    EXPECT_EQ(dialogs.offered, dir.file("part.iv"));
+    ASSERT_TRUE(dialogs.pendingChoice);
+    dialogs.pendingChoice(stl);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1], "File Exists Dialog: The file \"" + stl + "\" already exists. | "
+                                "Hit OK to replace it, CANCEL to keep it. |");
     EXPECT_EQ(suitetest::readFile(stl), foreign);
+    EXPECT_EQ(viewer->getFileName(), nullptr);
+    // OK replaces it, in the mode it was chosen for.
+    viewer->setFileMode(PS_READ_ENV);
+    ASSERT_TRUE(dialogs.pendingOk);
+    dialogs.pendingOk();
+    EXPECT_NE(suitetest::readFile(stl).find("Cube"), std::string::npos);
+    EXPECT_STREQ(viewer->getFileName(), stl.c_str());
+    EXPECT_EQ(viewer->getFileMode(), PS_READ_ENV);
+
+    // A new name is written at once; so is the environment, which asks the
+    // same before replacing a file and offers no name of its own.
+    for (int mode : {PS_SAVE_AS, PS_SAVE_ENV}) {
+        SCOPED_TRACE(mode);
+        const std::string fresh = dir.file("fresh" + std::to_string(mode) + ".iv");
+        dialogs.shown.clear();
+        dialogs.offered = "unset";
+        viewer->runCommand(mode);
+        EXPECT_EQ(dialogs.offered, mode == PS_SAVE_AS ? stl : "");
+        dialogs.pendingChoice(fresh);
+        EXPECT_EQ(dialogs.shown.size(), 1u) << "asked about a new file";
+        const std::string written = suitetest::readFile(fresh);
+        EXPECT_FALSE(written.empty());
+        viewer->runCommand(mode);
+        dialogs.pendingOk = nullptr;
+        dialogs.pendingChoice(fresh);
+        ASSERT_EQ(dialogs.shown.size(), 3u);
+        EXPECT_EQ(dialogs.shown[2].rfind("File Exists Dialog: ", 0), 0u);
+        EXPECT_TRUE(dialogs.pendingOk);
+    }
+
+    // The offer follows the scene: an import of a foreign file names the
+    // scene only while it has no file of its own.
+    dir.write("part.stl", foreign); // replaced above
+    struct Case {
+        const char *name;
+        std::function<void()> before;
+        std::string offered;
+    } cases[] = {
+        {"imported into an empty scene", [&] { viewer->runCommand(PS_NEW); }, dir.file("part.iv")},
+        {"imported into an opened scene", [&] { ASSERT_TRUE(fileCommand(PS_OPEN, converted)); }, converted},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        ASSERT_TRUE(fileCommand(PS_IMPORT, stl));
+        viewer->runCommand(PS_SAVE_AS);
+        EXPECT_EQ(dialogs.offered, c.offered);
+    }
+    viewer->runCommand(PS_NEW);
+    viewer->runCommand(PS_SAVE_AS);
+    EXPECT_EQ(dialogs.offered, "") << "nothing read, nothing to offer";
 }
 
 // A scene kit showing the second of its two cameras.

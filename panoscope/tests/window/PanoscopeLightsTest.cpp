@@ -15,6 +15,8 @@
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <Xm/Xm.h>
+
 #include <cmath>
 
 namespace {
@@ -213,4 +215,62 @@ TEST_F(PanoscopeLightsTest, AnEnvironmentScaleOfZeroIsNoIconSize) {
     EXPECT_GT(viewer->getLightManipSize(), 0.0f);
     EXPECT_EQ(s, viewer->getLightManipSize());
     EXPECT_NEAR(s * inverse, 1.0f, 1e-6);
+}
+
+// An environment of thousands of lights: the Lights menu lists, in order,
+// as many as fit on the screen and counts the rest in its last entry; a
+// listed light that goes makes room for the next one.
+TEST_F(PanoscopeLightsTest, TheLightsMenuFitsOnTheScreenWithThousandsOfLights) {
+    const int total = 3000;
+    std::string file = "#Inventor V2.1 ascii\nLabel { label \"SoPanoscope Environment v3.0\" }\n"
+                       "PerspectiveCamera {}\nEnvironment {}\nGroup {\n";
+    for (int i = 0; i < total; i++)
+        file += "Switch { whichChild -3 PointLight {} }\n";
+    file += "}\n";
+    ASSERT_TRUE(viewer->readEnvFile(dir.write("many.iv", file).c_str()));
+    ASSERT_EQ(viewer->getNumLights(), total);
+
+    Widget menu = viewer->menuWidget(PS_LIGHTS);
+    auto listed = [&] {
+        int n = 0;
+        while (n < viewer->getNumLights() && viewer->getLight(n)->cascadeButton)
+            n++;
+        for (int i = n; i < viewer->getNumLights(); i++)
+            EXPECT_EQ(viewer->getLight(i)->cascadeButton, nullptr) << "light " << i << " listed after a gap";
+        return n;
+    };
+    auto menuHeight = [&] {
+        WidgetList children = nullptr;
+        Cardinal count = 0;
+        XtVaGetValues(menu, XmNchildren, &children, XmNnumChildren, &count, NULL);
+        int height = 0;
+        for (Cardinal i = 0; i < count; i++)
+            if (XtIsManaged(children[i])) {
+                Dimension h = 0;
+                XtVaGetValues(children[i], XmNheight, &h, NULL);
+                height += h;
+            }
+        return height;
+    };
+    const int shown = listed();
+    EXPECT_GE(shown, 5) << "too few lights listed to be of use";
+    EXPECT_LE(menuHeight(), HeightOfScreen(XtScreen(menu)));
+    ASSERT_NE(viewer->getMoreLightsEntry(), nullptr);
+    EXPECT_EQ(labelOf(viewer->getMoreLightsEntry()), psMoreLightsLabel(total - shown));
+
+    PsLightData *next = viewer->getLight(shown);
+    viewer->removeLight(viewer->getLight(0));
+    EXPECT_EQ(listed(), shown);
+    EXPECT_NE(next->cascadeButton, nullptr) << "the first light not listed did not move up";
+    EXPECT_EQ(labelOf(viewer->getMoreLightsEntry()), psMoreLightsLabel(total - 1 - shown));
+    // The count is the menu's last entry.
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(menu, XmNchildren, &children, XmNnumChildren, &count, NULL);
+    EXPECT_EQ(children[count - 1], viewer->getMoreLightsEntry());
+
+    while (viewer->getNumLights() > shown)
+        viewer->removeLight(viewer->getLight(viewer->getNumLights() - 1));
+    EXPECT_EQ(listed(), shown);
+    EXPECT_EQ(viewer->getMoreLightsEntry(), nullptr);
 }

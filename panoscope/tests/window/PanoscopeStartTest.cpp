@@ -3,6 +3,7 @@
 
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
+#include "testing/Waiting.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
 #include "panoscope/tests/window/ScreenChecks.h"
@@ -113,4 +114,22 @@ TEST_F(PanoscopeStartTest, ShowsAnObjThroughTheConverter) {
     suitetest::Image image = run({"cube.obj"}, colourful);
     EXPECT_TRUE(colourful(image));
     EXPECT_NE(result.err.find("done.\n"), std::string::npos) << result.err;
+}
+
+// An error found while starting (an environment file that cannot be
+// opened) shows over the main window, which maps after it was raised,
+// rather than hidden under it.
+TEST_F(PanoscopeStartTest, AnErrorAtStartShowsAboveTheWindow) {
+    platform::BackgroundCommand program;
+    ASSERT_TRUE(suitetest::startProgram(program, bin + "/Panoscope", {"-e", "missing.iv"}, PANOSCOPE_DATA_DIR,
+                                        {"INVENTOR_SUITE_START_DIR=" + dir.path()}));
+    const suitetest::XWindowId window = suitetest::waitForWindow("Panoscope (Examiner)", 30);
+    ASSERT_NE(window, 0u);
+    const suitetest::XWindowId dialog = suitetest::waitForWindow("File Error Dialog", 30);
+    ASSERT_NE(dialog, 0u) << "no error dialog";
+    EXPECT_EQ(suitetest::transientFor(dialog), window);
+    EXPECT_TRUE(suitetest::waitUntil([&] { return suitetest::stackedAbove(dialog, window); }, 10))
+        << "the error dialog is under the main window";
+    EXPECT_TRUE(program.running());
+    program.stop();
 }

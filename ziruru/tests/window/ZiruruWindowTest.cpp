@@ -95,6 +95,44 @@ TEST_F(ZiruruWindowTest, theWindowManagersCloseAsksAsQuitDoes) {
     EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
 }
 
+// The shape style and manipulator menus mark the one in force; choosing
+// the marked item again leaves it marked, where its toggle would clear it.
+TEST_F(ZiruruWindowTest, theMarkedStyleOrManipulatorChosenAgainStaysMarked) {
+    int x, y, width, height;
+    ASSERT_TRUE(suitetest::windowOrigin(window, x, y, width, height));
+    struct Menu {
+        const char *name;
+        int titleX, itemX, itemY; // from the window's corner; the item marked at the start
+    };
+    const Menu menus[] = {{"ShapeStyle", 167, 180, 48}, {"Manips", 232, 250, 90}};
+    for (const Menu &m : menus) {
+        // Whether the item shows its mark: its indicator, left of the label.
+        auto openAndLook = [&](bool &marked) {
+            suitetest::XWindowId menu = 0;
+            for (int attempt = 0; attempt < 3 && !menu; attempt++) {
+                suitetest::xdotool({"mousemove", std::to_string(x + m.titleX), std::to_string(y + 15), "click", "1"});
+                menu = suitetest::waitForMenu(5);
+            }
+            int mx, my, mw, mh;
+            if (!menu || suitetest::waitForSettledPicture(menu, 10).empty() ||
+                !suitetest::windowOrigin(menu, mx, my, mw, mh))
+                return false;
+            marked = suitetest::grabScreen(mx + 4, y + m.itemY - 4, 12, 9).distinctColours() > 1;
+            return true;
+        };
+        bool marked = false;
+        ASSERT_TRUE(openAndLook(marked)) << m.name << " did not open";
+        ASSERT_TRUE(marked) << m.name << ": the item in force is not marked at the start";
+        suitetest::xdotool({"mousemove", std::to_string(x + m.itemX), std::to_string(y + m.itemY), "click", "1"});
+        ASSERT_TRUE(waitUntil([] { return suitetest::waitForMenu(0.05) == 0; }, 10)) << m.name << " stayed open";
+        ASSERT_TRUE(openAndLook(marked)) << m.name << " did not open again";
+        EXPECT_TRUE(marked) << m.name << ": the item chosen again lost its mark";
+        suitetest::xdotool({"key", "Escape"});
+        ASSERT_TRUE(waitUntil([] { return suitetest::waitForMenu(0.05) == 0; }, 10)) << m.name << " stayed open";
+    }
+    EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
+}
+
 TEST_F(ZiruruWindowTest, creaseAngleTypedIntoTheSurfaceGizmoReshadesTheSurface) {
     // Gizmos > Surface Gizmo, through the menu bar with the pointer.
     int x, y, width, height;

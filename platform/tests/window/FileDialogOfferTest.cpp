@@ -1,0 +1,59 @@
+// The shared file-selection dialog on the test display: a save proposes
+// the name it is given, never the name last chosen for reading.
+
+#include "testing/WindowTest.h"
+
+#include "platform/MotifDialogs.h"
+
+#include <Xm/FileSB.h>
+#include <Xm/Form.h>
+#include <Xm/Xm.h>
+
+#include <string>
+
+class FileDialogOfferTest : public suitetest::WindowTest {
+  protected:
+    // The dialog's OK as the user's press runs it: what it passes on.
+    std::string okWith(const std::function<void(std::function<void(const std::string &)>)> &show) {
+        std::string chosen = "nothing";
+        show([&chosen](const std::string &name) { chosen = name; });
+        Widget dialog = XtNameToWidget(topLevel, "*File Dialog");
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return chosen;
+        XmAnyCallbackStruct press = {XmCR_ACTIVATE, nullptr};
+        XtCallCallbacks(XmFileSelectionBoxGetChild(dialog, XmDIALOG_OK_BUTTON), XmNactivateCallback, &press);
+        return chosen;
+    }
+};
+
+TEST_F(FileDialogOfferTest, ASaveProposesItsOwnNameInPlaceOfTheLastOneChosen) {
+    Widget form = XmCreateForm(topLevel, const_cast<char *>("form"), nullptr, 0);
+    const std::string read = "/tmp/models/part.stl";
+    XtManageChild(form);
+    XtRealizeWidget(topLevel);
+    // A name chosen for reading stays in the dialog's text.
+    EXPECT_EQ(okWith([&](auto onChosen) {
+                  platform::showFileDialog(form, std::move(onChosen));
+                  Widget dialog = XtNameToWidget(topLevel, "*File Dialog");
+                  XmString spec = XmStringCreateLocalized(const_cast<char *>(read.c_str()));
+                  XtVaSetValues(dialog, XmNdirSpec, spec, NULL);
+                  XmStringFree(spec);
+              }),
+              read);
+    EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, std::move(onChosen)); }), read);
+
+    struct Case {
+        std::string offered, passed;
+    } cases[] = {
+        {"/tmp/models/part.iv", "/tmp/models/part.iv"},
+        {"/tmp/part copy.iv", "/tmp/part copy.iv"},
+        {"", "/tmp/"}, // no name: the folder listed, the name cleared
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offered);
+        EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, c.offered, std::move(onChosen)); }),
+                  c.passed);
+    }
+    XtDestroyWidget(form);
+}

@@ -1,0 +1,31 @@
+#ifndef TESTING_FUZZ_REPLAY_H
+#define TESTING_FUZZ_REPLAY_H
+
+// Replaying a fuzz target's kept inputs without libFuzzer, so a test catches
+// a regression on any input a campaign kept. A target linked with
+// FuzzReplayMain.cpp defines fuzzSeeds(); the replay program then takes
+//   REPLAY folder-or-file ...     every file under them through the target
+//   REPLAY --write-seeds FOLDER   the seeds written there, for a campaign
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace suitetest {
+
+// Name and bytes of each seed input.
+using FuzzSeeds = std::vector<std::pair<std::string, std::string>>;
+
+// The bytes of every file named and of every file under the folders named,
+// in a fixed order.
+std::vector<std::string> fuzzInputs(const std::vector<std::string> &paths);
+
+// Writes the seeds into folder (made when missing); false when one failed.
+bool writeFuzzSeeds(const std::string &folder, const FuzzSeeds &seeds);
+
+} // namespace suitetest
+
+// Defined by each target replayed through FuzzReplayMain.cpp.
+suitetest::FuzzSeeds fuzzSeeds();
+
+#endif

@@ -1,0 +1,153 @@
+// One input as one of Voidrunner's scene files, as a fuzz target: the first
+// byte picks the file (the chamber, the blaster, a meter, the panel or the
+// tunnel), the rest stands in for it beside the shipped others, and the
+// part of the game built from it goes through what a level does with it,
+// its graph then traversed, without a fault. Seeds: the shipped files.
+
+#include "game/Blaster.h"
+#include "game/Chamber.h"
+#include "game/Meter.h"
+#include "game/Panel.h"
+#include "game/Tunnel.h"
+
+#include "testing/FuzzReplay.h"
+#include "testing/InventorTest.h"
+
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+const char *const files[] = {"Chamber.iv", "Blaster.iv", "Meter.iv", "Panel.iv", "Tunnel.iv"};
+constexpr int fileCount = int(sizeof files / sizeof files[0]);
+
+const suitetest::TempDir *folder = nullptr;
+
+void initOnce() {
+    if (folder != nullptr)
+        return;
+    suitetest::initToolkit();
+    static const suitetest::TempDir scratch;
+    folder = &scratch;
+    std::filesystem::copy(VOIDRUNNER_SOURCE_DIR "/data/scenes", scratch.path() + "/scenes");
+    if (chdir(scratch.path().c_str()) != 0)
+        abort();
+}
+
+std::string shipped(const char *file) {
+    std::ifstream in(std::string(VOIDRUNNER_SOURCE_DIR "/data/scenes/") + file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void traverse(SoNode *graph) {
+    if (graph == nullptr)
+        return;
+    if (suitetest::holdsItself(graph)) {
+        fprintf(stderr, "the graph holds itself\n");
+        abort();
+    }
+    SoGetBoundingBoxAction bounds(SbViewportRegion(64, 64));
+    bounds.apply(graph);
+}
+
+void chamber() {
+    Chamber::init(3);
+    Chamber::animateMain(3);
+    for (int i = 0; i < Chamber::numDoors; i++)
+        Chamber::doorNumber(i);
+    Chamber::animateMain(Chamber::doorNumber((Chamber::chosenDoor + 1) % Chamber::numDoors));
+    Chamber::animateDoor();
+    Chamber::getMainAnimationTime();
+    Chamber::getDoorAnimationTime();
+    traverse(Chamber::root);
+    Chamber::cleanUp();
+}
+
+void blaster() {
+    Blaster gun;
+    gun.setTunnel(nullptr);
+    Motion ship;
+    ship.dt = 0.3f;
+    gun.setFiring(1);
+    for (int i = 0; i < 12; i++) {
+        ship.to += SbVec3f(0, 0, -1);
+        gun.update(&ship);
+    }
+    traverse(gun.getGraph());
+    gun.setTunnel(nullptr);
+}
+
+void meter() {
+    Meter gauge(0.5f, 0.2f, 0.8f);
+    for (float v : {0.0f, 0.1f, 0.5f, 0.9f, 2.0f, -1.0f})
+        gauge.setValue(v);
+    traverse(gauge.getGraph());
+}
+
+void panel() {
+    Panel::init();
+    Panel::reset();
+    Panel::setLevel(4);
+    Panel::setScore(1234);
+    Panel::addScore(10);
+    Panel::setElapsedTime(SbTime(75.0));
+    Panel::setEnergy(0.1f);
+    Panel::setDistance(0.5f);
+    Panel::setSpeed(0.7f);
+    Panel::setCentering(0.3f);
+    Panel::display(1);
+    Panel::displayEndLevel(1);
+    Panel::displayEnd();
+    Panel::displayNothing();
+    traverse(Panel::root);
+    Panel::cleanUp();
+}
+
+void tunnel(int level) {
+    srand48(level);
+    Tunnel t(level);
+    Motion ship;
+    ship.dt = 0.05f;
+    for (int i = 0; i < 40; i++) {
+        ship.from = ship.to;
+        ship.to += SbVec3f(0, 0, -2);
+        t.updateShip(&ship);
+    }
+    traverse(t.getGraph());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    initOnce();
+    if (size == 0)
+        return 0;
+    const int which = data[0] % fileCount;
+    folder->write(std::string("scenes/") + files[which], std::string(reinterpret_cast<const char *>(data + 1), size - 1));
+    switch (which) {
+    case 0: chamber(); break;
+    case 1: blaster(); break;
+    case 2: meter(); break;
+    case 3: panel(); break;
+    default: tunnel(1 + data[0] / fileCount % 5); break;
+    }
+    // The next input changes one file again, with the others as shipped.
+    folder->write(std::string("scenes/") + files[which], shipped(files[which]));
+    return 0;
+}
+
+suitetest::FuzzSeeds fuzzSeeds() {
+    suitetest::FuzzSeeds seeds;
+    for (int i = 0; i < fileCount; i++)
+        seeds.emplace_back(files[i], std::string(1, char(i)) + shipped(files[i]));
+    return seeds;
+}
