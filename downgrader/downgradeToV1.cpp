@@ -7,6 +7,7 @@
 #include "platform/OutputFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SceneGraphCheck.h"
+#include "platform/SceneReader.h"
 #include "platform/SceneScan.h"
 #include "OwnPropertyWriter.h"
 #include "fieldCopy.h"
@@ -23,6 +24,7 @@
 #include "SoText3V2.h"
 #include "SoTextureCoordinatePlaneV1.h"
 #include "SoUnreadFile.h"
+#include "SoUnreadTexture2.h"
 #include "SoVertexPropertyV2.h"
 #include "SoWWWAnchorV2.h"
 #include "SoWWWInlineV2.h"
@@ -996,7 +998,7 @@ static bool openNamedInput(SoInput *in) {
 
 // Version 2.0 writes an LOD's children inside its alternate representation
 // only, where no path can lead: a path through an LOD ends at it.
-static void endAtLevelOfDetail(SoPath *path) {
+static void endAtLevelOfDetail(SoFullPath *path) {
     for (int i = 0; i < path->getLength() - 1; i++) {
         if (path->getNode(i)->isOfType(SoLODV2::getClassTypeId())) {
             path->truncate(i + 1);
@@ -1038,14 +1040,33 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
         SoNode *head = path->getHead();
         stopStandingBlinkers(head);
         SoNode *newHead = targetVersion == 1.0f ? downgradeToV1(head) : downgradeToV2(head);
-        SoPath *rebuilt = recreatePath(indices, newHead);
-        if (targetVersion == 2.0f)
-            endAtLevelOfDetail(rebuilt);
+        SoPath *rebuilt;
+        if (newHead == head && targetVersion == 2.0f) {
+            // The nodes on the path stay as read: it goes on as it was, into
+            // node kits too, which the indices above leave out.
+            rebuilt = path->copy();
+            endAtLevelOfDetail((SoFullPath *)rebuilt);
+        } else {
+            rebuilt = recreatePath(indices, newHead);
+        }
         converted.append(rebuilt);
         path->unref();
     }
-    if (conversionError.empty())
-        writer->apply(converted, FALSE);
+    if (conversionError.empty()) {
+        // The toolkit writes a head that several paths share once, holding
+        // only the first path's nodes, so that the later paths' indices
+        // lead nowhere in the file: such paths are written one at a time.
+        std::unordered_set<SoNode *> heads;
+        bool shared = false;
+        for (int i = 0; i < converted.getLength() && !shared; i++)
+            shared = !heads.insert(converted[i]->getHead()).second;
+        if (shared) {
+            for (int i = 0; i < converted.getLength(); i++)
+                writer->apply(converted[i]);
+        } else {
+            writer->apply(converted, FALSE);
+        }
+    }
     converted.truncate(0);
 }
 
@@ -1172,7 +1193,21 @@ static std::string whatBreaksTheReader() {
         bytes.append(buffer, count);
     close(fd);
     platform::SceneScan scan = platform::scanScene(bytes.data(), bytes.size());
-    return scan.verdict == platform::SceneScan::Refuse ? ": " + scan.reason : "";
+    if (scan.verdict == platform::SceneScan::Refuse)
+        return ": " + scan.reason;
+    // What only a read finds, such as a shape's index past its data, which
+    // the toolkit's box and matrix actions follow: the suite's guarded
+    // reader reads the file apart and says it.
+    std::string error;
+    SoSeparator *scene = platform::readSceneFile(inputFileName, error);
+    if (scene != NULL) {
+        scene->ref();
+        scene->unref();
+        return "";
+    }
+    // The reason after the file's name, which the message gives already.
+    std::string named = std::string(inputFileName) + ": ";
+    return ": " + (error.compare(0, named.size(), named) == 0 ? error.substr(named.size()) : error);
 }
 
 // The conversion process's status after it has said why it failed; any
@@ -1225,6 +1260,7 @@ int downgraderMain(int argc, char **argv) {
     SoReadError::setHandlerCallback(readErrorCB, NULL);
     registerReadSubstitutes(targetVersion);
     SoUnreadFile::initClass();
+    SoUnreadTexture2::initClass();
 
     // The output is checked before the work and replaced only after it.
     platform::OutputFile outputFile;

@@ -40,7 +40,10 @@ enum class Read { value, end, notANumber };
 
 // The next integer of the file; its end, or something that is no number.
 // A value is a whole word between white space, so "1.5" is reported as the
-// value it is rather than read as 1 with ".5" blamed on the next one.
+// value it is rather than read as 1 with ".5" blamed on the next one. The
+// reading stops at the first character that makes the word no number:
+// nothing after it is read, so a huge file of other data (a disk image, a
+// file of NULs) is given up at once rather than read to the word's end.
 Read readValue(FILE *file, short &value) {
     int c = getc(file);
     while (c != EOF && std::isspace(c))
@@ -49,21 +52,21 @@ Read readValue(FILE *file, short &value) {
         return Read::end;
     // Leading zeros are dropped, and past the first 64 characters only
     // whether the word goes on in digits matters: such a number is beyond a
-    // short and clamped like any other.
-    const size_t kept = 64;
+    // short and clamped like any other. A word of more than 4096 characters
+    // counts as none, so endless digits are not read to their end either.
+    const size_t kept = 64, longest = 4096;
     std::string word;
-    bool leadingZero = false, digitsBeyond = true;
+    size_t length = 0;
+    bool leadingZero = false;
     for (; c != EOF && !std::isspace(c); c = getc(file)) {
-        const bool signOnly = word.empty() || word == "-" || word == "+";
-        if (c == '0' && signOnly)
+        const bool sign = (c == '-' || c == '+') && length == 0;
+        if ((!sign && !std::isdigit(c)) || ++length > longest)
+            return Read::notANumber;
+        if (c == '0' && (word.empty() || word == "-" || word == "+"))
             leadingZero = true;
         else if (word.size() < kept)
             word += char(c);
-        else
-            digitsBeyond = digitsBeyond && std::isdigit(c);
     }
-    if (!digitsBeyond)
-        return Read::notANumber;
     if (leadingZero && (word.empty() || word == "-" || word == "+"))
         word += '0';
     char *end = nullptr;
@@ -72,6 +75,15 @@ Read readValue(FILE *file, short &value) {
         return Read::notANumber;
     value = short(std::max(long(SHRT_MIN), std::min(long(SHRT_MAX), v)));
     return Read::value;
+}
+
+// Ends the program over a maze file it cannot read. The reason follows on a
+// line of its own: a folder or a FIFO given by mistake looks like any other
+// file in the name alone.
+[[noreturn]] void cannotRead(const char *path, const std::string &reason) {
+    fprintf(stderr, "ERROR:  Could not initialize maze %s.\n", path);
+    fprintf(stderr, "maze: %s: %s\n", path, reason.c_str());
+    exit(-1);
 }
 
 // Records the start and the finish the cell codes mark, and clears them.
@@ -105,10 +117,8 @@ int readMazeFile(const char *path) {
     // ever shows, and a device is no maze.
     std::string reason;
     FILE *file = platform::openRegularStream(path, reason);
-    if (!file) {
-        fprintf(stderr, "ERROR:  Could not initialize maze %s.\n", path);
-        exit(-1);
-    }
+    if (!file)
+        cannotRead(path, reason);
     // What the file does not hold is empty board, never what was there before.
     memset(mazeRows, 0, sizeof mazeRows);
     memset(mazeColumns, 0, sizeof mazeColumns);
@@ -122,13 +132,11 @@ int readMazeFile(const char *path) {
             last = readValue(file, targets[t][i]);
             read += last == Read::value;
         }
-    const bool failed = ferror(file);
+    const int readError = ferror(file) ? (errno ? errno : EIO) : 0;
     fclose(file);
-    if (failed) {
-        // The file opened but its reading failed (an I/O error).
-        fprintf(stderr, "ERROR:  Could not initialize maze %s.\n", path);
-        exit(-1);
-    }
+    // The file opened but its reading failed (an I/O error).
+    if (readError)
+        cannotRead(path, strerror(readError));
     // Where the reading stopped: a typo in the middle is not a short file.
     if (last == Read::notANumber)
         fprintf(stderr, "WARNING:  maze %s: value %d of its %d is not a whole number; it and the rest are taken as 0.\n",

@@ -1,17 +1,16 @@
 #include "PlayClass.h"
 
 #include "platform/Hardware.h"
+#include "platform/RegularFile.h"
 #include "platform/SoundFile.h"
 #include "platform/SoundPlayback.h"
 #include "platform/SoundThread.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -178,10 +177,13 @@ int PlayClass::play() {
     const char *name = playerName.c_str();
     const char *path = s.filename.c_str();
     AFfilehandle file = AF_NULL_FILEHANDLE;
-    const int fd = open(path, O_RDONLY);
+    // A FIFO in place of the file would hold this play, and with it the
+    // player, for good.
+    std::string reason;
+    const int fd = platform::openRegularFile(path, reason);
     if (fd < 0) {
         if (!s.quiet)
-            fprintf(stderr, "%s: failed to open file '%s' %s\n", name, path, strerror(errno));
+            fprintf(stderr, "%s: failed to open file '%s' %s\n", name, path, reason.c_str());
     } else {
         fileFormat = afIdentifyFD(fd);
         if (fileFormat != AF_FILE_AIFF && fileFormat != AF_FILE_AIFFC) {

@@ -20,11 +20,13 @@
 namespace {
 
 // The viewer's Escape would hand the mouse to its camera, with nothing on
-// the screen to say how to get the board back; the key goes nowhere.
+// the screen to say how to get the board back, and a drag with Alt held
+// turns the camera for good; these keys go nowhere.
 SbBool keepTheMouseOnTheBoard(void *, XAnyEvent *event) {
     if (event->type != KeyPress && event->type != KeyRelease)
         return FALSE;
-    return XLookupKeysym(reinterpret_cast<XKeyEvent *>(event), 0) == XK_Escape;
+    const KeySym key = XLookupKeysym(reinterpret_cast<XKeyEvent *>(event), 0);
+    return key == XK_Escape || key == XK_Alt_L || key == XK_Alt_R;
 }
 
 } // namespace

@@ -240,4 +240,16 @@ bool expandFileNodes(SoNode *&root, FileNodeExpansion &expansion) {
     return expansion.error.empty();
 }
 
+void takeInIncludedFiles(SoGroup *scene, const char *program) {
+    FileNodeExpansion expansion;
+    expansion.takeReadChildren = true;
+    SoNode *root = scene; // a group, which no File node's group replaces
+    root->ref();
+    expandFileNodes(root, expansion);
+    root->unrefNoDelete();
+    for (const std::string &name : expansion.included)
+        fprintf(stderr, "%s: \"%s\", which a File node includes, is saved in place of the File node\n", program,
+                name.c_str());
+}
+
 } // namespace platform

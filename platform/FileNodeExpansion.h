@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class SoGroup;
 class SoInput;
 class SoNode;
 
@@ -58,6 +59,13 @@ struct FileNodeExpansion {
 // read, with the reason in expansion.error; File nodes before it may
 // have been replaced then.
 bool expandFileNodes(SoNode *&root, FileNodeExpansion &expansion);
+
+// For a scene just read, to be edited and saved: the toolkit writes a File
+// node as its name alone, so a save would drop every change made below one.
+// Each becomes a group of the nodes it read, and the scene shown is the
+// scene saved; the included files are left as they are. Each file so taken
+// in is named on standard error after the program's name.
+void takeInIncludedFiles(SoGroup *scene, const char *program);
 
 } // namespace platform
 

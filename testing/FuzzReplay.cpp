@@ -1,6 +1,16 @@
 #include "testing/FuzzReplay.h"
 
+#include "testing/InventorTest.h"
+
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoOutput.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/nodes/SoNode.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,6 +52,31 @@ bool writeFuzzSeeds(const std::string &folder, const FuzzSeeds &seeds) {
         ok = ok && out.good();
     }
     return ok;
+}
+
+namespace {
+
+void *grow(void *p, size_t n) { return realloc(p, n); }
+
+} // namespace
+
+void applyActions(SoNode *graph) {
+    if (graph == nullptr)
+        return;
+    if (holdsItself(graph)) {
+        fprintf(stderr, "the graph holds itself\n");
+        abort();
+    }
+    SoGetBoundingBoxAction bounds(SbViewportRegion(64, 64));
+    bounds.apply(graph);
+    SoOutput out;
+    out.setBuffer(malloc(4096), 4096, grow);
+    SoWriteAction writer(&out);
+    writer.apply(graph);
+    void *buffer;
+    size_t written;
+    out.getBuffer(buffer, written);
+    free(buffer);
 }
 
 } // namespace suitetest

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class SoNode;
+
 namespace suitetest {
 
 // Name and bytes of each seed input.
@@ -22,6 +24,11 @@ std::vector<std::string> fuzzInputs(const std::vector<std::string> &paths);
 
 // Writes the seeds into folder (made when missing); false when one failed.
 bool writeFuzzSeeds(const std::string &folder, const FuzzSeeds &seeds);
+
+// What a fuzz target does with a graph it was given, so that a broken one
+// faults there: aborts when a node lies under itself, then applies a
+// bounding-box action and a write action (into memory).
+void applyActions(SoNode *graph);
 
 } // namespace suitetest
 

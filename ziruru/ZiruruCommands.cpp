@@ -1,5 +1,6 @@
 #include "ziruru/ZiruruCommands.h"
 
+#include "platform/FileNodeExpansion.h"
 #include "platform/OutputFile.h"
 #include "platform/SceneReader.h"
 #include "ziruru/GeneralizedCylinder.h"
@@ -91,6 +92,7 @@ SoSeparator *ZiruruCommands::readScene(const std::string &given, bool quiet) {
         platform::printReadReason(reason);
         return nullptr;
     }
+    platform::takeInIncludedFiles(scene, "ziruru");
     world.setFileName(name);
     world.setScene(scene);
     return scene;

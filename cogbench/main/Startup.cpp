@@ -121,37 +121,26 @@ SoSeparator *readResources() {
     static SoSeparator *resourceRoot = nullptr;
     if (resourceRoot)
         return resourceRoot;
+    // Found along the toolkit's search path, and read through the guarded
+    // reader like every file that may come from outside.
     SoInput in;
     if (!in.openFile("cogbenchResourceFile.iv", TRUE)) {
         fprintf(stderr, "ERROR in readResources \n");
         fprintf(stderr, "      Can't read resources since the file cogbenchResourceFile.iv was not found\n");
         return nullptr;
     }
-    resourceRoot = SoDB::readAll(&in);
+    const std::string path = in.getCurFileName();
     in.closeFile();
+    std::string error;
+    resourceRoot = platform::readSceneFile(path, error, platform::SceneTop::AsReadAll);
     if (!resourceRoot) {
+        platform::printReadReason(error);
         fprintf(stderr, "ERROR in readResources \n");
         fprintf(stderr, "      Result of reading resources is NULL\n");
         return nullptr;
     }
     resourceRoot->ref();
     return resourceRoot;
-}
-
-// The toolkit writes a File node as its name alone, so that a save would
-// drop every change made below one: each is replaced by a group of the
-// nodes it read, and the scene on screen is the scene saved. The included
-// files themselves are left as they are.
-static void expandIncludedFiles(SoSeparator *scene) {
-    platform::FileNodeExpansion expansion;
-    expansion.takeReadChildren = true;
-    SoNode *root = scene;
-    root->ref();
-    platform::expandFileNodes(root, expansion);
-    root->unrefNoDelete();
-    for (const std::string &name : expansion.included)
-        fprintf(stderr, "cogbench: \"%s\", which a File node includes, is saved in place of the File node\n",
-                name.c_str());
 }
 
 SoSeparator *readSceneFiles(int count, const char *const *names, std::string *why) {
@@ -171,7 +160,7 @@ SoSeparator *readSceneFiles(int count, const char *const *names, std::string *wh
         SoSeparator *read = platform::readSceneFile(
             names[i], reason, count == 1 ? platform::SceneTop::AsReadAll : platform::SceneTop::EveryNode, &couldNotOpen);
         if (read != nullptr)
-            expandIncludedFiles(read);
+            platform::takeInIncludedFiles(read, "cogbench");
         if (read == nullptr) {
             if (why)
                 *why = reason;

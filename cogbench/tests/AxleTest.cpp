@@ -348,6 +348,24 @@ TEST_F(AxleTest, DroppedOutOfReachStaysFreeAndSilent) {
     EXPECT_EQ(played("readyToConnect") + played("connected"), 0u);
 }
 
+// Delete pressed while an axle's shaft is held leaves the drag going on a
+// piece on the undelete stack: it finds nothing in the scene to lock onto
+// and stays silent; undeleted, it locks again.
+TEST_F(AxleTest, DeletedAxleLocksOntoNothing) {
+    Axle *a = addAxle(3, 1);
+    Axle *b = addAxle(0, 1);
+    world->setCurrentPiece(a);
+    world->deleteCurrentPiece();
+    dragShaft(a, {SbVec3f(0.2f, 1, 0), SbVec3f(0.1f, 1, 0)});
+    EXPECT_EQ(a->getLeader(), nullptr);
+    EXPECT_EQ(played("readyToConnect"), 0u);
+    EXPECT_EQ(played("connected"), 0u);
+
+    world->undeletePiece();
+    dragShaft(a, {SbVec3f(0.2f, 1, 0), SbVec3f(0.1f, 1, 0)});
+    EXPECT_EQ(a->getLeader(), b);
+}
+
 TEST_F(AxleTest, LegDragLocksToo) {
     Axle *a = addAxle(0, 3);
     Axle *b = addAxle(0.2f, 1);

@@ -205,6 +205,32 @@ TEST_F(SceneFilesTest, ResourceFileMissingIsReportedAndStartUpGoesOn) {
                    "      Can't read resources since the file cogbenchResourceFile.iv was not found\n");
 }
 
+TEST_F(SceneFilesTest, HostileResourceFileIsRefusedAndStartUpGoesOn) {
+    // The resource file found on the search path goes through the guarded
+    // reader: one that would tangle or overflow the toolkit's is refused.
+    testing::internal::CaptureStderr();
+    const bool cached = readResources() != nullptr;
+    testing::internal::GetCapturedStderr();
+    if (cached)
+        GTEST_SKIP() << "a resource file was read already";
+    platform::setSceneReadPolicy({false, 1, 0});
+    for (const suitetest::HostileScene &hostile : suitetest::hostileScenes()) {
+        if (hostile.fileName != "self-group.iv" && hostile.fileName != "deep.iv")
+            continue;
+        SCOPED_TRACE(hostile.what);
+        suitetest::TempDir folder;
+        folder.write("cogbenchResourceFile.iv", hostile.bytes);
+        SoInput::addDirectoryFirst(folder.path().c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(readResources(), nullptr);
+        const std::string err = testing::internal::GetCapturedStderr();
+        SoInput::removeDirectory(folder.path().c_str());
+        EXPECT_NE(err.find("ERROR in readResources \n      Result of reading resources is NULL\n"), std::string::npos)
+            << err;
+    }
+    platform::setSceneReadPolicy({});
+}
+
 TEST_F(SceneFilesTest, NumbersThatAreNotFiniteAreReplacedInsteadOfLoopingForEver) {
     // The toolkit reads "nan" and "inf" from files; fed to the draggers
     // they would never settle.

@@ -319,13 +319,19 @@ void WorldInfo::takeOutOfWorld(MechPiece *piece) {
     for (int i = 0; i < held->getLength(); i++)
         if (!staying.count((*held)[i]))
             leaving.push_back(static_cast<MechPiece *>((*held)[i]));
+    // The axles that leave also leave the world, until an Undelete brings
+    // them back: a drag still held when Delete was pressed goes on moving
+    // the piece, and must find nothing in the scene to lock onto.
     if (int(leaving.size()) == piece->getAxlePtrs()->getLength()) {
         piece->undoAxleDependencies();
         removeAxlesFromList(piece);
+        piece->setWorld(nullptr);
         return;
     }
-    for (MechPiece *axle : leaving)
+    for (MechPiece *axle : leaving) {
         axle->undoAxleDependencies();
+        axle->setWorld(nullptr);
+    }
     calculateAxleList();
 }
 

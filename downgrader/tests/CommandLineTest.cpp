@@ -143,6 +143,20 @@ TEST(CommandLine, PathsAreWrittenWithoutOtherNodes) {
     EXPECT_EQ(normalized(convert(body, "1")), "Path { Separator { Group { Sphere { } } } 2 0 0 }");
 }
 
+TEST(CommandLine, PathsSharingAHeadAreEachWrittenWhole) {
+    std::string body = "Path { DEF h Separator { Separator { Cube { } } Separator { Sphere { } } } 1 0 } Path { USE h 1 1 }";
+    for (const char *version : {"1", "2"}) {
+        SCOPED_TRACE(version);
+        TempDir dir;
+        dir.write("in.iv", sceneFile(body));
+        ASSERT_EQ(runDowngrader({"-v", version, "in.iv", "out.iv"}, dir.path()).exitStatus, 0);
+        EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))),
+                  "Path { DEF h Separator { Separator { Cube { } } } 1 0 } "
+                  "Path { DEF h Separator { Separator { Sphere { } } } 1 0 }");
+        EXPECT_EQ(runChecker({"print", "out.iv"}, dir.path()).exitStatus, 0);
+    }
+}
+
 TEST(CommandLine, PathFollowsOldIndicesAsFarAsTheyLead) {
     // The converted strip set becomes a separator: the path ends there.
     std::string body = "Path { Separator { Cube { } IndexedTriangleStripSet { coordIndex [ 0, 1, 2, -1 ] "
@@ -170,6 +184,14 @@ TEST(CommandLine, PathThroughAnLODEndsAtItWhereItsChildrenMoveIntoItsAlternate) 
     EXPECT_EQ(normalized(convert(body, "2")),
               "Path { Separator { Transform { } LOD { fields [ MFFloat range, SFNode alternateRep ] range 1 "
               "alternateRep LevelOfDetail { screenArea 3.6e+06 Separator { Cube { } } Sphere { } } } } 1 1 }");
+}
+
+TEST(CommandLine, Version2PathLeadsIntoANodeKitAsRead) {
+    // Version 1.0 makes the kit a group of its parts: the path ends at it.
+    std::string body = "Path { Separator { Cube { } ShapeKit { shape Sphere { } } } 4 1 0 0 0 }";
+    EXPECT_EQ(normalized(convert(body, "1")),
+              "Path { Separator { Group { Label { label \"ShapeKit\" } Separator { Separator { Sphere { } } } } } 1 0 }");
+    EXPECT_EQ(normalized(convert(body, "2")), "Path { Separator { ShapeKit { shape Sphere { } } } 4 0 0 0 0 }");
 }
 
 TEST(CommandLine, TopLevelEngineIsDropped) {
@@ -318,6 +340,36 @@ TEST(CommandLine, ReaderBreakdownIsAReadErrorAndKeepsTheOldFile) {
     EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
     ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
     EXPECT_EQ(listing.out, "in.iv\nout.iv\n");
+}
+
+TEST(CommandLine, BreakdownOnAShapesIndexNamesTheShape) {
+    // The box of an LOD's shapes, which its 2.0 form needs, follows the index.
+    TempDir dir;
+    dir.write("in.iv", sceneFile("Separator { Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } "
+                                 "LOD { range 10 IndexedFaceSet { coordIndex [ 0, 1, 2000000000, -1 ] } } }"));
+    dir.write("out.iv", "old contents\n");
+    ProgramResult result = runDowngrader({"in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find("converting \"in.iv\" failed: the toolkit stopped ("), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(": IndexedFaceSet: coordIndex 2000000000 is beyond the 3 coordinates in effect)"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+}
+
+TEST(CommandLine, TextureImageFilesAreNamedAndLeftUnread) {
+    // Opened by the toolkit, a FIFO would hold the converter until some writer came.
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe.rgb").c_str(), 0644), 0);
+    dir.write("in.iv", sceneFile("Separator { Texture2 { filename \"pipe.rgb\" wrapS CLAMP } Cube { } }"));
+    for (const char *version : {"1", "2"}) {
+        SCOPED_TRACE(version);
+        ProgramResult result = suitetest::runProgram(DOWNGRADER_BINARY, {"-v", version, "in.iv", "out.iv"}, dir.path(), 10);
+        EXPECT_FALSE(result.timedOut) << "the converter waits on the image file";
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))),
+                  "Separator { Texture2 { filename \"pipe.rgb\" wrapS CLAMP } Cube { } }");
+    }
 }
 
 TEST(CommandLine, ReadErrorOnStandardInputWritesNothing) {

@@ -58,9 +58,12 @@ bool parseOptions(int argc, char **argv, const std::string &login, Options &opti
             }
             break;
         case 'n':
-            if (std::string(optarg).size() > 15)
+            // The race's messages carry 15 bytes of a name.
+            if (std::string(optarg).size() > 15) {
+                fprintf(stderr, "%s\n",
+                        platform::refusedOptionText(argv[0], "-n", optarg, "a name of at most 15 bytes").c_str());
                 ok = false;
-            else
+            } else
                 options.playerName = optarg;
             break;
         case 'r':

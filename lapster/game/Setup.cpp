@@ -17,15 +17,20 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/fields/SoSFInt32.h>
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/elements/SoViewportRegionElement.h>
 #include <Inventor/nodes/SoEventCallback.h>
+#include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
@@ -34,6 +39,7 @@
 #include <GL/gl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 void initGameClasses() {
     Sky::initClass();
@@ -130,6 +136,16 @@ SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&he
         return nullptr;
     }
     modes->addChild(startup);
+    // Without the button nobody can ever leave the start screen.
+    SoSearchAction button;
+    button.setName("StartButton");
+    button.setSearchingAll(TRUE);
+    button.apply(startup);
+    if (button.getPath() == nullptr) {
+        fprintf(stderr, "Startup.iv has no \"StartButton\" to pick\nCouldn't read startup screens\n");
+        root->unref();
+        return nullptr;
+    }
     headsUp = readGameFile("HeadsUp.iv", "Couldn't read overlay screen\n");
     if (headsUp == nullptr) {
         root->unref();
@@ -137,11 +153,15 @@ SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&he
     }
     headsUp->ref();
     headsUp->renderCaching = SoSeparator::OFF;
+    keepHeadsUpInView(headsUp);
 
-    // The long track (even games) is never textured.
+    // The long track (even games) is never textured; the speed test's word
+    // on textures was said before the track was known.
     if (SoSFInt32 *type = GameState::globalField<SoSFInt32>("trackType"))
-        if (type->getValue() > 1 && options.gameNumber % 2 == 0)
+        if (type->getValue() > 1 && options.gameNumber % 2 == 0) {
             type->setValue(1);
+            fprintf(stderr, "The long track is drawn without textures.\n");
+        }
     game->track = new Track;
     SoSeparator *trackRoot = game->track->getTrack(options.gameNumber % 2);
     if (trackRoot == nullptr) {
@@ -184,6 +204,49 @@ SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&he
     if (!options.noOverlay)
         addLogo(headsUp);
     return root;
+}
+
+namespace {
+
+// The heads-up camera and the height its file gives it, for the window
+// shape the layout was drawn for.
+struct HeadsUpView {
+    SoOrthographicCamera *camera = nullptr;
+    float height = 0;
+} headsUpView;
+
+void headsUpViewCB(void *, SoAction *action) {
+    // The actions that know the window.
+    if (!action->isOfType(SoGLRenderAction::getClassTypeId()) &&
+        !action->isOfType(SoGetBoundingBoxAction::getClassTypeId()))
+        return;
+    SoOrthographicCamera *camera = headsUpView.camera;
+    const float aspect = SoViewportRegionElement::get(action->getState()).getViewportAspectRatio();
+    if (camera == nullptr || !(aspect > 0))
+        return;
+    // The toolkit shows a camera's height across a window narrower than it
+    // is tall, else height times the window's shape across.
+    const float across = headsUpView.height * headsUpWindow[0] / headsUpWindow[1];
+    const float height = std::max(headsUpView.height, across / std::max(aspect, 1.0f));
+    // Only a change, or every frame would ask for the next.
+    if (camera->height.getValue() != height)
+        camera->height = height;
+}
+
+} // namespace
+
+void keepHeadsUpInView(SoSeparator *headsUp) {
+    SoSearchAction search;
+    search.setType(SoOrthographicCamera::getClassTypeId());
+    search.apply(headsUp);
+    SoPath *path = search.getPath();
+    if (path == nullptr || path->getLength() < 2 || !path->getNodeFromTail(1)->isOfType(SoGroup::getClassTypeId()))
+        return;
+    headsUpView.camera = static_cast<SoOrthographicCamera *>(path->getTail());
+    headsUpView.height = headsUpView.camera->height.getValue();
+    SoCallback *fit = new SoCallback;
+    fit->setCallback(headsUpViewCB);
+    static_cast<SoGroup *>(path->getNodeFromTail(1))->insertChild(fit, path->getIndexFromTail(0));
 }
 
 void startPlayerCar(GameState *game) {

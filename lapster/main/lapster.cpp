@@ -126,15 +126,16 @@ void textureTimeCB(void *, SoSensor *) {
     int type = 1;
     if (plain >= 0) {
         double textured = 0;
-        if (plain <= slowPlainSeconds) {
+        if (plain <= slowPlainSeconds)
             textured = timeTestScene("TexturePolygonTime.iv", s);
-            if (textured < 0)
-                textured = 1e9; // no textured test: textures count as slow
+        // A textured scene the guarded reader refused names a texture the
+        // track would then read unguarded, even with -t: the normal track.
+        if (textured >= 0) {
+            const char *message;
+            type = chooseTrackType(plain, textured, options.forceTexture, options.noTexture, message);
+            if (message != nullptr)
+                fputs(message, stderr);
         }
-        const char *message;
-        type = chooseTrackType(plain, textured, options.forceTexture, options.noTexture, message);
-        if (message != nullptr)
-            fputs(message, stderr);
     }
     trackType->setValue(type);
     buildAndShowGame();

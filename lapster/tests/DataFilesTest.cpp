@@ -1,6 +1,7 @@
 #include "tests/LapsterFixture.h"
 
 #include "game/GameState.h"
+#include "game/Setup.h"
 #include "game/Track.h"
 #include "platform/SceneReader.h"
 
@@ -78,6 +79,34 @@ TEST_F(DataFilesTest, TheHeadsUpSceneHasEveryNameTheGameFills) {
     headsUp->unref();
 }
 
+// A number shows its field's value from the start, not only once the game
+// changes it: a racer still before the line sees lap 0, not an empty label.
+TEST_F(DataFilesTest, TheHeadsUpNumbersShowTheirFieldsBeforeTheyChange) {
+    SoSeparator *headsUp = read("HeadsUp.iv");
+    ASSERT_NE(headsUp, nullptr);
+    SoSearchAction search;
+    search.setType(SoText3::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.setSearchingAll(TRUE);
+    search.apply(headsUp);
+    std::vector<std::string> numbers;
+    for (int i = 0; i < search.getPaths().getLength(); i++) {
+        SoText3 *text = static_cast<SoText3 *>(search.getPaths()[i]->getTail());
+        SoField *source = nullptr;
+        if (!text->string.getConnectedField(source) || !source->isOfType(SoSFInt32::getClassTypeId()))
+            continue;
+        SbName name;
+        ASSERT_TRUE(source->getContainer()->getFieldName(source, name));
+        numbers.push_back(name.getString());
+        SCOPED_TRACE(numbers.back());
+        ASSERT_EQ(text->string.getNum(), 1);
+        EXPECT_EQ(std::string(text->string[0].getString()),
+                  std::to_string(static_cast<SoSFInt32 *>(source)->getValue()));
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"SecsToStart", "Lap"}));
+    headsUp->unref();
+}
+
 // Each race mode shows its own labels: the hint how to start a race while
 // driving freely, the seconds left in the count-down, the lap in the race
 // and the point totals at the end.
@@ -124,13 +153,14 @@ TEST_F(DataFilesTest, TheHeadsUpSceneShowsTheLabelsOfEachMode) {
 
 // Every text that the start screen and the heads-up display show in a mode
 // lies inside the game's window as it opens, clear of the logo in its lower
-// left corner; a place row is measured with the longest name a player may
-// choose.
+// left corner, and the heads-up texts inside a window made larger or of
+// another shape too; a place row is measured with the longest name a
+// player may choose.
 TEST_F(DataFilesTest, EveryTextFitsTheWindowBesideTheLogo) {
-    const SbViewportRegion window(650, 400);
     const float logo = 80;
     SoSFString *row = nullptr;
-    auto check = [&](SoSeparator *scene) {
+    auto check = [&](SoSeparator *scene, const SbViewportRegion &window) {
+        const float width = window.getViewportSizePixels()[0], height = window.getViewportSizePixels()[1];
         SoSearchAction cameras;
         cameras.setType(SoCamera::getClassTypeId());
         cameras.apply(scene);
@@ -156,32 +186,42 @@ TEST_F(DataFilesTest, EveryTextFitsTheWindowBesideTheLogo) {
             SbVec3f low, high;
             volume.projectToScreen(box.getBoundingBox().getMin(), low);
             volume.projectToScreen(box.getBoundingBox().getMax(), high);
-            const float left = low[0] * 650, right = high[0] * 650, bottom = low[1] * 400, top = high[1] * 400;
+            const float left = low[0] * width, right = high[0] * width, bottom = low[1] * height,
+                        top = high[1] * height;
             SoMFString &lines = found[i]->getTail()->isOfType(SoText2::getClassTypeId())
                                     ? static_cast<SoText2 *>(found[i]->getTail())->string
                                     : static_cast<SoText3 *>(found[i]->getTail())->string;
             SCOPED_TRACE(lines[0].getString());
             EXPECT_GE(left, 0);
-            EXPECT_LE(right, 650);
+            EXPECT_LE(right, width);
             EXPECT_GE(bottom, 0);
-            EXPECT_LE(top, 400);
+            EXPECT_LE(top, height);
             EXPECT_TRUE(left >= logo || bottom >= logo) << left << " " << bottom;
         }
     };
     SoSeparator *startup = read("Startup.iv");
     ASSERT_NE(startup, nullptr);
-    check(startup);
+    check(startup, SbViewportRegion(650, 400));
     startup->unref();
     SoSeparator *headsUp = read("HeadsUp.iv");
     ASSERT_NE(headsUp, nullptr);
+    keepHeadsUpInView(headsUp);
     SoSFInt32 *mode = static_cast<SoSFInt32 *>(SoDB::getGlobalField("GameMode"));
     row = static_cast<SoSFString *>(SoDB::getGlobalField("Position8"));
     ASSERT_TRUE(mode != nullptr && row != nullptr);
     row->setValue("#8 Bartholomew Kim");
-    for (int m = freeDriving; m <= raceOver; m++) {
-        SCOPED_TRACE(m);
-        mode->setValue(m);
-        check(headsUp);
+    // As opened, larger, maximized on a screen of 5 by 4, and wide and low.
+    for (SbVec2s size : {SbVec2s(650, 400), SbVec2s(1000, 700), SbVec2s(1280, 1024), SbVec2s(1280, 400)}) {
+        SCOPED_TRACE(size[0]);
+        const SbViewportRegion window(size);
+        // The frame of that window's shape, as a render would see it.
+        SoGetBoundingBoxAction frame(window);
+        frame.apply(headsUp);
+        for (int m = freeDriving; m <= raceOver; m++) {
+            SCOPED_TRACE(m);
+            mode->setValue(m);
+            check(headsUp, window);
+        }
     }
     row->setValue("");
     mode->setValue(startScreens);

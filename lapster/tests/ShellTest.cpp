@@ -1,5 +1,6 @@
 #include "tests/RaceFixture.h"
 
+#include "game/GameState.h"
 #include "game/Options.h"
 #include "game/RaceCar.h"
 #include "game/Setup.h"
@@ -16,6 +17,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,22 +80,26 @@ TEST(LapsterOptions, ParseWithinTheirRanges) {
     EXPECT_TRUE(flags.noOverlay && flags.forceTexture && flags.noTexture);
 }
 
-// A number with junk in it, or none at all, is refused with a line naming
-// the option, its range and the text.
-TEST(LapsterOptions, RefusedNumbersAreNamed) {
+// A number with junk in it, or none at all, and a name too long for the
+// race's messages are refused with a line naming the option, what it takes
+// and the text.
+TEST(LapsterOptions, RefusedValuesAreNamed) {
     const struct {
-        const char *option, *value, *range;
-    } cases[] = {{"-c", "3x", "1 to 8"}, {"-c", "", "1 to 8"}, {"-g", "99999999999999999999", "0 to 100"},
-                 {"-r", "nan", "0 to 8"}};
+        const char *option, *value, *wanted;
+    } cases[] = {{"-c", "3x", "a whole number from 1 to 8"},
+                 {"-c", "", "a whole number from 1 to 8"},
+                 {"-g", "99999999999999999999", "a whole number from 0 to 100"},
+                 {"-r", "nan", "a whole number from 0 to 8"},
+                 {"-n", "sixteen_chars___", "a name of at most 15 bytes"},
+                 {"-n", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "a name of at most 15 bytes"}};
     for (const auto &c : cases) {
         std::vector<std::string> words = {"lapster", c.option, c.value};
         std::vector<char *> argv = {&words[0][0], &words[1][0], &words[2][0], nullptr};
         Options options;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(parseOptions(3, argv.data(), "login", options)) << c.option << " " << c.value;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("lapster: option ") + c.option +
-                                                              " takes a whole number from " + c.range + ", not \"" +
-                                                              c.value + "\"\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("lapster: option ") + c.option + " takes " + c.wanted + ", not \"" + c.value + "\"\n");
     }
 }
 
@@ -114,6 +120,39 @@ TEST(TrackDetail, FollowsTheSpeedTestAndTheOptions) {
         const char *message;
         EXPECT_EQ(chooseTrackType(c.plain, c.textured, c.force, c.none, message), c.type) << c.plain << c.textured;
         EXPECT_STREQ(message, c.message);
+    }
+}
+
+// A start screen without its button would leave the player before a game
+// that can never begin: it is refused as a start screen that cannot be read.
+TEST_F(LapsterTest, AStartScreenWithoutItsButtonIsRefused) {
+    const struct {
+        const char *startup;
+        bool refused;
+    } cases[] = {
+        {"#Inventor V2.1 ascii\nSeparator { DEF StartButton Separator { Cube { } } }\n", false},
+        {"#Inventor V2.1 ascii\nSeparator { Cube { } }\n", true},
+        {"#Inventor V2.1 ascii\n# the rest of the file is lost\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.startup);
+        {
+            std::ofstream file("Startup.iv");
+            file << c.startup;
+        }
+        GameState game;
+        Options options;
+        options.gameNumber = 101;
+        SoSeparator *headsUp = nullptr;
+        testing::internal::CaptureStderr();
+        // No heads-up file here: a start screen that passes fails at the next file.
+        EXPECT_EQ(buildGame(&game, options, headsUp), nullptr);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("Startup.iv has no \"StartButton\" to pick\nCouldn't read startup screens\n") !=
+                      std::string::npos,
+                  c.refused)
+            << said;
+        EXPECT_EQ(said.find("Couldn't read overlay screen") != std::string::npos, !c.refused) << said;
     }
 }
 

@@ -6,11 +6,15 @@
 
 #include "PlayClass.h"
 #include "platform/RecordingAudio.h"
+#include "platform/SoundFile.h"
 #include "platform/SoundThread.h"
+#include "testing/SoundFiles.h"
 
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -184,6 +188,24 @@ class BallWithSoundTest : public BallPhysicsTest {
         EXPECT_TRUE(platform::waitUntilNoSoundPlays(30));
         return recorder.ports(player).size();
     }
+    // Whether the player's last port got the whole of the game's sound
+    // file, and a sound one can hear rather than silence.
+    bool playedWhole(const char *player, const char *file) {
+        EXPECT_TRUE(platform::waitUntilNoSoundPlays(30));
+        const auto ports = recorder.ports(player);
+        AFfilehandle sound = platform::openSoundFile(file);
+        if (ports.empty() || sound == AF_NULL_FILEHANDLE)
+            return false;
+        const size_t samples = size_t(afGetFrameCount(sound, AF_DEFAULT_TRACK)) * afGetChannels(sound, AF_DEFAULT_TRACK);
+        afCloseFile(sound);
+        const std::vector<int32_t> got = suitetest::samplesOf(ports.back());
+        int32_t peak = 0;
+        for (int32_t v : got)
+            peak = std::max(peak, std::abs(v));
+        EXPECT_EQ(got.size(), samples) << player;
+        EXPECT_GT(peak, 1000) << player;
+        return got.size() == samples && peak > 1000;
+    }
     platform::RecordingAudio recorder;
     PlayClass victoryPlayer{"Victory"};
     PlayClass glassPlayer{"BallSound"};
@@ -196,6 +218,7 @@ TEST_F(BallWithSoundTest, FinishPlaysTheVictoryTuneOncePerReset) {
     steps(60);
     EXPECT_EQ(ballColumn, 10) << "the ball rolls on past the finish";
     EXPECT_EQ(played("Victory"), 1u);
+    EXPECT_TRUE(playedWhole("Victory", MAZE_DATA_DIR "/sounds/tag3.aiff"));
     // Back through the finish: no second tune.
     tilt(0, 0.1f);
     steps(90);
@@ -246,6 +269,9 @@ TEST_F(BallWithSoundTest, HoleCatchesTheBallWhichSinksAndComesBack) {
         EXPECT_NEAR(wait, 2.0, 0.2);
         glassSoFar += c.glass;
         EXPECT_EQ(played("BallSound"), glassSoFar);
+        if (c.glass) {
+            EXPECT_TRUE(playedWhole("BallSound", MAZE_DATA_DIR "/sounds/glass_break.aiff"));
+        }
 
         resetTimerCB(nullptr, resetTimer);
         EXPECT_FALSE(resetTimer->isScheduled());

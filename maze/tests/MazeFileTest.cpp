@@ -98,18 +98,30 @@ TEST_F(MazeFileTest, ShortFileWarnsAndTakesZerosWithTheBorderClosed) {
     // Something that is not a whole number ends the values as well, and the
     // warning names that very value rather than calling the file short.
     const struct {
-        const char *text;
+        std::string text;
         int values; // read before it
-    } badValues[] = {{"1 1 1 wall 1 1\n", 3}, {"1 1 1.5 1\n", 2}, {"0x1 1\n", 0}, {"1 -2e3 1\n", 1}};
+    } badValues[] = {{"1 1 1 wall 1 1\n", 3}, {"1 1 1.5 1\n", 2}, {"0x1 1\n", 0}, {"1 -2e3 1\n", 1},
+                     {"1 0-5 1\n", 1},       {"1 00+1 1\n", 1},  {std::string("1 1\0x 1\n", 8), 1},
+                     {"1 " + std::string(5000, '7') + " 1\n", 1}};
     for (const auto &bad : badValues) {
         const std::string file = dir.write("bad.maze", bad.text);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(readMazeFile(file.c_str()), bad.values) << bad.text;
+        EXPECT_EQ(readMazeFile(file.c_str()), bad.values) << bad.text.substr(0, 40);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "WARNING:  maze " + file + ": value " + std::to_string(bad.values + 1) +
                       " of its 409 is not a whole number; it and the rest are taken as 0.\n")
-            << bad.text;
+            << bad.text.substr(0, 40);
     }
+}
+
+// Gigabytes of NULs (a sparse file, a disk image) are no maze: the reading
+// gives up at the first byte instead of running through them all, which
+// kept the window from showing for minutes.
+TEST_F(MazeFileTest, HugeFileOfOtherDataIsGivenUpAtOnce) {
+    const std::string path = dir.file("sparse.maze");
+    ASSERT_EQ(truncate(dir.write("sparse.maze", "").c_str(), off_t(16) << 30), 0);
+    EXPECT_EXIT((alarm(10), readMazeFile(path.c_str()), exit(0)), testing::ExitedWithCode(0),
+                "value 1 of its 409 is not a whole number");
 }
 
 TEST_F(MazeFileTest, NumbersBeyondAShortAreTakenAsItsLimits) {
@@ -146,18 +158,24 @@ TEST_F(MazeFileTest, OpenBorderIsClosedAndKeepsTheBallOnTheBoard) {
     EXPECT_EQ(ballColumn, 0);
 }
 
-TEST_F(MazeFileTest, FileThatCannotBeOpenedEndsTheProgram) {
-    const std::string missing = dir.file("none.maze");
-    EXPECT_EXIT(readMazeFile(missing.c_str()), testing::ExitedWithCode(255),
-                "^ERROR:  Could not initialize maze " + missing + "\\.\n$");
-    EXPECT_EXIT(readMazeFile(dir.path().c_str()), testing::ExitedWithCode(255),
-                "Could not initialize maze");
+// The reason comes on a line of its own after the name.
+TEST_F(MazeFileTest, FileThatCannotBeOpenedEndsTheProgramSayingWhy) {
     // A FIFO nobody writes to is refused at once; the alarm ends a reader
     // that waits on it instead.
     const std::string fifo = dir.file("fifo.maze");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EXIT((alarm(5), readMazeFile(fifo.c_str())), testing::ExitedWithCode(255),
-                "^ERROR:  Could not initialize maze " + fifo + "\\.\n$");
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {dir.file("none.maze"), "No such file or directory"},
+        {dir.path(), "Is a directory"},
+        {fifo, "not a regular file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EXIT((alarm(5), readMazeFile(c.path.c_str())), testing::ExitedWithCode(255),
+                    "^ERROR:  Could not initialize maze " + c.path + "\\.\nmaze: " + c.path + ": " + c.reason + "\n$");
+    }
 }
 
 } // namespace

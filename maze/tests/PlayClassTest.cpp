@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 using platform::RecordedPort;
 
@@ -185,8 +186,13 @@ TEST_F(PlayClassTest, BadFilesAreReportedWithThePlayersNameAndNoCallback) {
     struct Case {
         std::string path, message;
     };
+    // A FIFO would hold the play until some writer came, for good.
+    const std::string fifo = dir.file("fifo.aiff");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const Case cases[] = {
         {dir.file("none.aiff"), "Victory: failed to open file '" + dir.file("none.aiff") + "' No such file or directory\n"},
+        {fifo, "Victory: failed to open file '" + fifo + "' not a regular file\n"},
+        {dir.path(), "Victory: failed to open file '" + dir.path() + "' Is a directory\n"},
         {text, "Victory: '" + text + "' not an AIFF-C or AIFF file\n"},
         {wide, "Victory: " + wide + ": error can't play 32 bit samples\n"},
     };

@@ -7,10 +7,6 @@
 #include "testing/HostileScenes.h"
 #include "testing/InventorTest.h"
 
-#include <Inventor/SoOutput.h>
-#include <Inventor/SbViewportRegion.h>
-#include <Inventor/actions/SoGetBoundingBoxAction.h>
-#include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <cstdint>
@@ -29,8 +25,6 @@ void initOnce() {
     platform::setSceneReadPolicy({false, 2, 512u << 20});
 }
 
-void *grow(void *p, size_t n) { return realloc(p, n); }
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -40,16 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (scene == nullptr)
         return 0;
     scene->ref();
-    SoGetBoundingBoxAction bounds(SbViewportRegion(64, 64));
-    bounds.apply(scene);
-    SoOutput out;
-    out.setBuffer(malloc(4096), 4096, grow);
-    SoWriteAction writer(&out);
-    writer.apply(scene);
-    void *buffer;
-    size_t written;
-    out.getBuffer(buffer, written);
-    free(buffer);
+    suitetest::applyActions(scene);
     scene->unref();
     return 0;
 }

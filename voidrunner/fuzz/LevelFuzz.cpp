@@ -13,12 +13,9 @@
 #include "testing/FuzzReplay.h"
 #include "testing/InventorTest.h"
 
-#include <Inventor/SbViewportRegion.h>
-#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,16 +45,7 @@ std::string shipped(const char *file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void traverse(SoNode *graph) {
-    if (graph == nullptr)
-        return;
-    if (suitetest::holdsItself(graph)) {
-        fprintf(stderr, "the graph holds itself\n");
-        abort();
-    }
-    SoGetBoundingBoxAction bounds(SbViewportRegion(64, 64));
-    bounds.apply(graph);
-}
+void traverse(SoNode *graph) { suitetest::applyActions(graph); }
 
 void chamber() {
     Chamber::init(3);

@@ -3,6 +3,7 @@
 #include "linemanip/EditorView.h"
 #include "linemanip/LineManip.h"
 #include "platform/SceneReader.h"
+#include "platform/StartFolder.h"
 #include "ziruru/GeneralizedCylinder.h"
 
 #include <Inventor/SoDB.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,14 +53,25 @@ std::string gridScene(const char *plane) {
     return s + "}\n";
 }
 
+std::string documentFolder; // of the file the document was read from or is saved to
+
 SoNode *readGrid(const char *fileName, const char *plane) {
-    // The grid file is optional: without one, or when it does not read,
-    // the built-in grid serves, with no message of our own.
-    if (access(fileName, R_OK) == 0) {
-        std::string reason;
-        if (SoSeparator *grid = platform::readSceneFile(fileName, reason))
-            return grid;
-    }
+    // The grid file is optional; the first found of the one beside the
+    // document's file, the one where the user started and the one in the
+    // working folder is read. Without one, or when it does not read, the
+    // built-in grid serves, with no message of our own.
+    std::vector<std::string> places;
+    if (!documentFolder.empty())
+        places.push_back(documentFolder + "/" + fileName);
+    places.push_back(platform::fromStartFolder(fileName));
+    places.push_back(fileName);
+    for (const std::string &place : places)
+        if (access(place.c_str(), R_OK) == 0) {
+            std::string reason;
+            if (SoSeparator *grid = platform::readSceneFile(place, reason))
+                return grid;
+            break;
+        }
     const std::string text = gridScene(plane);
     SoInput in;
     in.setBuffer(const_cast<char *>(text.data()), text.size());
@@ -118,6 +131,11 @@ void setArc(LineManip2 *manip, int count, float sweep, bool inXZ) {
 }
 
 } // namespace
+
+void setGridFolderOf(const std::string &documentFile) {
+    const size_t slash = documentFile.rfind('/');
+    documentFolder = slash == std::string::npos ? "" : documentFile.substr(0, slash == 0 ? 1 : slash);
+}
 
 SoSeparator *createProfileGraph(Widget widget, GeneralizedCylinder *ziruru) {
     SoPerspectiveCamera *camera = nullptr;

@@ -3,13 +3,18 @@
 
 #include <X11/Intrinsic.h>
 
+#include <string>
+
 class GeneralizedCylinder;
 class SoSeparator;
 
 // The four curve views' scenes: a camera, a grid ("ProfileGrid.iv",
-// "GridXY.iv" or "Grid.iv" in the working folder when it reads, else a
-// built-in one) and a polyline editor on the ziruru's curve (none without a
-// ziruru). Every call makes a new camera, grid and editor for the view.
+// "GridXY.iv" or "Grid.iv" beside the document's file, where the user
+// started or in the working folder, when it reads, else a built-in one) and
+// a polyline editor on the ziruru's curve (none without a ziruru). Every
+// call makes a new camera, grid and editor for the view.
+// The document's file, whose folder is searched for grids first ("" for none).
+void setGridFolderOf(const std::string &documentFile);
 SoSeparator *createProfileGraph(Widget widget, GeneralizedCylinder *ziruru);
 SoSeparator *createCrossSectionGraph(Widget widget, GeneralizedCylinder *ziruru);
 SoSeparator *createSpineGraph(Widget widget, GeneralizedCylinder *ziruru);

@@ -185,6 +185,7 @@ void Interface::setPrimarySelection(GeneralizedCylinder *ziruru) {
         surfaceGizmo->setZiruru(ziruru);
     if (textureGizmo)
         textureGizmo->setZiruru(ziruru);
+    setGridFolderOf(worldInfo ? worldInfo->getFileName() : std::string());
     if (profileViewer)
         profileViewer->setSceneGraph(createProfileGraph(profileViewer->getWidget(), ziruru));
     if (crossSectionViewer)

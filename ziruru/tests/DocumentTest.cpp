@@ -269,6 +269,25 @@ TEST_F(DocumentTest, openMakesTheFirstZiruruCurrent) {
     EXPECT_EQ(quietly([&] { EXPECT_EQ(commands->readScene("", true), nullptr); }), "");
 }
 
+// The toolkit writes a File node as its name alone: a ziruru that came in
+// through one is taken into the scene, so that it is edited and saved there.
+TEST_F(DocumentTest, zirurusOfIncludedFilesAreEditedAndSavedInTheScene) {
+    dir.write("inner.iv", "#Inventor V2.1 ascii\nSeparator { GeneralizedCylinder { minNumRows 3 } }\n");
+    const std::string outer = dir.write("outer.iv", "#Inventor V2.1 ascii\nSeparator { File { name \"inner.iv\" } }\n");
+    const std::string said = quietly([&] { EXPECT_NE(commands->readScene(outer, false), nullptr); });
+    EXPECT_NE(said.find("ziruru: \"inner.iv\", which a File node includes, is saved in place of the File node\n"),
+              std::string::npos)
+        << said;
+    GeneralizedCylinder *ziruru = world->getCurrentZiruru();
+    ASSERT_NE(ziruru, nullptr) << "the included ziruru is not the current one";
+    ziruru->minNumRows = 7;
+    quietly([&] { EXPECT_TRUE(commands->writeToFile(false, "")); });
+    const std::string saved = suitetest::readFile(outer);
+    EXPECT_EQ(saved.find("File {"), std::string::npos) << saved;
+    EXPECT_NE(suitetest::collapseSpaces(saved).find("minNumRows 7"), std::string::npos) << saved;
+    EXPECT_NE(suitetest::readFile(dir.file("inner.iv")).find("minNumRows 3"), std::string::npos);
+}
+
 TEST_F(DocumentTest, deleteAndUndeleteBringTheSameZiruruBack) {
     GeneralizedCylinder *first = world->addNewZiruru();
     GeneralizedCylinder *second = world->addNewZiruru();

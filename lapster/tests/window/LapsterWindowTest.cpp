@@ -16,6 +16,7 @@
 #include <fstream>
 #include <unistd.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,7 +45,16 @@ struct FatalCase {
     std::vector<std::string> args;
     int status;
     std::string message;
+    // Files written in place of the game's own: name, contents.
+    std::vector<std::pair<std::string, std::string>> written = {};
 };
+
+// An image header that claims 60000 by 60000 pixels of three channels,
+// more memory than any reader should give it.
+std::string hugeImage() {
+    const unsigned char header[] = {0x01, 0xda, 0, 1, 0, 3, 0xea, 0x60, 0xea, 0x60, 0, 3};
+    return std::string(reinterpret_cast<const char *>(header), sizeof header) + std::string(500, '\0');
+}
 
 TEST_F(LapsterWindowTest, DataFaultsEndTheGameWithTheirMessages) {
     const FatalCase cases[] = {
@@ -55,12 +65,21 @@ TEST_F(LapsterWindowTest, DataFaultsEndTheGameWithTheirMessages) {
         {{"ShortTrack.iv"}, {"-s"}, 1, "ShortTrack.iv"},
         // Without a speed test the normal track is used, and the game goes on.
         {{"PolygonTime.iv", "Startup.iv"}, {"-s"}, 1, "PolygonTime.iv"},
+        // A texture the speed test could not read safely is not used even
+        // with -t: the track is built untextured, up to the missing robot.
+        {{"robotCar.iv"}, {"-s", "-t", "-r", "1"}, 1, "Couldn't read robot car geometry", {{"dirt.rgb", hugeImage()}}},
+        // Even games race on the long track, which is never textured, whatever the speed test said.
+        {{"LongTrack.iv"}, {"-g", "2", "-t"}, 1, "Using the textured track.\nThe long track is drawn without textures.\n"},
     };
     for (const FatalCase &c : cases) {
         SCOPED_TRACE(c.message);
         for (const fs::directory_entry &entry : fs::directory_iterator(folder.path()))
             fs::remove_all(entry.path());
         const std::string data = dataWithout(c.missing);
+        for (const auto &file : c.written) {
+            fs::remove(fs::path(data) / file.first);
+            std::ofstream(fs::path(data) / file.first, std::ios::binary) << file.second;
+        }
         suitetest::ProgramResult result = suitetest::runProgram(LAPSTER_BINARY, c.args, data, 30);
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitStatus, c.status);

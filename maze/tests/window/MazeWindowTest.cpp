@@ -106,6 +106,17 @@ bool findBall(const suitetest::Image &image, SbVec2f &top) {
     return true;
 }
 
+// The fraction of pixels two pictures of the window do not share; all of
+// them when the sizes differ.
+double differingFraction(const suitetest::Image &a, const suitetest::Image &b) {
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty())
+        return 1;
+    size_t differ = 0;
+    for (size_t i = 0; i < a.pixels.size(); i++)
+        differ += a.pixels[i] != b.pixels[i];
+    return double(differ) / a.pixels.size();
+}
+
 class MazeWindowTest : public ::testing::Test {
   protected:
     void SetUp() override { start({}); }
@@ -147,10 +158,7 @@ class MazeWindowTest : public ::testing::Test {
         const auto start = Clock::now();
         while (secondsSince(start) < 10) {
             const suitetest::Image now = suitetest::grabWindow(window);
-            size_t differ = 0;
-            for (size_t i = 0; i < now.pixels.size() && i < before.pixels.size(); i++)
-                differ += now.pixels[i] != before.pixels[i];
-            if (differ >= 0.03 * before.pixels.size()) {
+            if (!now.empty() && differingFraction(now, before) >= 0.03) {
                 if (seen)
                     *seen = now;
                 return true;
@@ -185,8 +193,9 @@ TEST_F(MazeWindowTest, OpensWithTheBallOnTheStartAndTiltsUnderADrag) {
 }
 
 // Escape would switch the viewer into moving its camera, and the mouse with
-// it, with no sign of how to get the game back: the board keeps the mouse.
-TEST_F(MazeWindowTest, EscapeLeavesTheMouseWithTheBoard) {
+// it, with no sign of how to get the game back; Alt held would do so for
+// one drag, leaving the camera turned. The board keeps the mouse.
+TEST_F(MazeWindowTest, ViewerKeysLeaveTheMouseWithTheBoard) {
     SbVec2f ball;
     ASSERT_TRUE(waitForBall(ball));
     // The middle of the rim's front face, which stands still while the board tilts.
@@ -196,15 +205,30 @@ TEST_F(MazeWindowTest, EscapeLeavesTheMouseWithTheBoard) {
     const suitetest::Image level = suitetest::grabWindow(window);
     const uint32_t rim = level.at(rimX, rimY);
 
-    pointerTo(450, 350);
-    suitetest::xdotool({"key", "Escape"});
-    suitetest::xdotool({"mousedown", "1"});
-    for (int x = 450; x <= 650; x += 10)
-        pointerTo(float(x), 350);
-    suitetest::Image now;
-    EXPECT_TRUE(waitForChange(level, &now)) << "the drag changed nothing";
-    suitetest::xdotool({"mouseup", "1"});
-    EXPECT_EQ(now.at(rimX, rimY), rim) << "the camera moved: the rim is no longer where it stood";
+    struct Case {
+        const char *key;
+        bool held; // down through the drag, or pressed once before it
+    };
+    const Case cases[] = {{"Escape", false}, {"Alt_L", true}, {"Alt_R", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        // Back to the level board of the start, as first seen but for the
+        // ball, whose height at rest differs by a few pixels.
+        suitetest::xdotool({"key", "r"});
+        auto nearlyLevel = [&] { return differingFraction(suitetest::grabWindow(window), level) < 0.002; };
+        ASSERT_TRUE(suitetest::waitUntil(nearlyLevel, 10)) << "r did not bring back the first picture";
+        pointerTo(450, 350);
+        suitetest::xdotool({c.held ? "keydown" : "key", c.key});
+        suitetest::xdotool({"mousedown", "1"});
+        for (int x = 450; x <= 650; x += 10)
+            pointerTo(float(x), 350);
+        suitetest::Image now;
+        EXPECT_TRUE(waitForChange(level, &now)) << "the drag changed nothing";
+        suitetest::xdotool({"mouseup", "1"});
+        if (c.held)
+            suitetest::xdotool({"keyup", c.key});
+        EXPECT_EQ(now.at(rimX, rimY), rim) << "the camera moved: the rim is no longer where it stood";
+    }
 }
 
 // The board is a brighter yellow than its walls (green over red 0.84

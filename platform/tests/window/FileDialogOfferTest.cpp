@@ -13,6 +13,11 @@
 
 class FileDialogOfferTest : public suitetest::WindowTest {
   protected:
+    static bool viewable(Widget shell) {
+        XWindowAttributes attributes;
+        return XtIsRealized(shell) && XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &attributes) &&
+               attributes.map_state == IsViewable;
+    }
     // The dialog's OK as the user's press runs it: what it passes on.
     std::string okWith(const std::function<void(std::function<void(const std::string &)>)> &show) {
         std::string chosen = "nothing";
@@ -21,8 +26,11 @@ class FileDialogOfferTest : public suitetest::WindowTest {
         EXPECT_NE(dialog, nullptr);
         if (!dialog)
             return chosen;
+        // On the screen, and settled there, as the user sees it.
+        EXPECT_TRUE(suitetest::processEventsUntil([&] { return viewable(XtParent(dialog)); }, 10));
         XmAnyCallbackStruct press = {XmCR_ACTIVATE, nullptr};
         XtCallCallbacks(XmFileSelectionBoxGetChild(dialog, XmDIALOG_OK_BUTTON), XmNactivateCallback, &press);
+        EXPECT_TRUE(suitetest::processEventsUntil([&] { return !viewable(XtParent(dialog)); }, 10));
         return chosen;
     }
 };
@@ -55,5 +63,4 @@ TEST_F(FileDialogOfferTest, ASaveProposesItsOwnNameInPlaceOfTheLastOneChosen) {
         EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, c.offered, std::move(onChosen)); }),
                   c.passed);
     }
-    XtDestroyWidget(form);
 }

@@ -2,12 +2,14 @@
 // in each of the four curve views changes the surface in the 3D view, and
 // so does a crease angle typed into the Surface Gizmo.
 
+#include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
 #include "testing/WindowGrab.h"
 #include "testing/Waiting.h"
 #include "testing/WindowTest.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -26,7 +28,7 @@ class ZiruruWindowTest : public ::testing::Test {
     void SetUp() override {
         if (!suitetest::haveDisplay())
             GTEST_SKIP() << "no X display";
-        ASSERT_TRUE(suitetest::startProgram(ziruru, ZIRURU_BINARY, {}, ZIRURU_DATA_DIR));
+        ASSERT_TRUE(suitetest::startProgram(ziruru, ZIRURU_BINARY, arguments, ZIRURU_DATA_DIR, environment));
         window = suitetest::waitForWindow("ziruru", 20);
         ASSERT_NE(window, 0u) << ziruru.stop().err;
         ASSERT_TRUE(waitUntil([&] { return findViews(); }, 20)) << "the five views are not all there";
@@ -71,6 +73,7 @@ class ZiruruWindowTest : public ::testing::Test {
         return ::testing::AssertionFailure() << "the 3D view did not change";
     }
 
+    std::vector<std::string> arguments, environment; // of the program, set before SetUp
     platform::BackgroundCommand ziruru;
     suitetest::XWindowId window = 0;
     WindowBox main;
@@ -131,6 +134,44 @@ TEST_F(ZiruruWindowTest, theMarkedStyleOrManipulatorChosenAgainStaysMarked) {
         ASSERT_TRUE(waitUntil([] { return suitetest::waitForMenu(0.05) == 0; }, 10)) << m.name << " stayed open";
     }
     EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
+}
+
+// A grid file of the user's own: beside the file started with, or where
+// the user started (not the program's data folder, where it runs).
+// A grid file of the user's own: beside the file started with, or where
+// the user started (not the program's data folder, where it runs).
+class ZiruruOwnGridTest : public ZiruruWindowTest {
+  protected:
+    void SetUp() override {
+        started.write("ProfileGrid.iv", wall("1 1 1"));
+        environment = {std::string("INVENTOR_SUITE_START_DIR=") + started.path()};
+        ZiruruWindowTest::SetUp();
+    }
+    // A wall of one colour behind the profile's drawing plane.
+    static std::string wall(const char *rgb) {
+        return std::string("#Inventor V2.1 ascii\nSeparator { PickStyle { style UNPICKABLE }\n"
+                           "  LightModel { model BASE_COLOR } BaseColor { rgb ") +
+               rgb +
+               " }\n"
+               "  Coordinate3 { point [ -50 -50 -1, 50 -50 -1, 50 50 -1, -50 50 -1 ] }\n"
+               "  FaceSet { numVertices 4 } }\n";
+    }
+    bool profileShows(uint32_t colour) { return grab(curves[0]).dominantColour() == colour; }
+    suitetest::TempDir started;
+};
+
+TEST_F(ZiruruOwnGridTest, aProfileGridWhereTheUserStartedIsShown) {
+    EXPECT_TRUE(waitUntil([&] { return profileShows(0xffffff); }, 10)) << "the built-in grid is shown";
+}
+
+TEST_F(ZiruruOwnGridTest, aProfileGridBesideTheStartFileComesFirst) {
+    // Restarted on a file in a folder of its own, with a red grid.
+    ziruru.stop();
+    suitetest::TempDir model;
+    model.write("ProfileGrid.iv", wall("1 0 0"));
+    arguments = {model.file("vase.iv")};
+    ZiruruWindowTest::SetUp();
+    EXPECT_TRUE(waitUntil([&] { return profileShows(0xff0000); }, 10)) << "the grid beside the file is not shown";
 }
 
 TEST_F(ZiruruWindowTest, creaseAngleTypedIntoTheSurfaceGizmoReshadesTheSurface) {
