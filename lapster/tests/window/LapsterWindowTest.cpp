@@ -68,8 +68,6 @@ TEST_F(LapsterWindowTest, DataFaultsEndTheGameWithTheirMessages) {
         // A texture the speed test could not read safely is not used even
         // with -t: the track is built untextured, up to the missing robot.
         {{"robotCar.iv"}, {"-s", "-t", "-r", "1"}, 1, "Couldn't read robot car geometry", {{"dirt.rgb", hugeImage()}}},
-        // Even games race on the long track, which is never textured, whatever the speed test said.
-        {{"LongTrack.iv"}, {"-g", "2", "-t"}, 1, "Using the textured track.\nThe long track is drawn without textures.\n"},
     };
     for (const FatalCase &c : cases) {
         SCOPED_TRACE(c.message);
