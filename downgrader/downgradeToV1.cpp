@@ -176,11 +176,14 @@ void getargs(int argc, char **argv) {
 // Reading
 
 // Version 2.0 has no VertexProperty: the toolkit's reader takes one from a
-// file whose header says 2.0 but keeps none of its values, and says
-// nothing. Such a file is refused, so that no output lacks them.
+// file whose header says 2.0 with the values its alternate representation
+// gives (as this converter writes it for 2.0) and keeps none of its own
+// values, saying nothing. A file with one that came without any values is
+// refused, so that no output lacks them.
 static SoInput *inputBeingRead = NULL;
 static std::string laterNodeRead;
 static SoType vertexPropertyReadAs;
+static std::vector<SoVertexProperty *> version2VertexProperties; // referenced until judged
 
 // The input being read while it lasts, for the classes the read makes.
 class ReadingInput {
@@ -195,14 +198,32 @@ class ReadingInput {
 };
 
 static void *makeVertexProperty() {
-    if (inputBeingRead != NULL && laterNodeRead.empty()) {
+    SoVertexProperty *made = vertexPropertyReadAs == SoVertexProperty::getClassTypeId()
+                                 ? new SoVertexProperty
+                                 : (SoVertexProperty *)vertexPropertyReadAs.createInstance();
+    if (inputBeingRead != NULL) {
         float version = inputBeingRead->getIVVersion();
-        if (version >= 2.0f && version < 2.1f)
-            laterNodeRead = "VertexProperty";
+        if (version >= 2.0f && version < 2.1f) {
+            made->ref();
+            version2VertexProperties.push_back(made);
+        }
     }
-    if (vertexPropertyReadAs == SoVertexProperty::getClassTypeId())
-        return new SoVertexProperty;
-    return vertexPropertyReadAs.createInstance();
+    return made;
+}
+
+// After a read: whether a vertex property of a 2.0 file came without values.
+static void judgeVersion2VertexProperties() {
+    for (SoVertexProperty *property : version2VertexProperties) {
+        SoField *values[] = {&property->vertex,   &property->normal,        &property->orderedRGBA,
+                             &property->texCoord, &property->normalBinding, &property->materialBinding};
+        bool none = true;
+        for (SoField *field : values)
+            none = none && field->isDefault();
+        if (none && laterNodeRead.empty())
+            laterNodeRead = "VertexProperty";
+        property->unref();
+    }
+    version2VertexProperties.clear();
 }
 
 // Why the input cannot be read as its header says, naming the node.
@@ -284,7 +305,10 @@ class ConverterRead : public platform::IncludedFileRead {
         previous.pop_back();
     }
     std::string failureDetail() override { return readErrorText; }
-    std::string refusal() override { return laterNodeRead.empty() ? "" : laterNodeText(); }
+    std::string refusal() override {
+        judgeVersion2VertexProperties();
+        return laterNodeRead.empty() ? "" : laterNodeText();
+    }
 
   private:
     std::vector<SoInput *> previous;
@@ -655,12 +679,22 @@ static std::unordered_set<SoNode *> beingConverted;
 static SoNode *convertNode(SoNode *node);
 static SoNode *inPlaceOf(SoNode *node, SoNode *result);
 
+// Old groups are let go of as they are converted, while the scene read is
+// converted, when nothing leads to them again: neither they nor any node
+// on the way to them from the root is held by more than one parent (a
+// separator used twice is converted at each use, from its old children).
+static bool releaseConverted = false;
+static int sharedOnTheWay = 0;
+
 SoNode *downgradeCopy(SoNode *node) {
     if (!beingConverted.insert(node).second) {
         failConversion("the scene holds itself (a " + typeNameOf(node) + " inside its own children)");
         return typeLabel(node);
     }
+    bool shared = node != conversionRoot && node->getRefCount() > 1;
+    sharedOnTheWay += shared;
     SoNode *result = convertNode(node);
+    sharedOnTheWay -= shared;
     beingConverted.erase(node);
     return result;
 }
@@ -714,9 +748,9 @@ static SoNode *convertNode(SoNode *node) {
         }
         for (int i = 0; i < group->getNumChildren(); i++)
             result->addChild(downgradeCopy(group->getChild(i)));
-        // Held by its parent alone, the old group is never visited again:
-        // what it kept of the old scene can go now instead of at the end.
-        if (group->getRefCount() <= 1)
+        // Never visited again, the old group lets go of what it kept of
+        // the old scene now instead of at the end.
+        if (releaseConverted && sharedOnTheWay == 0)
             group->removeAllChildren();
         return result;
     }
@@ -1010,7 +1044,11 @@ static void endAtLevelOfDetail(SoFullPath *path) {
 static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
     if (root != NULL) {
         stopStandingBlinkers(root);
+        // The scene read as a whole lets go as it goes; the heads of paths,
+        // converted one by one below, may be shared by several.
+        releaseConverted = true;
         SoNode *result = targetVersion == 1.0f ? downgradeToV1(root) : downgradeToV2(root);
+        releaseConverted = false;
         result->ref();
         if (conversionError.empty()) {
             // The group made while reading is never written: the input's
@@ -1052,8 +1090,21 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
         converted.append(rebuilt);
         path->unref();
     }
-    if (conversionError.empty())
-        writer->apply(converted, FALSE);
+    if (conversionError.empty()) {
+        // The toolkit writes a head that several paths share once, holding
+        // only the first path's nodes, so that the later paths' indices
+        // lead nowhere in the file: such paths are written one at a time.
+        std::unordered_set<SoNode *> heads;
+        bool shared = false;
+        for (int i = 0; i < converted.getLength() && !shared; i++)
+            shared = !heads.insert(converted[i]->getHead()).second;
+        if (shared) {
+            for (int i = 0; i < converted.getLength(); i++)
+                writer->apply(converted[i]);
+        } else {
+            writer->apply(converted, FALSE);
+        }
+    }
     converted.truncate(0);
 }
 
@@ -1066,6 +1117,7 @@ static int convertInto(FILE *out) {
     SoNode *root = NULL;
     bool opened = inputFileName == NULL || openNamedInput(in);
     bool readOk = opened && readAll(in, *paths, root);
+    judgeVersion2VertexProperties();
     if (opened && inputFileName != NULL)
         in->closeFile();
     if (opened && !readOk) {

@@ -41,9 +41,10 @@ extern const BuiltInMaze builtInMazes[3];
 // Loads a maze file of 409 integers (rows, columns, holes, in that order,
 // any white space between them). A file that cannot be opened or read
 // prints "ERROR:  Could not initialize maze PATH." and a line with the
-// reason, and the program exits with status -1; a short file, or one with something that is no number, is
-// taken with zeros from there on, after a warning that names the file and
-// where it stopped. Returns the number of values read.
+// reason, and the program exits with status -1; a short file, or one with
+// something that is no number, is taken with zeros from there on, after a
+// warning that names the file and where it stopped. Returns the number of
+// values read.
 int readMazeFile(const char *path);
 void loadBuiltInMaze(int n);
 

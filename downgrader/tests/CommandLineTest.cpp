@@ -143,6 +143,20 @@ TEST(CommandLine, PathsAreWrittenWithoutOtherNodes) {
     EXPECT_EQ(normalized(convert(body, "1")), "Path { Separator { Group { Sphere { } } } 2 0 0 }");
 }
 
+TEST(CommandLine, PathsSharingAHeadAreEachWrittenWhole) {
+    std::string body = "Path { DEF h Separator { Separator { Cube { } } Separator { Sphere { } } } 1 0 } Path { USE h 1 1 }";
+    for (const char *version : {"1", "2"}) {
+        SCOPED_TRACE(version);
+        TempDir dir;
+        dir.write("in.iv", sceneFile(body));
+        ASSERT_EQ(runDowngrader({"-v", version, "in.iv", "out.iv"}, dir.path()).exitStatus, 0);
+        EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))),
+                  "Path { DEF h Separator { Separator { Cube { } } } 1 0 } "
+                  "Path { DEF h Separator { Separator { Sphere { } } } 1 0 }");
+        EXPECT_EQ(runChecker({"print", "out.iv"}, dir.path()).exitStatus, 0);
+    }
+}
+
 TEST(CommandLine, PathFollowsOldIndicesAsFarAsTheyLead) {
     // The converted strip set becomes a separator: the path ends there.
     std::string body = "Path { Separator { Cube { } IndexedTriangleStripSet { coordIndex [ 0, 1, 2, -1 ] "

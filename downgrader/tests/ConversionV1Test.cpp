@@ -84,6 +84,10 @@ const GoldenCase conversionCases[] = {
     {"SceneKitCameraListIsFlattened", "1",
      "SceneKit { cameraList NodeKitListPart { containerNode Switch { whichChild 0 PerspectiveCamera { } } } }",
      "Group { Label { label \"SceneKit\" } Separator { Switch { whichChild 0 PerspectiveCamera { } } } }"},
+    // A separator used twice is converted at each use, from all it holds.
+    {"SharedSeparatorKeepsItsShapesAtEveryUse", "1",
+     "Separator { DEF s Separator { Separator { Cube { } } } USE s }",
+     "Separator { DEF s Separator { Separator { DEF _0 Cube { } } } DEF s Separator { Separator { USE _0 } } }"},
     // Node kits and classes the toolkit does not know.
     {"NodeKitBecomesLabelledGroup", "1", "AppearanceKit {}", "Group { Label { label \"AppearanceKit\" } }"},
     {"UnknownClassUsesAlternateRep", "1",

@@ -117,6 +117,18 @@ INSTANTIATE_TEST_SUITE_P(Versions, RoundTrip, ::testing::Values("1", "2"),
                              return std::string("Version") + info.param;
                          });
 
+TEST_P(RoundTrip, OwnVersion2OutputConvertsAgain) {
+    // Its vertex properties hold their values in their alternates, which
+    // the toolkit takes from a 2.0 file.
+    TempDir dir;
+    dir.write("in.iv", sceneFile(realScene));
+    ASSERT_EQ(runDowngrader({"-v", "2", "in.iv", "mid.iv"}, dir.path()).exitStatus, 0);
+    ProgramResult again = runDowngrader({"-v", GetParam(), "mid.iv", "out.iv"}, dir.path());
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    ProgramResult check = runChecker({"compare", "in.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(check.exitStatus, 0) << check.out << check.err;
+}
+
 TEST(RoundTripFields, Version1FormsReadBackAsTheInputValues) {
     // The toolkit's own reader upgrades the version-1.0 nodes back.
     TempDir dir;

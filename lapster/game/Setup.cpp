@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <list>
 
 void initGameClasses() {
     Sky::initClass();
@@ -136,6 +137,7 @@ SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&he
         return nullptr;
     }
     modes->addChild(startup);
+    keepLayoutInView(startup);
     // Without the button nobody can ever leave the start screen.
     SoSearchAction button;
     button.setName("StartButton");
@@ -153,16 +155,20 @@ SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&he
     }
     headsUp->ref();
     headsUp->renderCaching = SoSeparator::OFF;
-    keepHeadsUpInView(headsUp);
+    keepLayoutInView(headsUp);
 
-    // The long track (even games) is never textured.
+    // The long track (even games) is never textured; the speed test's word
+    // on textures was said before the track was known.
     if (SoSFInt32 *type = GameState::globalField<SoSFInt32>("trackType"))
-        if (type->getValue() > 1 && options.gameNumber % 2 == 0)
+        if (type->getValue() > 1 && options.gameNumber % 2 == 0) {
             type->setValue(1);
+            fprintf(stderr, "The long track is drawn without textures.\n");
+        }
     game->track = new Track;
     SoSeparator *trackRoot = game->track->getTrack(options.gameNumber % 2);
     if (trackRoot == nullptr) {
         headsUp->unref();
+        headsUp = nullptr;
         root->unref();
         return nullptr;
     }
@@ -205,44 +211,48 @@ SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&he
 
 namespace {
 
-// The heads-up camera and the height its file gives it, for the window
-// shape the layout was drawn for.
-struct HeadsUpView {
+// A flat layout's camera and the height its file gives it, for the window
+// shape the layout was drawn for. Kept in a list for the process, as the
+// callbacks of every layout read hold their own.
+struct LayoutView {
     SoOrthographicCamera *camera = nullptr;
     float height = 0;
-} headsUpView;
+};
+std::list<LayoutView> layoutViews;
 
-void headsUpViewCB(void *, SoAction *action) {
+void layoutViewCB(void *data, SoAction *action) {
     // The actions that know the window.
     if (!action->isOfType(SoGLRenderAction::getClassTypeId()) &&
         !action->isOfType(SoGetBoundingBoxAction::getClassTypeId()))
         return;
-    SoOrthographicCamera *camera = headsUpView.camera;
+    const LayoutView *view = static_cast<const LayoutView *>(data);
     const float aspect = SoViewportRegionElement::get(action->getState()).getViewportAspectRatio();
-    if (camera == nullptr || !(aspect > 0))
+    if (!(aspect > 0))
         return;
     // The toolkit shows a camera's height across a window narrower than it
     // is tall, else height times the window's shape across.
-    const float across = headsUpView.height * headsUpWindow[0] / headsUpWindow[1];
-    const float height = std::max(headsUpView.height, across / std::max(aspect, 1.0f));
+    const float across = view->height * layoutWindow[0] / layoutWindow[1];
+    const float height = std::max(view->height, across / std::max(aspect, 1.0f));
     // Only a change, or every frame would ask for the next.
-    if (camera->height.getValue() != height)
-        camera->height = height;
+    if (view->camera->height.getValue() != height)
+        view->camera->height = height;
 }
 
 } // namespace
 
-void keepHeadsUpInView(SoSeparator *headsUp) {
+void keepLayoutInView(SoSeparator *scene) {
     SoSearchAction search;
     search.setType(SoOrthographicCamera::getClassTypeId());
-    search.apply(headsUp);
+    search.apply(scene);
     SoPath *path = search.getPath();
     if (path == nullptr || path->getLength() < 2 || !path->getNodeFromTail(1)->isOfType(SoGroup::getClassTypeId()))
         return;
-    headsUpView.camera = static_cast<SoOrthographicCamera *>(path->getTail());
-    headsUpView.height = headsUpView.camera->height.getValue();
+    LayoutView view;
+    view.camera = static_cast<SoOrthographicCamera *>(path->getTail());
+    view.height = view.camera->height.getValue();
+    layoutViews.push_back(view);
     SoCallback *fit = new SoCallback;
-    fit->setCallback(headsUpViewCB);
+    fit->setCallback(layoutViewCB, &layoutViews.back());
     static_cast<SoGroup *>(path->getNodeFromTail(1))->insertChild(fit, path->getIndexFromTail(0));
 }
 

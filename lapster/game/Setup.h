@@ -37,12 +37,14 @@ int chooseCarNumber(const GameState &game, int requested, const std::function<do
 // a message when a data file fails; the network's failure exits.
 SoSeparator *buildGame(GameState *game, const Options &options, SoSeparator *&headsUp);
 
-// The window the heads-up layout is drawn for: the game's window as it opens.
-constexpr float headsUpWindow[2] = {650, 400};
-// Puts a callback before the heads-up scene's orthographic camera that
-// widens its view in a window of another shape, so that the whole layout
-// stays in view rather than losing its sides.
-void keepHeadsUpInView(SoSeparator *headsUp);
+// The window the start screen and the heads-up layout are drawn for: the
+// game's window as it opens.
+constexpr float layoutWindow[2] = {650, 400};
+// Puts a callback before a flat layout's orthographic camera (the start
+// screen's, the heads-up display's) that widens its view in a window of
+// another shape, so that the whole layout stays in view rather than losing
+// its sides.
+void keepLayoutInView(SoSeparator *scene);
 
 // Creates this host's player car and starts the frames (the Start button).
 void startPlayerCar(GameState *game);

@@ -84,26 +84,38 @@ TEST_F(DataFilesTest, TheHeadsUpSceneHasEveryNameTheGameFills) {
 TEST_F(DataFilesTest, TheHeadsUpNumbersShowTheirFieldsBeforeTheyChange) {
     SoSeparator *headsUp = read("HeadsUp.iv");
     ASSERT_NE(headsUp, nullptr);
-    SoSearchAction search;
-    search.setType(SoText3::getClassTypeId());
-    search.setInterest(SoSearchAction::ALL);
-    search.setSearchingAll(TRUE);
-    search.apply(headsUp);
-    std::vector<std::string> numbers;
-    for (int i = 0; i < search.getPaths().getLength(); i++) {
-        SoText3 *text = static_cast<SoText3 *>(search.getPaths()[i]->getTail());
-        SoField *source = nullptr;
-        if (!text->string.getConnectedField(source) || !source->isOfType(SoSFInt32::getClassTypeId()))
-            continue;
-        SbName name;
-        ASSERT_TRUE(source->getContainer()->getFieldName(source, name));
-        numbers.push_back(name.getString());
-        SCOPED_TRACE(numbers.back());
-        ASSERT_EQ(text->string.getNum(), 1);
-        EXPECT_EQ(std::string(text->string[0].getString()),
-                  std::to_string(static_cast<SoSFInt32 *>(source)->getValue()));
+    // Each number follows its label in the label's separator.
+    const struct {
+        const char *label, *field;
+    } numbers[] = {{"Start in", "SecsToStart"}, {"Lap", "Lap"}};
+    for (const auto &number : numbers) {
+        SCOPED_TRACE(number.field);
+        SoSearchAction search;
+        search.setType(SoText2::getClassTypeId());
+        search.setInterest(SoSearchAction::ALL);
+        search.setSearchingAll(TRUE);
+        search.apply(headsUp);
+        SoText3 *shown = nullptr;
+        for (int i = 0; i < search.getPaths().getLength() && shown == nullptr; i++) {
+            SoPath *path = search.getPaths()[i];
+            SoText2 *label = static_cast<SoText2 *>(path->getTail());
+            if (label->string.getNum() != 1 || label->string[0] != number.label)
+                continue;
+            SoGroup *parent = static_cast<SoGroup *>(path->getNodeFromTail(1));
+            for (int k = path->getIndexFromTail(0) + 1; k < parent->getNumChildren() && shown == nullptr; k++)
+                if (parent->getChild(k)->isOfType(SoText3::getClassTypeId()))
+                    shown = static_cast<SoText3 *>(parent->getChild(k));
+        }
+        ASSERT_NE(shown, nullptr);
+        SoSFInt32 *field = static_cast<SoSFInt32 *>(SoDB::getGlobalField(number.field));
+        ASSERT_TRUE(field != nullptr && field->isOfType(SoSFInt32::getClassTypeId()));
+        ASSERT_EQ(shown->string.getNum(), 1);
+        EXPECT_EQ(std::string(shown->string[0].getString()), std::to_string(field->getValue()));
+        // And it follows the field when the game sets it.
+        field->setValue(3);
+        EXPECT_EQ(std::string(shown->string[0].getString()), "3");
+        field->setValue(0);
     }
-    EXPECT_EQ(numbers, (std::vector<std::string>{"SecsToStart", "Lap"}));
     headsUp->unref();
 }
 
@@ -152,10 +164,9 @@ TEST_F(DataFilesTest, TheHeadsUpSceneShowsTheLabelsOfEachMode) {
 }
 
 // Every text that the start screen and the heads-up display show in a mode
-// lies inside the game's window as it opens, clear of the logo in its lower
-// left corner, and the heads-up texts inside a window made larger or of
-// another shape too; a place row is measured with the longest name a
-// player may choose.
+// lies inside the game's window, as it opens and made larger or of another
+// shape, clear of the logo in its lower left corner; a place row is
+// measured with the longest name a player may choose.
 TEST_F(DataFilesTest, EveryTextFitsTheWindowBesideTheLogo) {
     const float logo = 80;
     SoSFString *row = nullptr;
@@ -165,8 +176,11 @@ TEST_F(DataFilesTest, EveryTextFitsTheWindowBesideTheLogo) {
         cameras.setType(SoCamera::getClassTypeId());
         cameras.apply(scene);
         ASSERT_NE(cameras.getPath(), nullptr);
-        const SbViewVolume volume =
-            static_cast<SoCamera *>(cameras.getPath()->getTail())->getViewVolume(window.getViewportAspectRatio());
+        const float aspect = window.getViewportAspectRatio();
+        SbViewVolume volume = static_cast<SoCamera *>(cameras.getPath()->getTail())->getViewVolume(aspect);
+        // As the camera draws in a window taller than wide: its height across.
+        if (aspect < 1)
+            volume.scale(1 / aspect);
         SoSearchAction texts;
         texts.setFind(SoSearchAction::TYPE);
         texts.setType(SoText2::getClassTypeId());
@@ -199,19 +213,28 @@ TEST_F(DataFilesTest, EveryTextFitsTheWindowBesideTheLogo) {
             EXPECT_TRUE(left >= logo || bottom >= logo) << left << " " << bottom;
         }
     };
+    // As opened, larger, maximized on a screen of 5 by 4, wide and low, and tall.
+    const SbVec2s sizes[] = {SbVec2s(650, 400), SbVec2s(1000, 700), SbVec2s(1280, 1024), SbVec2s(1280, 400),
+                             SbVec2s(650, 900)};
     SoSeparator *startup = read("Startup.iv");
     ASSERT_NE(startup, nullptr);
-    check(startup, SbViewportRegion(650, 400));
+    keepLayoutInView(startup);
+    for (SbVec2s size : sizes) {
+        SCOPED_TRACE(size[0]);
+        const SbViewportRegion window(size);
+        SoGetBoundingBoxAction frame(window);
+        frame.apply(startup);
+        check(startup, window);
+    }
     startup->unref();
     SoSeparator *headsUp = read("HeadsUp.iv");
     ASSERT_NE(headsUp, nullptr);
-    keepHeadsUpInView(headsUp);
+    keepLayoutInView(headsUp);
     SoSFInt32 *mode = static_cast<SoSFInt32 *>(SoDB::getGlobalField("GameMode"));
     row = static_cast<SoSFString *>(SoDB::getGlobalField("Position8"));
     ASSERT_TRUE(mode != nullptr && row != nullptr);
     row->setValue("#8 Bartholomew Kim");
-    // As opened, larger, maximized on a screen of 5 by 4, and wide and low.
-    for (SbVec2s size : {SbVec2s(650, 400), SbVec2s(1000, 700), SbVec2s(1280, 1024), SbVec2s(1280, 400)}) {
+    for (SbVec2s size : sizes) {
         SCOPED_TRACE(size[0]);
         const SbViewportRegion window(size);
         // The frame of that window's shape, as a render would see it.

@@ -7,10 +7,12 @@
 #include "game/Track.h"
 
 #include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoDB.h>
 #include <Inventor/actions/SoHandleEventAction.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/fields/SoSFInt32.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoEventCallback.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
@@ -153,6 +155,36 @@ TEST_F(LapsterTest, AStartScreenWithoutItsButtonIsRefused) {
                   c.refused)
             << said;
         EXPECT_EQ(said.find("Couldn't read overlay screen") != std::string::npos, !c.refused) << said;
+    }
+}
+
+// The long track (even games) is never textured, and the game says so when
+// the speed test has just promised textures. No track file lies here, so
+// the set-up ends after the decision, before any network.
+TEST_F(LapsterTest, TheLongTrackIsNeverTexturedAndSaysSo) {
+    {
+        std::ofstream("Startup.iv") << "#Inventor V2.1 ascii\nDEF StartButton Separator { Cube { } }\n";
+        std::ofstream("HeadsUp.iv") << "#Inventor V2.1 ascii\nSeparator { OrthographicCamera { } }\n";
+    }
+    const struct {
+        int game, typeBefore, typeAfter;
+        bool said;
+    } cases[] = {{2, 2, 1, true}, {2, 1, 1, false}, {101, 2, 2, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.game);
+        setTrackType(c.typeBefore);
+        GameState game;
+        Options options;
+        options.gameNumber = c.game;
+        SoSeparator *headsUp = nullptr;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(buildGame(&game, options, headsUp), nullptr);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("The long track is drawn without textures.\n") != std::string::npos, c.said) << said;
+        EXPECT_EQ(static_cast<SoSFInt32 *>(SoDB::getGlobalField("trackType"))->getValue(), c.typeAfter);
+        if (headsUp != nullptr)
+            headsUp->unref();
+        delete game.track;
     }
 }
 
