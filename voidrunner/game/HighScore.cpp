@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,21 +73,21 @@ std::string HighScore::defaultFileName() {
     return folder + "/Voidrunner.scores";
 }
 
-void HighScore::init(const char *fileName) {
-    scoreFileName = fileName;
-    scores.clear();
-    scores.reserve(maxScores);
-    numScores = 0;
+// Reads the table the file holds into entries. Missing, empty or no
+// regular file: an empty table. A corrupt file: the message, and false.
+bool HighScore::readFile(std::vector<ScoreEntry> &entries, bool &found) {
+    entries.clear();
+    found = false;
     // Anyone on the machine may write this file: it is read only when it is
     // a regular file, and every count and length is checked.
     std::string reason;
     FILE *fp = platform::openRegularStream(scoreFileName, reason);
     if (fp == nullptr)
-        return;
+        return true;
     int32_t n = 0;
     if (!readInt(fp, n)) {
         fclose(fp);
-        return; // an empty file is an empty table
+        return true; // an empty file is an empty table
     }
     bool good = n >= 0 && n <= maxScores;
     for (int32_t i = 0; good && i < n; i++) {
@@ -95,15 +97,70 @@ void HighScore::init(const char *fileName) {
                fread(name, 1, size_t(length), fp) == size_t(length) &&
                memchr(name, 0, size_t(length)) == name + length - 1 && readInt(fp, level) && readInt(fp, score);
         if (good)
-            scores.push_back(ScoreEntry{name, level, score});
+            entries.push_back(ScoreEntry{name, level, score});
     }
     fclose(fp);
     if (!good) {
         fprintf(stderr, "Score file (\"%s\") is corrupt\n", scoreFileName.c_str());
-        scores.clear();
-        return;
+        entries.clear();
+        return false;
     }
+    found = true;
+    return true;
+}
+
+void HighScore::init(const char *fileName) {
+    scoreFileName = fileName;
+    scores.clear();
+    scores.reserve(maxScores);
+    numScores = 0;
+    // A copy writing the file in place (one owned by another player) holds
+    // the lock, so the table is never read half written.
+    const int lock = lockFolder();
+    bool found = false;
+    readFile(scores, found);
     numScores = int(scores.size());
+    if (lock >= 0)
+        close(lock);
+}
+
+int HighScore::enterScore(const char *name, int level, int score) {
+    // Other copies, of this player or others, share the file: the lock keeps
+    // two games ending at once from each writing a table without the other's
+    // entry, and the table the file holds now replaces the one read at the
+    // first game, whose later entries by others would be lost.
+    const int lock = lockFolder();
+    std::vector<ScoreEntry> now;
+    bool found = false;
+    if (readFile(now, found) && found) {
+        scores = std::move(now);
+        numScores = int(scores.size());
+    }
+    const int place = addScore(name, level, score);
+    if (place >= 0)
+        write();
+    if (lock >= 0)
+        close(lock);
+    return place;
+}
+
+int HighScore::lockFolder() {
+    // The file itself is replaced at every write, so the lock is taken on
+    // its folder; a holder that never lets go costs only the wait.
+    const size_t slash = scoreFileName.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : scoreFileName.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    for (int tries = 0; tries < 200; tries++) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        usleep(10000);
+    }
+    close(fd);
+    return -1;
 }
 
 int HighScore::addScore(const char *name, int level, int score) {

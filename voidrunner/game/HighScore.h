@@ -32,10 +32,19 @@ class HighScore {
     static void init(const char *fileName);
     // The new entry's place (0 = best), or -1 when it does not enter.
     static int addScore(const char *name, int level, int score);
+    // A game's end: adds the score to the table the file holds now (kept
+    // when the file is missing or corrupt) and, when it enters, writes the
+    // file, all under a lock that other copies wait for. Returns the place.
+    static int enterScore(const char *name, int level, int score);
     static int getNumScores() { return numScores; }
     static void getScore(int i, const char *&name, int &level, int &score);
     // False, with a message, when the file could not be written.
     static bool write();
+
+  private:
+    static bool readFile(std::vector<ScoreEntry> &entries, bool &found);
+    // A descriptor holding the lock on the file's folder, or -1 (waited 2 s).
+    static int lockFolder();
 };
 
 #endif

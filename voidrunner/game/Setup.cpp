@@ -191,7 +191,7 @@ void Setup::updateGraph() {
 void Setup::displayHighScores() {
     setWhich("SetupMainSwitch", SO_SWITCH_NONE);
     setWhich("SetupHighScoreSwitch", SO_SWITCH_ALL);
-    const int place = HighScore::addScore(playerName.c_str(), Panel::level, Panel::score);
+    const int place = HighScore::enterScore(playerName.c_str(), Panel::level, Panel::score);
     SoMFString *names = stringsOf("SetupHighScoreNames");
     SoMFString *ranks = stringsOf("SetupHighScoreRanks");
     SoMFString *levels = stringsOf("SetupHighScoreLevels");
@@ -230,7 +230,6 @@ void Setup::displayHighScores() {
         if (move && move->isOfType(SoTranslation::getClassTypeId()))
             static_cast<SoTranslation *>(move)->translation.setValue(0, -13.1f * place, 0);
         setWhich("SetupHighScoreNewSwitch", SO_SWITCH_ALL);
-        HighScore::write();
     }
 }
 

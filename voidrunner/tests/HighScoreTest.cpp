@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -138,6 +139,56 @@ TEST_F(HighScoreTest, WritingFollowsNoPlantedLink) {
     EXPECT_EQ(suitetest::readFile(victim), "keep");
     if (planted)
         unlink(fixed.c_str());
+}
+
+// Copies of the game share the file: an entry made by another copy since
+// this one read the table stays, also when several games end at once.
+TEST_F(HighScoreTest, GameEndsKeepOtherCopiesEntries) {
+    const std::string path = folder.write("scores", Bytes().i32(1).entry("ann", 7, 5000).data);
+    HighScore::init(path.c_str());
+    folder.write("scores", Bytes().i32(2).entry("ann", 7, 5000).entry("bo", 3, 1200).data);
+    EXPECT_EQ(HighScore::enterScore("cy", 4, 3000), 1);
+    EXPECT_EQ(suitetest::readFile(path),
+              Bytes().i32(3).entry("ann", 7, 5000).entry("cy", 4, 3000).entry("bo", 3, 1200).data);
+    // A table another copy emptied is taken as it stands.
+    folder.write("scores", Bytes().i32(0).data);
+    EXPECT_EQ(HighScore::enterScore("dee", 1, 0), 0);
+    EXPECT_EQ(table(), std::vector<std::string>{"dee 1 0"});
+
+    // A file gone or broken meanwhile: the table in memory is kept and saved.
+    unlink(path.c_str());
+    EXPECT_EQ(HighScore::enterScore("eve", 2, 10), 0);
+    EXPECT_EQ(errorsOf([&] { folder.write("scores", Bytes().i32(2).entry("x", 1, 1).data); EXPECT_EQ(HighScore::enterScore("fay", 2, 5), 1); }),
+              "Score file (\"" + path + "\") is corrupt\n");
+    HighScore::init(path.c_str());
+    EXPECT_EQ(table(), (std::vector<std::string>{"eve 2 10", "fay 2 5", "dee 1 0"}));
+
+    // Eight copies ending their games at the same moment.
+    folder.write("scores", "");
+    HighScore::init(path.c_str());
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> copies;
+    for (int i = 0; i < 8; i++) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(go[1]);
+            char c;
+            const bool started = read(go[0], &c, 1) == 0;
+            _exit(started && HighScore::enterScore(("p" + std::to_string(i)).c_str(), 1, 100 + i) >= 0 ? 0 : 1);
+        }
+        copies.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]); // every copy starts on the pipe's end
+    for (pid_t pid : copies) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    HighScore::init(path.c_str());
+    EXPECT_EQ(HighScore::getNumScores(), 8) << "entries were lost";
 }
 
 } // namespace
