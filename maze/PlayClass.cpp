@@ -190,8 +190,7 @@ int PlayClass::play() {
             if (!s.quiet)
                 fprintf(stderr, "%s: '%s' not an AIFF-C or AIFF file\n", name, path);
             close(fd);
-        } else if (lseek(fd, 0, SEEK_SET) != 0 ||
-                   (file = afOpenFD(fd, "r", AF_NULL_FILESETUP)) == AF_NULL_FILEHANDLE) {
+        } else if ((file = platform::openSoundDescriptor(fd)) == AF_NULL_FILEHANDLE) {
             // The library closes the descriptor itself when it fails.
             if (!s.quiet)
                 fprintf(stderr, "%s: failed to open file '%s'\n", name, path);

@@ -2,10 +2,14 @@
 
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoSubAction.h>
+#include <Inventor/elements/SoCoordinateElement.h>
 #include <Inventor/elements/SoLazyElement.h>
+#include <Inventor/elements/SoNormalElement.h>
+#include <Inventor/elements/SoProfileCoordinateElement.h>
 #include <Inventor/elements/SoSwitchElement.h>
 #include <Inventor/elements/SoTextureCoordinateElement.h>
 #include <Inventor/SoLists.h>
+#include <Inventor/SoPath.h>
 #include <Inventor/misc/SoChildList.h>
 #include <Inventor/misc/SoState.h>
 #include <Inventor/nodes/SoArray.h>
@@ -34,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_set>
+#include <vector>
 
 namespace platform {
 
@@ -62,7 +67,7 @@ struct Supply {
     int32_t profileCoordinates = 0;
     Binding materialBinding = Overall, normalBinding = Overall;
     bool textureIndexed = true;
-    uintptr_t profiles = 0; // which profiles are in effect, as a hash
+    std::vector<SoProfile *> profiles; // the trimming profiles in effect
     bool operator==(const Supply &o) const {
         return coordinates == o.coordinates && normals == o.normals && materials == o.materials &&
                textureCoordinates == o.textureCoordinates && profileCoordinates == o.profileCoordinates &&
@@ -71,22 +76,36 @@ struct Supply {
     }
 };
 
+// A node is judged in the state the toolkit keeps, and in the other states
+// it could meet had a switch or level of detail above or before it shown
+// another child (see OtherWorlds below).
 struct Visit {
     SoNode *node;
     Supply supply;
-    bool operator==(const Visit &o) const { return node == o.node && supply == o.supply; }
+    std::vector<Supply> otherWorlds;
+    bool operator==(const Visit &o) const {
+        return node == o.node && supply == o.supply && otherWorlds == o.otherWorlds;
+    }
 };
+
+size_t hashOf(const Supply &s) {
+    size_t h = 0;
+    for (uintptr_t part : {uintptr_t(s.coordinates), uintptr_t(s.normals), uintptr_t(s.materials),
+                           uintptr_t(s.textureCoordinates), uintptr_t(s.profileCoordinates),
+                           uintptr_t(s.materialBinding) | uintptr_t(s.normalBinding) << 4 |
+                               uintptr_t(s.textureIndexed) << 8})
+        h = h * 1000003u ^ std::hash<uintptr_t>()(part);
+    for (SoProfile *profile : s.profiles)
+        h = h * 31 ^ std::hash<const void *>()(profile);
+    return h;
+}
 
 struct VisitHash {
     size_t operator()(const Visit &v) const {
-        const Supply &s = v.supply;
         size_t h = std::hash<const void *>()(v.node);
-        for (uintptr_t part : {uintptr_t(s.coordinates), uintptr_t(s.normals), uintptr_t(s.materials),
-                               uintptr_t(s.textureCoordinates), uintptr_t(s.profileCoordinates),
-                               uintptr_t(s.materialBinding) | uintptr_t(s.normalBinding) << 4 |
-                                   uintptr_t(s.textureIndexed) << 8,
-                               s.profiles})
-            h = h * 1000003u ^ std::hash<uintptr_t>()(part);
+        h = h * 1000003u ^ hashOf(v.supply);
+        for (const Supply &other : v.otherWorlds)
+            h = h * 1000003u ^ hashOf(other);
         return h;
     }
 };
@@ -377,11 +396,29 @@ bool checkIndexList(SoNode *shape, const char *field, const SoMFInt32 &index, lo
     return true;
 }
 
+// The order of a NURBS surface in each direction is its number of knots
+// less its number of control points. At order one the toolkit's picking
+// splits the surface without end and runs out of stack; it draws such a
+// surface, and knot vectors that give no order at all (it draws nothing
+// then), without reading outside them.
+bool checkSurfaceOrder(SoNode *shape, long long uPoints, const SoMFFloat &uKnots, long long vPoints,
+                       const SoMFFloat &vKnots, std::string &error) {
+    for (int direction = 0; direction < 2; direction++) {
+        long long points = direction == 0 ? uPoints : vPoints;
+        long long knots = (direction == 0 ? uKnots : vKnots).getNum();
+        if (knots - points != 1)
+            continue;
+        error = nameOf(shape) + ": its " + plural(knots, "knot", "knots") + " in " + (direction == 0 ? "u" : "v") +
+                " for " + plural(points, "control point", "control points") +
+                " make it of order 1, which the toolkit cannot pick";
+        return false;
+    }
+    return true;
+}
+
 // Trimming profiles are read when the surface (or 3D text) that uses them is drawn.
-bool checkProfiles(SoNode *shape, SoCallbackAction *action, const Supply &supply, std::string &error) {
-    const SoNodeList &profiles = action->getProfile();
-    for (int p = 0; p < profiles.getLength(); p++) {
-        SoProfile *profile = static_cast<SoProfile *>(profiles[p]);
+bool checkProfiles(SoNode *shape, const Supply &supply, std::string &error) {
+    for (SoProfile *profile : supply.profiles) {
         for (int i = 0; i < profile->index.getNum(); i++)
             if (profile->index[i] < 0 || profile->index[i] >= supply.profileCoordinates) {
                 error = nameOf(shape) + ": its " + nameOf(profile) + " has index " + std::to_string(profile->index[i]) +
@@ -395,7 +432,7 @@ bool checkProfiles(SoNode *shape, SoCallbackAction *action, const Supply &supply
     return true;
 }
 
-bool checkShape(SoNode *node, SoCallbackAction *action, Supply supply, std::string &error) {
+bool checkShape(SoNode *node, Supply supply, std::string &error) {
     if (node->isOfType(SoVertexShape::getClassTypeId())) {
         SoNode *own = static_cast<SoVertexShape *>(node)->vertexProperty.getValue();
         if (own != nullptr && !own->isOfType(SoVertexProperty::getClassTypeId())) {
@@ -459,8 +496,8 @@ bool checkShape(SoNode *node, SoCallbackAction *action, Supply supply, std::stri
     if (node->isOfType(SoNurbsSurface::getClassTypeId())) {
         SoNurbsSurface *surface = static_cast<SoNurbsSurface *>(node);
         long long u = surface->numUControlPoints.getValue(), v = surface->numVControlPoints.getValue();
-        return checkRange(node, "the number of control points", 0, u < 0 || v < 0 ? -1 : u * v, supply, error) &&
-               checkProfiles(node, action, supply, error);
+        return checkSurfaceOrder(node, u, surface->uKnotVector, v, surface->vKnotVector, error) && checkRange(node, "the number of control points", 0, u < 0 || v < 0 ? -1 : u * v, supply, error) &&
+               checkProfiles(node, supply, error);
     }
     if (node->isOfType(SoIndexedNurbsCurve::getClassTypeId())) {
         SoIndexedNurbsCurve *curve = static_cast<SoIndexedNurbsCurve *>(node);
@@ -470,45 +507,134 @@ bool checkShape(SoNode *node, SoCallbackAction *action, Supply supply, std::stri
     if (node->isOfType(SoIndexedNurbsSurface::getClassTypeId())) {
         SoIndexedNurbsSurface *surface = static_cast<SoIndexedNurbsSurface *>(node);
         long long u = surface->numUControlPoints.getValue(), v = surface->numVControlPoints.getValue();
-        return checkIndexList(node, "coordIndex", surface->coordIndex, u < 0 || v < 0 ? 0 : u * v,
+        return checkSurfaceOrder(node, u, surface->uKnotVector, v, surface->vKnotVector, error) && checkIndexList(node, "coordIndex", surface->coordIndex, u < 0 || v < 0 ? 0 : u * v,
                               supply.coordinates, "coordinate", "coordinates", error) &&
-               checkProfiles(node, action, supply, error);
+               checkProfiles(node, supply, error);
     }
     if (node->isOfType(SoText3::getClassTypeId()))
-        return checkProfiles(node, action, supply, error);
+        return checkProfiles(node, supply, error);
     return true;
 }
 
-// A callback action that walks every child of the nodes that show one
-// child at a time, and each child of a copying group once.
+// The states the walk's own state stands for besides itself. A switch, a
+// level of detail or a path switch leaves in the state what the child it
+// shows leaves, and which child that is changes as the program, an engine
+// or the viewpoint choose; what follows such a node is judged in the state
+// of each choice. The walk goes on in one of them, and the others are kept
+// here, in the state, so that separators end them as they end the rest.
+class OtherWorlds : public SoElement {
+    SO_ELEMENT_HEADER(OtherWorlds);
+
+  public:
+    static void initClass() { SO_ELEMENT_INIT_CLASS(OtherWorlds, SoElement); }
+    static const std::vector<Supply> &get(SoState *state) {
+        return static_cast<const OtherWorlds *>(state->getConstElement(classStackIndex))->worlds;
+    }
+    static std::vector<Supply> &change(SoState *state) {
+        return static_cast<OtherWorlds *>(getElement(state, classStackIndex))->worlds;
+    }
+    void init(SoState *) override { worlds.clear(); }
+    void push(SoState *) override { worlds = static_cast<OtherWorlds *>(getNextInStack())->worlds; }
+    SbBool matches(const SoElement *) const override { return FALSE; }
+    SoElement *copyMatchInfo() const override { return nullptr; }
+
+  private:
+    ~OtherWorlds() override = default;
+    std::vector<Supply> worlds;
+};
+
+SO_ELEMENT_SOURCE(OtherWorlds);
+
+// Which nodes set the lists of coordinates, normals, texture and profile
+// coordinates in effect: a node that sets one sets it in every state, even
+// to a list of the same length.
+struct Setters {
+    uint32_t coordinates = 0, normals = 0, textureCoordinates = 0, profileCoordinates = 0;
+    static Setters of(SoState *state) {
+        return {SoCoordinateElement::getInstance(state)->getNodeId(), SoNormalElement::getInstance(state)->getNodeId(),
+                SoTextureCoordinateElement::getInstance(state)->getNodeId(),
+                SoProfileCoordinateElement::getInstance(state)->getNodeId()};
+    }
+};
+
+// What a node that sets state changed in the walk's state it changes in
+// every other state too.
+void carryOver(const Supply &before, const Supply &after, const Setters &setBefore, const Setters &setAfter,
+               Supply &world) {
+    if (after.coordinates != before.coordinates || setAfter.coordinates != setBefore.coordinates)
+        world.coordinates = after.coordinates;
+    if (after.normals != before.normals || setAfter.normals != setBefore.normals)
+        world.normals = after.normals;
+    if (after.materials != before.materials)
+        world.materials = after.materials;
+    if (after.textureCoordinates != before.textureCoordinates ||
+        setAfter.textureCoordinates != setBefore.textureCoordinates)
+        world.textureCoordinates = after.textureCoordinates;
+    if (after.profileCoordinates != before.profileCoordinates ||
+        setAfter.profileCoordinates != setBefore.profileCoordinates)
+        world.profileCoordinates = after.profileCoordinates;
+    if (after.materialBinding != before.materialBinding)
+        world.materialBinding = after.materialBinding;
+    if (after.normalBinding != before.normalBinding)
+        world.normalBinding = after.normalBinding;
+    if (after.textureIndexed != before.textureIndexed)
+        world.textureIndexed = after.textureIndexed;
+    if (after.profiles != before.profiles)
+        world.profiles = after.profiles;
+}
+
+void addWorld(std::vector<Supply> &worlds, const Supply &world) {
+    for (const Supply &known : worlds)
+        if (known == world)
+            return;
+    worlds.push_back(world);
+}
+
+// A callback action that walks every child a switch or level of detail may
+// show, in the state it would be shown in, and each child of a copying
+// group once.
 class IndexCheckAction : public SoCallbackAction {
     SO_ACTION_HEADER(IndexCheckAction);
 
   public:
-    explicit IndexCheckAction(long long maxVisits) : maxVisits(maxVisits) {
+    // `boundsOnly`: the walk stands for a bounding box action of the
+    // toolkit's own, which reads coordinates only.
+    IndexCheckAction(long long maxVisits, bool boundsOnly) : maxVisits(maxVisits), boundsOnly(boundsOnly) {
         SO_ACTION_CONSTRUCTOR(IndexCheckAction);
         addPreCallback(SoNode::getClassTypeId(), visit, this);
+        addPostCallback(SoNode::getClassTypeId(), leave, this);
     }
     static void initClass() {
         static bool registered = false;
         if (registered)
             return;
         registered = true;
+        OtherWorlds::initClass();
         SO_ACTION_INIT_CLASS(IndexCheckAction, SoCallbackAction);
+        SO_ENABLE(IndexCheckAction, OtherWorlds);
         SO_ACTION_ADD_METHOD(SoSwitch, traverseSwitch);
-        SO_ACTION_ADD_METHOD(SoLOD, traverseEachApart);
-        SO_ACTION_ADD_METHOD(SoLevelOfDetail, traverseEachApart);
-        SO_ACTION_ADD_METHOD(SoArray, traverseEachApart);
-        SO_ACTION_ADD_METHOD(SoMultipleCopy, traverseEachApart);
-        SO_ACTION_ADD_METHOD(SoPathSwitch, traverseAll);
+        SO_ACTION_ADD_METHOD(SoLOD, traverseLOD);
+        SO_ACTION_ADD_METHOD(SoLevelOfDetail, traverseLevelOfDetail);
+        SO_ACTION_ADD_METHOD(SoArray, traverseCopies);
+        SO_ACTION_ADD_METHOD(SoMultipleCopy, traverseCopies);
+        SO_ACTION_ADD_METHOD(SoPathSwitch, traversePathSwitch);
     }
     std::string error;
+    long long visits = 0;
 
   private:
     Supply supply() {
         SoState *state = getState();
         Supply s;
         s.coordinates = getNumCoordinates();
+        s.profileCoordinates = getNumProfileCoordinates();
+        const SoNodeList &profiles = getProfile();
+        for (int i = 0; i < profiles.getLength(); i++)
+            s.profiles.push_back(static_cast<SoProfile *>(profiles[i]));
+        if (boundsOnly) {
+            s.materials = INT32_MAX;
+            return s;
+        }
         s.normals = getNumNormals();
         s.materials = SoLazyElement::getInstance(state)->getNumDiffuse();
         // With none given the toolkit makes its own, as it does for a function.
@@ -518,81 +644,232 @@ class IndexCheckAction : public SoCallbackAction {
         s.textureIndexed = getTextureCoordinateBinding() != SoTextureCoordinateBinding::PER_VERTEX;
         s.materialBinding = bindingOf(getMaterialBinding());
         s.normalBinding = bindingOf(getNormalBinding());
-        s.profileCoordinates = getNumProfileCoordinates();
-        const SoNodeList &profiles = getProfile();
-        for (int i = 0; i < profiles.getLength(); i++)
-            s.profiles = s.profiles * 31 + reinterpret_cast<uintptr_t>(profiles[i]);
         return s;
+    }
+
+    // The walk's state and every other state: what the next node may meet.
+    std::vector<Supply> worlds() {
+        std::vector<Supply> all{supply()};
+        for (const Supply &other : OtherWorlds::get(getState()))
+            addWorld(all, other);
+        return all;
+    }
+
+    // Makes `worlds` (which may hold the walk's own state) the other states.
+    void setOtherWorlds(const std::vector<Supply> &worlds) {
+        const Supply own = supply();
+        std::vector<Supply> others;
+        for (const Supply &world : worlds)
+            if (!(world == own))
+                addWorld(others, world);
+        // Each switch can multiply the states what follows it may meet;
+        // past this many the scene is refused rather than judged in each.
+        if (others.size() > maxOtherWorlds) {
+            stop("its switches and levels of detail could leave more than " + std::to_string(maxOtherWorlds) +
+                 " different states to judge the shapes after them in");
+            return;
+        }
+        if (others != OtherWorlds::get(getState()))
+            OtherWorlds::change(getState()) = others;
+    }
+
+    bool stop(const std::string &reason) {
+        error = reason;
+        setTerminated(TRUE);
+        return false;
+    }
+
+    // Counts a node walked; false once the walk has gone too far.
+    bool count() {
+        // Groups shared under shared groups multiply; past this the scene
+        // could not be drawn in any useful time either.
+        if (++visits > maxVisits)
+            return stop("drawing it would walk more than " + std::to_string(maxVisits) + " nodes");
+        return true;
     }
 
     static Response visit(void *data, SoCallbackAction *, const SoNode *constNode) {
         IndexCheckAction *self = static_cast<IndexCheckAction *>(data);
         SoNode *node = const_cast<SoNode *>(constNode);
-        if (!self->error.empty())
+        if (!self->error.empty() || !self->count())
             return PRUNE;
-        // Groups shared under shared groups multiply; past this the scene
-        // could not be drawn in any useful time either.
-        if (++self->visits > self->maxVisits) {
-            self->error = "drawing it would walk more than " + std::to_string(self->maxVisits) + " nodes";
-            self->setTerminated(TRUE);
-            return PRUNE;
-        }
         const bool separator = node->isOfType(SoSeparator::getClassTypeId());
         const bool shape = node->isOfType(SoShape::getClassTypeId());
-        if (!separator && !shape)
+        const bool otherWorlds = !OtherWorlds::get(self->getState()).empty();
+        if (!separator && !shape) {
+            // A node that sets state: what it changes is compared when it is left.
+            if (otherWorlds && node->getChildren() == nullptr) {
+                self->beforeLeaf = self->supply();
+                self->settersBefore = Setters::of(self->getState());
+                self->leafChanging = node;
+            }
             return CONTINUE;
+        }
         // A node met again in a state it has been judged in is judged
         // alike; a separator leaks nothing, so what is under it need not be
         // walked again either. Only a node with several parents can be met again.
         const bool shared = node->getRefCount() > 1;
         if (!shape && !shared)
             return CONTINUE;
-        Visit visit{node, self->supply()};
+        Visit visit{node, self->supply(), {}};
+        if (otherWorlds)
+            visit.otherWorlds = OtherWorlds::get(self->getState());
         if (shared && !self->judged.insert(visit).second)
             return PRUNE;
         if (shape) {
-            if (!checkShape(node, self, visit.supply, self->error))
+            self->visits += static_cast<long long>(visit.otherWorlds.size());
+            if (!checkShape(node, visit.supply, self->error))
                 self->setTerminated(TRUE);
+            for (size_t i = 0; i < visit.otherWorlds.size() && self->error.empty(); i++)
+                if (!checkShape(node, visit.otherWorlds[i], self->error))
+                    self->setTerminated(TRUE);
             return PRUNE; // nothing the toolkit does with the shape itself is needed
         }
         return CONTINUE;
     }
 
-    // Every child of a switch, each in the state before the switch; the one
-    // it shows last, so that what it leaves in the state goes on as the
-    // toolkit's own traversal leaves it.
+    static Response leave(void *data, SoCallbackAction *, const SoNode *node) {
+        IndexCheckAction *self = static_cast<IndexCheckAction *>(data);
+        if (node != self->leafChanging)
+            return CONTINUE;
+        self->leafChanging = nullptr;
+        const Supply after = self->supply();
+        const Setters settersAfter = Setters::of(self->getState());
+        std::vector<Supply> worlds = OtherWorlds::get(self->getState());
+        for (Supply &world : worlds)
+            carryOver(self->beforeLeaf, after, self->settersBefore, settersAfter, world);
+        self->setOtherWorlds(worlds);
+        return CONTINUE;
+    }
+
+    static constexpr size_t maxOtherWorlds = 1000;
+
+    // What a node may show: none of its children, one, or all in turn.
+    static constexpr int none = -1, all = -2;
+
+    // Walks `choices` in turn, each from the state before the node; the
+    // last of them leaves its state as the toolkit's traversal does, and
+    // what the others would leave is kept among the other states.
+    static void traverseChoices(SoAction *action, SoNode *node, std::vector<int> choices) {
+        IndexCheckAction *self = static_cast<IndexCheckAction *>(action);
+        SoState *state = action->getState();
+        SoChildList *children = node->getChildren();
+        auto walk = [&](int choice) {
+            if (choice == all)
+                children->traverse(action);
+            else if (choice != none)
+                children->traverse(action, choice);
+        };
+        // A child that keeps its state to itself cannot differ from being
+        // shown alone when shown after others: all in turn is then needless.
+        for (size_t i = 0; i < choices.size(); i++) {
+            if (choices[i] != all)
+                continue;
+            bool leaks = false;
+            for (int child = 0; child + 1 < children->getLength() && !leaks; child++)
+                leaks = !(*children)[child]->isOfType(SoSeparator::getClassTypeId()) &&
+                        !(*children)[child]->isOfType(SoShape::getClassTypeId());
+            if (!leaks && choices.size() > 1)
+                choices.erase(choices.begin() + long(i--));
+        }
+        std::vector<Supply> left;
+        for (size_t i = 0; i + 1 < choices.size() && !action->hasTerminated(); i++) {
+            state->push();
+            walk(choices[i]);
+            for (const Supply &world : self->worlds())
+                addWorld(left, world);
+            state->pop();
+        }
+        if (action->hasTerminated() || choices.empty())
+            return;
+        walk(choices.back());
+        if (action->hasTerminated() || left.empty())
+            return;
+        for (const Supply &world : self->worlds())
+            addWorld(left, world);
+        self->setOtherWorlds(left);
+    }
+
+    // A switch shows no child, any one of them or all in turn, as the
+    // program or an engine sets whichChild; the one it shows now goes last.
     static void traverseSwitch(SoAction *action, SoNode *node) {
         SoSwitch *choice = static_cast<SoSwitch *>(node);
-        int chosen = choice->whichChild.getValue();
-        if (chosen == SO_SWITCH_INHERIT)
-            chosen = SoSwitchElement::get(action->getState());
-        if (chosen != SO_SWITCH_ALL) {
-            SoChildList *children = choice->getChildren();
-            for (int i = 0; i < children->getLength() && !action->hasTerminated(); i++) {
-                if (i == chosen)
-                    continue;
-                action->getState()->push();
-                children->traverse(action, i);
-                action->getState()->pop();
+        const int count = choice->getNumChildren();
+        int now = choice->whichChild.getValue();
+        if (now == SO_SWITCH_INHERIT)
+            now = SoSwitchElement::get(action->getState());
+        now = now == SO_SWITCH_ALL ? all : now >= 0 && now < count ? now : none;
+        std::vector<int> choices;
+        for (int shown : {none, all})
+            if (shown != now)
+                choices.push_back(shown);
+        for (int i = 0; i < count; i++)
+            if (i != now)
+                choices.push_back(i);
+        choices.push_back(now);
+        traverseChoices(action, node, choices);
+    }
+
+    // A level of detail shows one child as the viewpoint chooses, from
+    // the state before it, and leaves that child's state behind it. The
+    // toolkit's bounding box action measures each child apart in turn.
+    static void traverseLOD(SoAction *action, SoNode *node) {
+        std::vector<int> choices;
+        for (int i = node->getChildren()->getLength() - 1; i >= 0; i--)
+            choices.push_back(i);
+        traverseChoices(action, node, choices.empty() ? std::vector<int>{none} : choices);
+    }
+
+    // The older level of detail shows one child in the same way, but a
+    // bounding box action walks its children in turn, as a group does; and
+    // to choose among several children when drawing or picking, the
+    // toolkit measures them in turn with a bounding box action of its own,
+    // in a state of its own that holds none of the coordinates around the
+    // node (only those its last such measure left, or the default).
+    static void traverseLevelOfDetail(SoAction *action, SoNode *node) {
+        IndexCheckAction *self = static_cast<IndexCheckAction *>(action);
+        if (self->boundsOnly) {
+            if (node == self->getCurPath()->getHead())
+                SoCoordinateElement::set3(action->getState(), node, 0, nullptr);
+            node->getChildren()->traverse(action);
+            return;
+        }
+        const int count = node->getChildren()->getLength();
+        if (count > 1) {
+            IndexCheckAction apart(self->maxVisits - self->visits, true);
+            apart.apply(node);
+            self->visits += apart.visits;
+            if (!apart.error.empty()) {
+                self->stop(apart.error.rfind("drawing it would", 0) == 0
+                               ? apart.error
+                               : nameOf(node) + " measures its children without the coordinates around it: " +
+                                     apart.error);
+                return;
             }
         }
-        if (!action->hasTerminated())
-            choice->callback(static_cast<SoCallbackAction *>(action));
+        std::vector<int> choices{all};
+        for (int i = count - 1; i >= 0; i--)
+            choices.push_back(i);
+        traverseChoices(action, node, count > 0 ? choices : std::vector<int>{none});
     }
 
-    static void traverseEachApart(SoAction *action, SoNode *node) {
-        SoChildList *children = node->getChildren();
-        for (int i = 0; i < children->getLength() && !action->hasTerminated(); i++) {
-            action->getState()->push();
-            children->traverse(action, i);
-            action->getState()->pop();
-        }
+    // Arrays and copies draw their children in turn once for each copy,
+    // and leave nothing behind.
+    static void traverseCopies(SoAction *action, SoNode *node) {
+        action->getState()->push();
+        node->getChildren()->traverse(action);
+        action->getState()->pop();
     }
 
-    static void traverseAll(SoAction *action, SoNode *node) { node->getChildren()->traverse(action); }
+    // A path switch draws its children in turn, or none.
+    static void traversePathSwitch(SoAction *action, SoNode *node) { traverseChoices(action, node, {none, all}); }
 
     std::unordered_set<Visit, VisitHash> judged;
-    long long maxVisits, visits = 0;
+    long long maxVisits;
+    bool boundsOnly;
+    const SoNode *leafChanging = nullptr;
+    Supply beforeLeaf;
+    Setters settersBefore;
 };
 
 SO_ACTION_SOURCE(IndexCheckAction);
@@ -603,7 +880,7 @@ bool checkSceneIndices(SoNode *root, std::string &error, long long maxVisits) {
     if (root == nullptr)
         return true;
     IndexCheckAction::initClass();
-    IndexCheckAction check(maxVisits);
+    IndexCheckAction check(maxVisits, false);
     root->ref();
     check.apply(root);
     root->unrefNoDelete();

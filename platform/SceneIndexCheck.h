@@ -7,7 +7,8 @@
 // outside their data, and crash. This walk finds such shapes after a read,
 // with the traversal state the toolkit itself keeps, before any action is
 // applied. Every child of a switch or level-of-detail node is checked, as
-// any of them may be shown later.
+// any of them may be shown later, and what follows such a node is checked
+// in the state each of its choices would leave.
 
 #include <string>
 

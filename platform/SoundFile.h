@@ -15,6 +15,15 @@ namespace platform {
 // regular file the library knows.
 AFfilehandle openSoundFile(const std::string &path);
 
+// The sound file open on fd opened with the library, which owns fd from
+// then on and closes it on failure too. A FORM (AIFF, AIFF-C) or RIFF
+// container that says it holds more than the file does is shown to the
+// library as ending where the file ends: the library reads chunk headers
+// past the end for as long as the container's size runs, which for a size
+// of gigabytes held the player for good, while a file merely cut short
+// still plays what it holds.
+AFfilehandle openSoundDescriptor(int fd);
+
 // 8000, 11025, 16000, 22050, 32000, 44100 or 48000 frames per second.
 bool playableSoundRate(int rate);
 

@@ -4,11 +4,16 @@
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoOutput.h>
+#include <Inventor/SoPrimitiveVertex.h>
+#include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodes/SoNode.h>
+#include <Inventor/nodes/SoShape.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +63,11 @@ namespace {
 
 void *grow(void *p, size_t n) { return realloc(p, n); }
 
+void triangle(void *, SoCallbackAction *, const SoPrimitiveVertex *, const SoPrimitiveVertex *,
+              const SoPrimitiveVertex *) {}
+void segment(void *, SoCallbackAction *, const SoPrimitiveVertex *, const SoPrimitiveVertex *) {}
+void point(void *, SoCallbackAction *, const SoPrimitiveVertex *) {}
+
 } // namespace
 
 void applyActions(SoNode *graph) {
@@ -69,6 +79,28 @@ void applyActions(SoNode *graph) {
     }
     SoGetBoundingBoxAction bounds(SbViewportRegion(64, 64));
     bounds.apply(graph);
+    // What drawing reads: every shape's primitives, with their normals,
+    // colours and texture coordinates.
+    SoCallbackAction primitives;
+    primitives.addTriangleCallback(SoShape::getClassTypeId(), triangle, nullptr);
+    primitives.addLineSegmentCallback(SoShape::getClassTypeId(), segment, nullptr);
+    primitives.addPointCallback(SoShape::getClassTypeId(), point, nullptr);
+    primitives.apply(graph);
+    // What picking reads: a ray down through the middle of the scene.
+    const SbBox3f box = bounds.getBoundingBox();
+    if (!box.isEmpty()) {
+        const SbVec3f low = box.getMin(), high = box.getMax();
+        bool finite = true;
+        for (int i = 0; i < 3; i++)
+            finite = finite && std::isfinite(low[i]) && std::isfinite(high[i]);
+        if (finite) {
+            SoRayPickAction pick(SbViewportRegion(64, 64));
+            const SbVec3f center = box.getCenter();
+            pick.setRay(SbVec3f(center[0], center[1], high[2] + 1), SbVec3f(0, 0, -1));
+            pick.setPickAll(TRUE);
+            pick.apply(graph);
+        }
+    }
     SoOutput out;
     out.setBuffer(malloc(4096), 4096, grow);
     SoWriteAction writer(&out);

@@ -27,7 +27,9 @@ bool writeFuzzSeeds(const std::string &folder, const FuzzSeeds &seeds);
 
 // What a fuzz target does with a graph it was given, so that a broken one
 // faults there: aborts when a node lies under itself, then applies a
-// bounding-box action and a write action (into memory).
+// bounding-box action, a callback action that makes every shape's
+// primitives (as drawing does), a pick along a ray through the middle of
+// the scene and a write action (into memory).
 void applyActions(SoNode *graph);
 
 } // namespace suitetest

@@ -103,6 +103,19 @@ const std::vector<HostileScene> &hostileScenes() {
             {"negative line index", "index-negative.iv",
              header + "Separator { Coordinate3 { point [0 0 0, 1 1 1] } IndexedLineSet { coordIndex [0, 1, -7, 0] } }\n",
              "IndexedLineSet: coordIndex -7 is neither an index nor the -1 that ends a polyline"},
+            {"shape after a switch that needs one choice's coordinates", "switch-choice.iv",
+             header + "Separator { Switch { whichChild 0 Coordinate3 { point [0 0 0, 1 0 0, 1 1 0, 0 1 0] } } "
+                      "IndexedFaceSet { coordIndex [0, 1, 2, 3, -1] } }\n",
+             "IndexedFaceSet: coordIndex 1 is beyond the 1 coordinate in effect"},
+            {"level of detail measuring a shape without its coordinates", "level-of-detail.iv",
+             header + "Separator { Coordinate3 { point [0 0 0, 1 0 0, 1 1 0] } "
+                      "LevelOfDetail { screenArea 10 FaceSet { numVertices 3 } Cube { } } }\n",
+             "LevelOfDetail measures its children without the coordinates around it"},
+            {"NURBS surface of order one", "nurbs-order-one.iv",
+             header + "Separator { Coordinate3 { point [0 0 0, 0.5 0 0, 1 0 0, 0 0.5 0, 0.5 0.5 1, 1 0.5 0, 0 1 0, "
+                      "0.5 1 0, 1 1 0] } NurbsSurface { numUControlPoints 3 numVControlPoints 3 "
+                      "uKnotVector [0, 0.5, 0.7, 1] vKnotVector [0, 0, 0, 1, 1, 1] } }\n",
+             "NurbsSurface: its 4 knots in u for 3 control points make it of order 1"},
             {"DEF dropped inside a kit", "kit-def.iv", header + "ShapeKit { x DEF e Cube { } } Separator { USE e }\n",
              ""},
             {"dot in a kit", "kit-dot.iv", header + "ShapeKit { . }\n", ""},

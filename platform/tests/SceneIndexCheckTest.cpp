@@ -137,6 +137,40 @@ TEST_F(SceneIndexCheckTest, ShapesReadingOutsideTheirDataAreRefusedWithTheBadInd
         {"switch child other than the one shown",
          "Switch { whichChild 0 Cube { } Separator { " + square + "IndexedFaceSet { coordIndex [0, 1, 8, -1] } } }",
          "IndexedFaceSet: coordIndex 8 is beyond the 4 coordinates in effect"},
+        {"what follows a switch, in the state another of its choices leaves",
+         "Separator { Switch { whichChild 1 Cube { } " + square + "} IndexedFaceSet { " + twoFaces + " } }",
+         "IndexedFaceSet: coordIndex 1 is beyond the 1 coordinate in effect"},
+        {"a child of a switch that shows all, shown alone",
+         "Separator { Switch { whichChild -3 " + square + "IndexedFaceSet { " + twoFaces + " } } }",
+         "IndexedFaceSet: coordIndex 1 is beyond the 1 coordinate in effect"},
+        {"the children of a switch that shows one, shown in turn",
+         "Separator { " + square + "Switch { whichChild 1 Coordinate3 { point [0 0 0, 1 0 0, 1 1 0] } "
+             "IndexedFaceSet { " + twoFaces + " } } }",
+         "IndexedFaceSet: coordIndex 3 is beyond the 3 coordinates in effect"},
+        {"a switch's other choice, past a separator that keeps the other state",
+         "Separator { " + square + "Switch { whichChild 0 " + square + "Coordinate3 { point [0 0 0, 1 0 0, 1 1 0] } } "
+             "Separator { Material { } Separator { IndexedFaceSet { " + twoFaces + " } } } }",
+         "IndexedFaceSet: coordIndex 3 is beyond the 3 coordinates in effect"},
+        {"what follows a level of detail, in the state another child leaves",
+         "Separator { LOD { range 10 " + square + "Coordinate3 { point [0 0 0, 1 0 0, 1 1 0] } } "
+             "IndexedFaceSet { " + twoFaces + " } }",
+         "IndexedFaceSet: coordIndex 3 is beyond the 3 coordinates in effect"},
+        {"the older level of detail measures its children without the coordinates around it",
+         "Separator { " + square + "LevelOfDetail { screenArea 10 FaceSet { numVertices 3 } Cube { } } }",
+         "LevelOfDetail measures its children without the coordinates around it: FaceSet: it uses coordinates 0 to 2, "
+         "beyond the 0 coordinates in effect"},
+        {"an array's children in turn",
+         "Separator { " + square + "Array { Coordinate3 { point [0 0 0, 1 0 0, 1 1 0] } IndexedFaceSet { " + twoFaces +
+             " } } }",
+         "IndexedFaceSet: coordIndex 3 is beyond the 3 coordinates in effect"},
+        {"nurbs surface of order one in u",
+         "Separator { " + square + "NurbsSurface { numUControlPoints 2 numVControlPoints 2 uKnotVector [0, 0.5, 1] "
+             "vKnotVector [0, 0, 1, 1] } }",
+         "NurbsSurface: its 3 knots in u for 2 control points make it of order 1, which the toolkit cannot pick"},
+        {"indexed nurbs surface of order one in v",
+         "Separator { " + square + "IndexedNurbsSurface { numUControlPoints 2 numVControlPoints 2 coordIndex [0, 1, 2, 3] "
+             "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0.5, 1] } }",
+         "IndexedNurbsSurface: its 3 knots in v for 2 control points make it of order 1, which the toolkit cannot pick"},
         {"level of detail shown from afar", "LOD { range 10 Cube { } Separator { " + square +
                                                 "IndexedFaceSet { coordIndex [0, 1, 8, -1] } } }",
          "IndexedFaceSet: coordIndex 8 is beyond the 4 coordinates in effect"},
@@ -187,8 +221,22 @@ TEST_F(SceneIndexCheckTest, SoundScenesStillRead) {
              "textureCoordIndex [0, 4, 0, -1] } }"},
         {"texture coordinates following coordIndex",
          "Separator { " + square + "TextureCoordinate2 { point [0 0, 1 0, 1 1, 0 1] } IndexedFaceSet { " + twoFaces + " } }"},
-        {"the shown switch child's coordinates go on after it",
-         "Separator { Switch { whichChild 1 Cube { } " + square + "} IndexedFaceSet { " + twoFaces + " } }"},
+        {"coordinates above a switch, the same length as the switch's own",
+         "Separator { " + square + "Switch { whichChild 0 " + square + "Coordinate3 { point [1 1 1, 2 2 2, 3 3 3, 4 4 4] } } "
+             "IndexedFaceSet { " + twoFaces + " } }"},
+        {"coordinates set again after a switch, to as many as one of its choices leaves",
+         "Separator { Switch { whichChild 1 Coordinate3 { point [0 0 0, 1 0 0, 1 1 0] } " + square + "} "
+             "Coordinate3 { point [1 1 1, 2 2 2, 3 3 3, 4 4 4] } IndexedFaceSet { " + twoFaces + " } }"},
+        {"a level of detail whose every child leaves the same coordinates",
+         "Separator { LOD { range 10 " + square + square + "} IndexedFaceSet { " + twoFaces + " } }"},
+        {"an array's children in turn", "Separator { Array { " + square + "IndexedFaceSet { " + twoFaces + " } } }"},
+        {"a single child of the older level of detail is not measured",
+         "Separator { " + square + "LevelOfDetail { IndexedFaceSet { " + twoFaces + " } } }"},
+        {"nurbs knot vectors that give no order, or order one for a curve",
+         "Separator { " + square + "NurbsCurve { numControlPoints 4 knotVector [0, 0, 1] } "
+             "NurbsCurve { numControlPoints 4 knotVector [0, 0.3, 0.5, 0.7, 1] } "
+             "NurbsCurve { numControlPoints 4 knotVector [1, 1, 0.5, 0, 0, 0, 0, 0] } "
+             "NurbsSurface { numUControlPoints 2 numVControlPoints 2 uKnotVector [0, 1] vKnotVector [] } }"},
         {"the rest of the coordinates", "Separator { " + square + "FaceSet { } PointSet { startIndex 2 } LineSet { numVertices [2, -1] } }"},
         {"trimming profile within its coordinates",
          "Separator { " + square + "ProfileCoordinate2 { point [0.1 0.1, 0.9 0.1, 0.9 0.9] } LinearProfile { index [0, 1, 2, 0] } "
@@ -224,6 +272,30 @@ TEST_F(SceneIndexCheckTest, SharedSubgraphsAreNotWalkedOnceForEveryPath) {
     start = std::chrono::steady_clock::now();
     EXPECT_EQ(read(scene), nullptr);
     EXPECT_EQ(error, "scene: drawing it would walk more than 100000 nodes");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// Each switch may leave another state for what follows it; switches that
+// multiply them past a bound are refused at once instead of judged in each.
+TEST_F(SceneIndexCheckTest, SwitchesThatMultiplyStatesAreRefusedAtOnce) {
+    std::string scene = "Separator { ";
+    for (const char *list : {"Coordinate3 { point [", "Normal { vector [", "Material { diffuseColor [",
+                             "TextureCoordinate2 { point [", "ProfileCoordinate2 { point ["}) {
+        const bool pairs = std::string(list).find("2 {") != std::string::npos;
+        scene += "Switch { ";
+        for (int length = 1; length <= 5; length++) {
+            scene += list;
+            for (int i = 0; i < length; i++)
+                scene += pairs ? "0 0, " : "0 0 1, ";
+            scene += "] } ";
+        }
+        scene += "} ";
+    }
+    scene += "IndexedFaceSet { coordIndex [0, 0, 0] } }";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(read(scene), nullptr);
+    EXPECT_EQ(error, "scene: its switches and levels of detail could leave more than 1000 different states to judge "
+                     "the shapes after them in");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 

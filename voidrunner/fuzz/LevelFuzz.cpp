@@ -1,13 +1,15 @@
 // One input as one of Voidrunner's scene files, as a fuzz target: the first
-// byte picks the file (the chamber, the blaster, a meter, the panel or the
-// tunnel), the rest stands in for it beside the shipped others, and the
+// byte picks the file (the chamber, the blaster, a meter, the panel, the
+// tunnel or the start screen), the rest stands in for it beside the shipped others, and the
 // part of the game built from it goes through what a level does with it,
 // its graph then traversed, without a fault. Seeds: the shipped files.
 
 #include "game/Blaster.h"
 #include "game/Chamber.h"
+#include "game/HighScore.h"
 #include "game/Meter.h"
 #include "game/Panel.h"
+#include "game/Setup.h"
 #include "game/Tunnel.h"
 
 #include "testing/FuzzReplay.h"
@@ -24,7 +26,7 @@
 
 namespace {
 
-const char *const files[] = {"Chamber.iv", "Blaster.iv", "Meter.iv", "Panel.iv", "Tunnel.iv"};
+const char *const files[] = {"Chamber.iv", "Blaster.iv", "Meter.iv", "Panel.iv", "Tunnel.iv", "Setup.iv"};
 constexpr int fileCount = int(sizeof files / sizeof files[0]);
 
 const suitetest::TempDir *folder = nullptr;
@@ -100,6 +102,20 @@ void panel() {
     Panel::cleanUp();
 }
 
+void setup() {
+    // The table as a finished game enters it, kept in the scratch folder.
+    HighScore::init(folder->file("scores").c_str());
+    Setup::playerName = "a player with a rather long name";
+    Setup::init();
+    Setup::getGraph();
+    Panel::level = 7;
+    Panel::score = 4321;
+    Setup::displayHighScores();
+    Setup::restart();
+    traverse(Setup::root);
+    Setup::cleanUp();
+}
+
 void tunnel(int level) {
     srand48(level);
     Tunnel t(level);
@@ -126,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 1: blaster(); break;
     case 2: meter(); break;
     case 3: panel(); break;
-    default: tunnel(1 + data[0] / fileCount % 5); break;
+    case 4: tunnel(1 + data[0] / fileCount % 5); break;
+    default: setup(); break;
     }
     // The next input changes one file again, with the others as shipped.
     folder->write(std::string("scenes/") + files[which], shipped(files[which]));
