@@ -7,6 +7,7 @@
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodekits/SoBaseKit.h>
+#include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/misc/SoChildList.h>
 #include <Inventor/nodes/SoFile.h>
 #include <Inventor/nodes/SoGroup.h>
@@ -197,6 +198,27 @@ SoPath *firstFileNode(SoNode *root) {
     return path;
 }
 
+// The kit nearest above the path's tail when the tail is one of its parts
+// (a light kit's icon, say), with the part's name: the kit's part field
+// names the node, so that it is replaced through the kit.
+SoBaseKit *kitWithPart(SoFullPath *path, SbName &part) {
+    SoNode *node = path->getTail();
+    for (int i = path->getLength() - 2; i >= 0; i--) {
+        if (!path->getNode(i)->isOfType(SoBaseKit::getClassTypeId()))
+            continue;
+        SoBaseKit *kit = (SoBaseKit *)path->getNode(i);
+        const SoNodekitCatalog *catalog = kit->getNodekitCatalog();
+        for (int j = 0; j < catalog->getNumEntries(); j++) {
+            if (kit->getPart(catalog->getName(j), FALSE) == node) {
+                part = catalog->getName(j);
+                return kit;
+            }
+        }
+        return NULL;
+    }
+    return NULL;
+}
+
 // Replaces the File nodes below the root, each by a group of what its file holds.
 void Expander::expandBelow(SoNode *root) {
     while (!failed()) {
@@ -215,8 +237,14 @@ void Expander::expandBelow(SoNode *root) {
             path->unref();
             return;
         }
-        parent->insertChild(replacement, fileIndex + 1);
-        parent->removeChild(fileIndex);
+        SbName part;
+        SoBaseKit *kit = kitWithPart(path, part);
+        if (kit != NULL) {
+            kit->setPart(part, replacement);
+        } else {
+            parent->insertChild(replacement, fileIndex + 1);
+            parent->removeChild(fileIndex);
+        }
         path->unref();
     }
 }

@@ -36,6 +36,10 @@ FittedFile &fitted(AFvirtualfile *v) { return *static_cast<FittedFile *>(v->clos
 ssize_t fittedRead(AFvirtualfile *v, void *data, size_t bytes) {
     FittedFile &f = fitted(v);
     const ssize_t got = pread(f.fd, data, bytes, off_t(f.position));
+    // The library reads on in a buffer a read cut short at the end of the
+    // file left unfilled: it finds zeros there, not what the stack held.
+    if (got >= 0 && size_t(got) < bytes)
+        memset(static_cast<unsigned char *>(data) + got, 0, bytes - size_t(got));
     if (got <= 0)
         return got;
     for (const auto &field : f.sizeFields)

@@ -63,6 +63,12 @@ TEST_F(FileNodes, InsideNodeKitPartsAreExpanded) {
               "range 10 alternateRep LevelOfDetail { screenArea 36000 Cube { } } } } } } }");
 }
 
+TEST_F(FileNodes, AKitsPartIsReplacedThroughTheKit) {
+    dir.write("part.iv", sceneFile("Sphere { }"));
+    dir.write("main.iv", sceneFile("LightKit { icon File { name \"part.iv\" } }"));
+    EXPECT_EQ(convertFile("main.iv", "2"), "LightKit { light DirectionalLight { } icon Group { Sphere { } } }");
+}
+
 TEST_F(FileNodes, FoundBesideAnInputInASubfolder) {
     // Only the input's own folder holds the included files.
     makeDir("a");

@@ -80,7 +80,11 @@ float Curve::getLength(const TrackPosition &position) {
     return float(2 * M_PI) * (radius.getValue() + laneOffset(position.lane) / 100) * angle.getValue();
 }
 
-int Curve::arcSteps(float a) { return int(24 * std::fabs(a) + 0.99f); }
+int Curve::arcSteps(float a) {
+    if (!(std::fabs(a) <= MOST_TURNS))
+        return 0;
+    return int(24 * std::fabs(a) + 0.99f);
+}
 
 namespace {
 

@@ -30,7 +30,11 @@ class Curve : public TrackSegment {
 
     void constructSceneGraph() override;
 
-    // Arc steps of the road for a swept angle (fraction of a turn).
+    // The most turns a bend may sweep: more is no track, and its road would
+    // take millions of steps (and a step count beyond an int).
+    static constexpr float MOST_TURNS = 16;
+    // Arc steps of the road for a swept angle (fraction of a turn); none for
+    // an angle beyond MOST_TURNS or not a number.
     static int arcSteps(float angle);
     // The speed limit (track units per second, against 40 x speed) at a lane.
     float speedLimit(float lane) const;

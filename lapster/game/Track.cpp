@@ -1,6 +1,7 @@
 #include "game/Track.h"
 
 #include "game/Car.h"
+#include "game/Curve.h"
 #include "game/TrackSegment.h"
 #include "platform/SceneReader.h"
 
@@ -70,6 +71,12 @@ SoSeparator *Track::setUpTrack(SoSeparator *root, std::string &error) {
             return nullptr;
         }
         TrackSegment *segment = static_cast<TrackSegment *>(tail);
+        if (segment->isOfType(Curve::getClassTypeId()) &&
+            !(std::fabs(static_cast<Curve *>(segment)->angle.getValue()) <= Curve::MOST_TURNS)) {
+            error = "track segment " + std::to_string(i + 1) + " bends more than " +
+                    std::to_string(int(Curve::MOST_TURNS)) + " turns";
+            return nullptr;
+        }
         // Every lane a car can take, on and off the road, must have a
         // length: a bend whose centre lies under the road has none there.
         const float inner = segment->getCurvature(TrackPosition(0, -1));

@@ -76,6 +76,7 @@ TEST_F(CurveTest, RoadShapesCountOneSectionPerArcStep) {
         {1, 0.125f, 3, 2, 1},
         {1, 1.0f / 24, 1, 1, 0},
         {-1, -0.25f, 6, 3, 3},
+        {1, 16, 384, 192, 192},
     };
     for (const CountCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "radius " << c.radius << " angle " << c.angle);

@@ -81,7 +81,11 @@ TEST_F(TrackTest, ARewrittenTrackBuildsItsSegmentsOnce) {
 
 TEST_F(TrackTest, FilesWithoutAUsableLoopAreRefused) {
     for (const char *text : {"Separator { Cube {} }", "Separator { Straight { length 0 } }",
-                             "Separator { Curve { radius 0.1 angle 0.25 } }"})
+                             "Separator { Curve { radius 0.1 angle 0.25 } }",
+                             // Bends of more turns than a track can hold, or of none at all:
+                             // their roads would take millions of steps, or more than an int counts.
+                             "Separator { Curve { angle 17 } }", "Separator { Curve { angle -1e9 } }",
+                             "Separator { Curve { angle nan } }", "Separator { Curve { angle inf } }"})
         EXPECT_EQ(readTrack(text), nullptr) << text;
     // A file that does not read says why once: the toolkit's error stands
     // on standard error already.

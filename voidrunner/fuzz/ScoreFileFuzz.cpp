@@ -1,7 +1,8 @@
 // One input as Voidrunner's score file, as a fuzz target: whatever the
 // bytes, the table read from them is empty or holds at most ten entries
 // with names the file can hold, a new score enters it, and the table
-// written back reads as the same table. Seeds: good tables and the hostile
+// written back reads as the same table, also when a game's end enters the
+// score into the file as it stands. Seeds: good tables and the hostile
 // files of the tests.
 
 #include "game/HighScore.h"
@@ -44,6 +45,18 @@ bool same(const std::vector<ScoreEntry> &a, const std::vector<ScoreEntry> &b) {
     return true;
 }
 
+// Whether the best score there is enters the table: unless it is full of
+// scores as high, which the new one comes after.
+bool roomForTheBest() {
+    const std::vector<ScoreEntry> now = table();
+    if (now.size() < size_t(HighScore::maxScores))
+        return true;
+    for (const ScoreEntry &e : now)
+        if (e.score < INT32_MAX)
+            return true;
+    return false;
+}
+
 void fail(const char *what) {
     fprintf(stderr, "score file: %s\n", what);
     abort();
@@ -64,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             fail("a name longer than the file holds");
     // A score better than any enters the table; one worse than every entry
     // of a full table does not.
-    if (HighScore::addScore(std::string(300, 'n').c_str(), 1, INT32_MAX) < 0)
+    if (HighScore::addScore(std::string(300, 'n').c_str(), 1, INT32_MAX) < 0 && roomForTheBest())
         fail("the best score did not enter");
     const std::vector<ScoreEntry> added = table();
     HighScore::scoreFileName = folder().file("written");
@@ -73,6 +86,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     HighScore::init(folder().file("written").c_str());
     if (!same(table(), added))
         fail("the table written back reads differently");
+    // A game's end with the same bytes in the file: the table it holds now
+    // (or the one in memory, when it is corrupt) takes the score, and the
+    // file written reads as that table.
+    folder().write("scores", std::string(reinterpret_cast<const char *>(data), size));
+    HighScore::scoreFileName = path;
+    // (Whether it enters depends on the table the file holds, read inside;
+    // only then is the file written.)
+    if (HighScore::enterScore("late", 2, INT32_MAX) >= 0) {
+        const std::vector<ScoreEntry> entered = table();
+        HighScore::init(path.c_str());
+        if (!same(table(), entered))
+            fail("the table entered at a game's end reads differently");
+    }
     return 0;
 }
 
