@@ -854,11 +854,32 @@ class IndexCheckAction : public SoCallbackAction {
     }
 
     // Arrays and copies draw their children in turn once for each copy,
-    // and leave nothing behind.
+    // and leave nothing behind. The children are judged once, but drawing
+    // walks them for every copy, and so does the count of nodes walked.
     static void traverseCopies(SoAction *action, SoNode *node) {
+        IndexCheckAction *self = static_cast<IndexCheckAction *>(action);
+        long long copies;
+        if (node->isOfType(SoArray::getClassTypeId())) {
+            SoArray *array = static_cast<SoArray *>(node);
+            copies = 1;
+            for (int count : {array->numElements1.getValue(), array->numElements2.getValue(),
+                              array->numElements3.getValue()})
+                copies *= count > 0 ? count : 0;
+        } else {
+            copies = static_cast<SoMultipleCopy *>(node)->matrix.getNum();
+        }
+        const long long before = self->visits;
         action->getState()->push();
         node->getChildren()->traverse(action);
         action->getState()->pop();
+        const long long walked = self->visits - before;
+        if (copies > 1 && walked > 0 && !action->hasTerminated()) {
+            // In floating point: the product can pass what 64 bits hold.
+            if (double(self->visits) + double(walked) * double(copies - 1) > double(self->maxVisits))
+                self->stop("drawing it would walk more than " + std::to_string(self->maxVisits) + " nodes");
+            else
+                self->visits += walked * (copies - 1);
+        }
     }
 
     // A path switch draws its children in turn, or none.

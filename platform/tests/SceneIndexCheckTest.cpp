@@ -273,6 +273,28 @@ TEST_F(SceneIndexCheckTest, SharedSubgraphsAreNotWalkedOnceForEveryPath) {
     EXPECT_EQ(read(scene), nullptr);
     EXPECT_EQ(error, "scene: drawing it would walk more than 100000 nodes");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+    // Arrays and copies are walked once, but drawn once for each copy.
+    struct Case {
+        const char *what;
+        std::string scene;
+        bool refused;
+    } copies[] = {
+        {"array within the bound", "Array { numElements1 100 numElements2 100 Separator { Cube { } } }", false},
+        {"array past the bound", "Array { numElements1 300 numElements2 300 Separator { Cube { } } }", true},
+        {"arrays in arrays past the bound",
+         "Array { numElements1 100 Array { numElements1 100 Array { numElements1 100 Cube { } } } }", true},
+        {"copies of an array past the bound",
+         "MultipleCopy { matrix [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1, 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1] "
+         "Array { numElements1 32767 numElements2 32767 numElements3 32767 Cube { } } }",
+         true},
+    };
+    for (const Case &c : copies) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(read(c.scene) == nullptr, c.refused) << error;
+        if (c.refused)
+            EXPECT_EQ(error, "scene: drawing it would walk more than 100000 nodes");
+    }
 }
 
 // Each switch may leave another state for what follows it; switches that
