@@ -123,6 +123,9 @@ int readMazeFile(const char *path) {
     memset(mazeRows, 0, sizeof mazeRows);
     memset(mazeColumns, 0, sizeof mazeColumns);
     memset(mazeHoles, 0, sizeof mazeHoles);
+    // The byte-order mark some editors put before UTF-8 text is no value.
+    if (!(getc(file) == 0xEF && getc(file) == 0xBB && getc(file) == 0xBF))
+        rewind(file);
     short *const targets[3] = {&mazeRows[0][0], &mazeColumns[0][0], &mazeHoles[0][0]};
     const int counts[3] = {144, 144, 121};
     int read = 0;

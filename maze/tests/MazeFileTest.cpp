@@ -47,8 +47,9 @@ TEST_F(MazeFileTest, LayoutOfTheNumbersDoesNotMatter) {
     memcpy(columns, mazeColumns, sizeof columns);
     memcpy(holes, mazeHoles, sizeof holes);
     holes[0][7] = holes[10][10] = 0;
+    // The last: an editor's UTF-8 byte-order mark before the first value.
     const std::string layouts[] = {mazeText(" ", 12), mazeText("\t", 7), mazeText("\n\n  ", 409),
-                                   mazeText(" ", 1)};
+                                   mazeText(" ", 1), "\xEF\xBB\xBF" + mazeText(" ", 12)};
     for (const std::string &text : layouts) {
         memset(mazeRows, 0, sizeof mazeRows);
         EXPECT_EQ(readMazeFile(dir.write("m.maze", text).c_str()), mazeValueCount);
