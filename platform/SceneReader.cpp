@@ -1,6 +1,7 @@
 #include "platform/SceneReader.h"
 
 #include "platform/GuardedFile.h"
+#include "platform/GuardedTexture2.h"
 #include "platform/RegularFile.h"
 #include "platform/SceneGraphCheck.h"
 #include "platform/SceneIndexCheck.h"
@@ -246,6 +247,8 @@ void limitChild(size_t size) {
 #endif
     limitChild(bytes.size());
     std::set_new_handler(outOfMemoryInChild);
+    // Only here are image files opened.
+    GuardedTexture2::initClass();
     ReadContext context(ReadMode::Isolated);
     context.chain = chain;
     CurrentReadContext current(context);

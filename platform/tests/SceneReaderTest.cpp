@@ -328,3 +328,31 @@ TEST_F(SceneReaderTest, TheScanSendsWhatItCannotJudgeToAChild) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneReaderTest, TexturesNamingNoRegularFileAreRefusedAtOnce) {
+    // The toolkit's open of a pipe would wait for a writer until the
+    // reading process ran out of time.
+    platform::setSceneReadPolicy({false, 10, 0});
+    dir.write("images/tex.rgb", smallImage());
+    mkfifo(dir.file("images/pipe.rgb").c_str(), 0600);
+    struct Case {
+        std::string named, reason;
+    } cases[] = {
+        {"images/pipe.rgb", "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {"images", "is a directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        std::string path = dir.write("tex.iv", header + "Separator { Texture2 { filename \"images/tex.rgb\" }\n"
+                                                        "  Texture2 { filename \"" + c.named + "\" } Cube { } }\n");
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(read(path), nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(error, path + ": its Texture2 node names \"" + c.named + "\", which " + c.reason);
+    }
+}
+
+} // namespace
