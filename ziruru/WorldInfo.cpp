@@ -2,6 +2,7 @@
 
 #include "ziruru/GeneralizedCylinder.h"
 
+#include <Inventor/SoInput.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoSearchAction.h>
@@ -11,7 +12,12 @@
 #include <Inventor/nodekits/SoWrapperKit.h>
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTexture2.h>
 #include <Inventor/nodes/SoTransform.h>
+
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -26,6 +32,53 @@ GeneralizedCylinder *tailZiruru(SoPath *path) {
     SoNode *tail = static_cast<SoFullPath *>(path)->getTail();
     return tail->isOfType(GeneralizedCylinder::getClassTypeId()) ? static_cast<GeneralizedCylinder *>(tail)
                                                                  : nullptr;
+}
+
+// The full path of the image a relative texture name was read from, found
+// the way the toolkit finds it (the input's folders, the working one first);
+// empty when it is not found there.
+std::string imagePathOf(const char *name) {
+    const SbStringList &folders = SoInput::getDirectories();
+    for (int i = 0; i < folders.getLength(); i++) {
+        const std::string place = std::string(folders[i]->getString()) + "/" + name;
+        char full[PATH_MAX];
+        if (access(place.c_str(), R_OK) == 0 && realpath(place.c_str(), full))
+            return full;
+    }
+    return "";
+}
+
+// A plain file is read by other programs from other folders: each texture
+// named relative to ziruru's folder is replaced by a copy naming the image by
+// its full path. The textures themselves may be shared with the live scene
+// and are left as they are.
+void anchorTextureNames(SoSeparator *copy) {
+    SoSearchAction search;
+    search.setType(SoTexture2::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.apply(copy);
+    std::map<SoTexture2 *, SoTexture2 *> anchored;
+    const SoPathList &paths = search.getPaths();
+    for (int i = 0; i < paths.getLength(); i++) {
+        const SoFullPath *path = static_cast<const SoFullPath *>(paths[i]);
+        SoTexture2 *texture = static_cast<SoTexture2 *>(path->getTail());
+        SoNode *parent = path->getLength() >= 2 ? path->getNode(path->getLength() - 2) : nullptr;
+        const char *name = texture->filename.getValue().getString();
+        if (!parent || !parent->isOfType(SoGroup::getClassTypeId()) || name[0] == '\0' || name[0] == '/')
+            continue;
+        SoTexture2 *&replacement = anchored[texture];
+        if (!replacement) {
+            const std::string full = imagePathOf(name);
+            if (full.empty())
+                continue;
+            replacement = static_cast<SoTexture2 *>(texture->copy());
+            replacement->filename = full.c_str();
+        }
+        SoGroup *group = static_cast<SoGroup *>(parent);
+        const int at = group->findChild(texture);
+        if (at >= 0)
+            group->replaceChild(at, replacement);
+    }
 }
 
 } // namespace
@@ -189,6 +242,7 @@ SoSeparator *WorldInfo::getVanillaSceneCopy() {
     SoSeparator *copy = static_cast<SoSeparator *>(scene->copy(FALSE));
     copy->ref();
     replaceKitsByVanilla(copy);
+    anchorTextureNames(copy);
     copy->unrefNoDelete();
     return copy;
 }

@@ -4,6 +4,7 @@
 #include "linemanip/LineManip.h"
 #include "platform/SceneReader.h"
 #include "platform/StartFolder.h"
+#include "ziruru/ClosingSegment.h"
 #include "ziruru/GeneralizedCylinder.h"
 
 #include <Inventor/SoDB.h>
@@ -105,8 +106,21 @@ SoSeparator *createLineGraphCommon(SoPerspectiveCamera *&camera, LineManip2 *&ma
     return root;
 }
 
-void editCurve(LineManip2 *&manip, GeneralizedCylinder *ziruru, const char *part) {
+// Binds the view's editor to the curve, and shows the segment that closes
+// it where the ziruru sweeps it closed without the curve repeating its first
+// point. One closing segment per view, for the life of the program.
+void editCurve(SoSeparator *view, LineManip2 *&manip, GeneralizedCylinder *ziruru, const char *part,
+               SoSFShort GeneralizedCylinder::*closed) {
     manip->setCoordinate3(ziruru ? static_cast<SoCoordinate3 *>(ziruru->getPart(part, TRUE)) : nullptr);
+    static ClosingSegment *const segments = new ClosingSegment[4]; // never torn down at exit
+    static const char *parts[4] = {"profileCoords", "crossSectionCoords", "spineCoords", "twistCoords"};
+    for (int i = 0; i < 4; i++)
+        if (std::strcmp(parts[i], part) == 0) {
+            segments[i].follow(ziruru, part, closed);
+            // Beside the editor, in its colours: the editor's group is the
+            // view's last child.
+            static_cast<SoGroup *>(view->getChild(view->getNumChildren() - 1))->addChild(segments[i].getRoot());
+        }
 }
 
 void clearPoints(LineManip2 *manip) {
@@ -141,7 +155,7 @@ SoSeparator *createProfileGraph(Widget widget, GeneralizedCylinder *ziruru) {
     SoPerspectiveCamera *camera = nullptr;
     SoSeparator *root = createLineGraphCommon(camera, profileLineManip, widget, "ProfileGrid.iv", "profile");
     camera->position.setValue(3, 0, 5);
-    editCurve(profileLineManip, ziruru, "profileCoords");
+    editCurve(root, profileLineManip, ziruru, "profileCoords", &GeneralizedCylinder::profileClosed);
     return root;
 }
 
@@ -152,7 +166,7 @@ SoSeparator *createCrossSectionGraph(Widget widget, GeneralizedCylinder *ziruru)
     camera->position.setValue(0, 5, 0);
     camera->orientation.setValue(SbVec3f(1, 0, 0), -1.57079f);
     crossSectionLineManip->setPlaneNormal(SbVec3f(0, 1, 0));
-    editCurve(crossSectionLineManip, ziruru, "crossSectionCoords");
+    editCurve(root, crossSectionLineManip, ziruru, "crossSectionCoords", &GeneralizedCylinder::crossSectionClosed);
     return root;
 }
 
@@ -160,7 +174,7 @@ SoSeparator *createSpineGraph(Widget widget, GeneralizedCylinder *ziruru) {
     SoPerspectiveCamera *camera = nullptr;
     SoSeparator *root = createLineGraphCommon(camera, spineLineManip, widget, "Grid.iv", "xy");
     camera->position.setValue(0, 0, 5);
-    editCurve(spineLineManip, ziruru, "spineCoords");
+    editCurve(root, spineLineManip, ziruru, "spineCoords", &GeneralizedCylinder::spineClosed);
     return root;
 }
 
@@ -168,7 +182,7 @@ SoSeparator *createTwistGraph(Widget widget, GeneralizedCylinder *ziruru) {
     SoPerspectiveCamera *camera = nullptr;
     SoSeparator *root = createLineGraphCommon(camera, twistLineManip, widget, "Grid.iv", "xy");
     camera->position.setValue(0, 0, 5);
-    editCurve(twistLineManip, ziruru, "twistCoords");
+    editCurve(root, twistLineManip, ziruru, "twistCoords", &GeneralizedCylinder::twistClosed);
     return root;
 }
 

@@ -8,6 +8,7 @@
 #include "ziruru/ZiruruCommands.h"
 
 #include <Inventor/SbBox.h>
+#include <Inventor/SoInput.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
@@ -18,9 +19,11 @@
 #include <Inventor/nodekits/SoSeparatorKit.h>
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTexture2.h>
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -140,6 +143,42 @@ TEST_F(DocumentTest, bothSaveFormsReadBackWithTheSameGeometry) {
         EXPECT_TRUE(near(read.getMax(), box.getMax())) << (scene == kitScene ? "kit form" : "plain form");
     }
     kitScene->unref();
+    plainScene->unref();
+}
+
+// Other programs open the plain file from other folders, so its texture is
+// named by the image's full path; the ziruru itself keeps its name.
+TEST_F(DocumentTest, plainSaveNamesTheTextureImageByItsFullPath) {
+    SoInput::addDirectoryFirst(ZIRURU_DATA_DIR);
+    GeneralizedCylinder *ziruru = world->addNewZiruru();
+    ziruru->withTextureCoords = 1;
+    const std::string kitFile = dir.file("kit.iv"), plainFile = dir.file("plain.iv");
+    quietly([&] { EXPECT_TRUE(commands->writeToFile(true, plainFile)); });
+    quietly([&] { EXPECT_TRUE(commands->writeToFile(false, kitFile)); });
+    SoInput::removeDirectory(ZIRURU_DATA_DIR);
+    char data[PATH_MAX];
+    ASSERT_NE(realpath(ZIRURU_DATA_DIR, data), nullptr);
+    const std::string image = std::string(data) + "/defaultTexture.rgb";
+
+    const std::string plainText = suitetest::collapseSpaces(suitetest::readFile(plainFile));
+    EXPECT_NE(plainText.find("filename \"" + image + "\""), std::string::npos) << plainText;
+    EXPECT_NE(suitetest::readFile(kitFile).find("\"defaultTexture.rgb\""), std::string::npos);
+    SoTexture2 *own = static_cast<SoTexture2 *>(ziruru->getPart("texture2", FALSE));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->filename.getValue(), SbString("defaultTexture.rgb"));
+
+    // Read where ziruru's folder is not searched, the image is still found.
+    SoSeparator *plainScene = suitetest::readScene(suitetest::readFile(plainFile));
+    ASSERT_NE(plainScene, nullptr);
+    plainScene->ref();
+    SoSearchAction search;
+    search.setType(SoTexture2::getClassTypeId());
+    search.apply(plainScene);
+    ASSERT_NE(search.getPath(), nullptr);
+    SbVec2s size(0, 0);
+    int components = 0;
+    static_cast<SoTexture2 *>(search.getPath()->getTail())->image.getValue(size, components);
+    EXPECT_GT(size[0], 0);
     plainScene->unref();
 }
 

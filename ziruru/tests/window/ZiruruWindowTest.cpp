@@ -214,3 +214,42 @@ TEST_F(ZiruruWindowTest, creaseAngleTypedIntoTheSurfaceGizmoReshadesTheSurface) 
 }
 
 } // namespace
+
+// A file's ziruru whose cross section is swept closed without repeating
+// its first point: the cross-section view draws the closing side too.
+class ZiruruClosedSectionTest : public ZiruruWindowTest {
+  protected:
+    void SetUp() override {
+        arguments = {model.write("open.iv", square(0))};
+        ZiruruWindowTest::SetUp();
+    }
+    static std::string square(int closed) {
+        return "#Inventor V2.1 ascii\nSeparator { GeneralizedCylinder { crossSectionClosed " + std::to_string(closed) +
+               "\n  crossSectionCoords Coordinate3 { point [ 1 0 1, -1 0 1, -1 0 -1, 1 0 -1 ] } } }\n";
+    }
+    // Pixels of the curve's colour in the cross-section view, once it stays.
+    int curvePixels() {
+        int last = -1, now = -2;
+        waitUntil(
+            [&] {
+                last = now;
+                const Image view = grab(curves[1]);
+                now = int(std::count(view.pixels.begin(), view.pixels.end(), 0x00ccccu));
+                return now > 0 && now == last;
+            },
+            10);
+        return now;
+    }
+    suitetest::TempDir model;
+};
+
+TEST_F(ZiruruClosedSectionTest, theCrossSectionViewDrawsTheSideTheSweepCloses) {
+    const int open = curvePixels();
+    ASSERT_GT(open, 0) << "no curve in the cross-section view";
+    ziruru.stop();
+    arguments = {model.write("closed.iv", square(1))};
+    ZiruruWindowTest::SetUp();
+    const int closed = curvePixels();
+    // A side of a third of the others' length, dashed.
+    EXPECT_GT(closed, open + open / 10) << open << " pixels open, " << closed << " closed";
+}
