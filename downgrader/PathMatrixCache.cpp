@@ -1,5 +1,7 @@
 #include "PathMatrixCache.h"
 
+#include "platform/KitSearch.h"
+
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetMatrixAction.h>
@@ -116,14 +118,11 @@ SbMatrix PathMatrixCache::matrixInsideKit(const SoPath *path) {
     SoNode *node = ((const SoFullPath *)path)->getTail();
     if (pathsInKitType != node->getTypeId()) {
         forgetPathsInKit();
-        SbBool searchedChildren = SoBaseKit::isSearchingChildren();
-        SoBaseKit::setSearchingChildren(TRUE);
         SoSearchAction search;
         search.setType(node->getTypeId(), FALSE);
         search.setInterest(SoSearchAction::ALL);
         search.setSearchingAll(TRUE);
-        search.apply(((SoFullPath *)kitPath)->getTail());
-        SoBaseKit::setSearchingChildren(searchedChildren);
+        platform::searchIntoKits(search, ((SoFullPath *)kitPath)->getTail());
         const SoPathList &found = search.getPaths();
         for (int i = 0; i < found.getLength(); i++) {
             SoPath *inKit = found[i];

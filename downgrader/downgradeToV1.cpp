@@ -3,6 +3,7 @@
 #include "platform/Command.h"
 #include "platform/FileNodeExpansion.h"
 #include "platform/GuardedFile.h"
+#include "platform/KitSearch.h"
 #include "platform/NumberText.h"
 #include "platform/OutputFile.h"
 #include "platform/RegularFile.h"
@@ -848,13 +849,11 @@ static void movePropertiesIntoParts(SoShapeKit *kit, SoVertexShape *shape) {
 
 static void findShapesInKits(SoNode *root) {
     // Kits inside kits too: a shape kit in another kit's list is one all the same.
-    SbBool searchedChildren = SoBaseKit::isSearchingChildren();
-    SoBaseKit::setSearchingChildren(TRUE);
     SoSearchAction kits;
     kits.setType(SoBaseKit::getClassTypeId(), TRUE);
     kits.setInterest(SoSearchAction::ALL);
     kits.setSearchingAll(TRUE);
-    kits.apply(root);
+    platform::searchIntoKits(kits, root);
     // Every shape kit takes its shape's properties before the shapes left
     // in other kits are looked for.
     for (int i = 0; i < kits.getPaths().getLength(); i++) {
@@ -873,7 +872,7 @@ static void findShapesInKits(SoNode *root) {
         shapes.setType(SoVertexShape::getClassTypeId(), TRUE);
         shapes.setInterest(SoSearchAction::ALL);
         shapes.setSearchingAll(TRUE);
-        shapes.apply(kit);
+        platform::searchIntoKits(shapes, kit);
         for (int j = 0; j < shapes.getPaths().getLength(); j++) {
             SoVertexShape *shape = (SoVertexShape *)((SoFullPath *)shapes.getPaths()[j])->getTail();
             if (!propertiesInKitParts.count(shape) && hasOwnProperties(shape)) {
@@ -883,7 +882,6 @@ static void findShapesInKits(SoNode *root) {
             }
         }
     }
-    SoBaseKit::setSearchingChildren(searchedChildren);
 }
 
 SoNode *downgradeToV2(SoNode *node) {

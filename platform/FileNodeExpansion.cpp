@@ -1,5 +1,6 @@
 #include "platform/FileNodeExpansion.h"
 #include "platform/GuardedFile.h"
+#include "platform/KitSearch.h"
 #include "platform/RegularFile.h"
 
 #include <Inventor/SoDB.h>
@@ -184,14 +185,11 @@ SoGroup *Expander::readIncludedFile(SoFile *file) {
 
 SoPath *firstFileNode(SoNode *root) {
     // Into node kits too: a File node in a kit's group part is below the root.
-    SbBool searchedChildren = SoBaseKit::isSearchingChildren();
-    SoBaseKit::setSearchingChildren(TRUE);
     SoSearchAction search;
     search.setType(SoFile::getClassTypeId(), TRUE);
     search.setInterest(SoSearchAction::FIRST);
     search.setSearchingAll(TRUE);
-    search.apply(root);
-    SoBaseKit::setSearchingChildren(searchedChildren);
+    searchIntoKits(search, root);
     SoPath *path = search.getPath();
     if (path != NULL)
         path->ref();

@@ -1,6 +1,7 @@
 #include "ziruru/WorldInfo.h"
 
 #include "ziruru/GeneralizedCylinder.h"
+#include "platform/KitSearch.h"
 
 #include <Inventor/SoInput.h>
 #include <Inventor/SoPath.h>
@@ -155,11 +156,8 @@ void WorldInfo::deleteZiruru(GeneralizedCylinder *ziruru) {
         path->ref();
         selection->deselect(path);
     } else {
-        const SbBool searching = SoBaseKit::isSearchingChildren();
-        SoBaseKit::setSearchingChildren(TRUE);
         search.setNode(ziruru);
-        search.apply(selection);
-        SoBaseKit::setSearchingChildren(searching);
+        platform::searchIntoKits(search, selection);
         path = search.getPath();
         if (!path)
             return;
@@ -250,13 +248,10 @@ SoSeparator *WorldInfo::getVanillaSceneCopy() {
 void WorldInfo::replaceKitsByVanilla(SoSeparator *copy) {
     // Zirurus held inside kits (in a ziruru's child list, or as a kit's
     // part) are reached only with the search going into kits' parts.
-    const SbBool searchingKits = SoBaseKit::isSearchingChildren();
-    SoBaseKit::setSearchingChildren(TRUE);
     SoSearchAction search;
     search.setType(GeneralizedCylinder::getClassTypeId());
     search.setInterest(SoSearchAction::ALL);
-    search.apply(copy);
-    SoBaseKit::setSearchingChildren(searchingKits);
+    platform::searchIntoKits(search, copy);
 
     // Where each one is held, taken before anything is replaced: replacing a
     // node cuts short every path through it, those to zirurus inside it too.
