@@ -8,12 +8,15 @@
 // pointers. Here every small C++ allocation takes a block of one size, so
 // all of them share one region; each object sits at the end of its block, so
 // an overrun still runs into the sanitizer's red zone, and use after free and
-// double deletes are caught as before.
+// double deletes are caught as before. The toolkit's NURBS tessellator
+// deletes blocks it took from malloc: those are handed to free as they are.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include <sanitizer/asan_interface.h>
 
 namespace {
 
@@ -34,7 +37,13 @@ void *allocate(size_t n) {
 }
 
 void release(void *p) noexcept {
-    if (p)
+    if (p == nullptr)
+        return;
+    // Before a block of ours lies its header; before one from malloc, the
+    // sanitizer's red zone.
+    if (__asan_address_is_poisoned(static_cast<char *>(p) - 1))
+        free(p);
+    else
         free(reinterpret_cast<char **>(p)[-1]);
 }
 
