@@ -35,6 +35,7 @@
 #include <Inventor/nodes/SoTriangleStripSet.h>
 #include <Inventor/nodes/SoVertexProperty.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <unordered_set>
@@ -416,6 +417,50 @@ bool checkSurfaceOrder(SoNode *shape, long long uPoints, const SoMFFloat &uKnots
     return true;
 }
 
+// Texture coordinates of a node's own, under a NURBS surface, are read by
+// the toolkit's tessellator (picking and drawing with a texture) with
+// bounds of its own: it reads as many index entries as there are texture
+// coordinates in effect, through textureCoordIndex or, when none is given,
+// coordIndex, and a texture of numSControlPoints by numTControlPoints needs
+// that many coordinates. Past any of these it reads outside its data and
+// crashes. A surface without an index list (`coordIndex` null) is bounded
+// by the texture's control points only.
+bool checkSurfaceTexture(SoNode *shape, long long sPoints, long long tPoints, const SoMFInt32 *coordIndex,
+                         const SoMFInt32 *textureIndex, const Supply &supply, std::string &error) {
+    const long long available = supply.textureCoordinates;
+    if (available < 0)
+        return true;
+    const long long needed = sPoints > 0 && tPoints > 0 ? sPoints * tPoints : 0;
+    const std::string coordinates = plural(available, "texture coordinate", "texture coordinates");
+    const std::string inEffect = coordinates + (available == 1 ? " is" : " are") + " in effect";
+    if (coordIndex == nullptr) {
+        if (needed <= available)
+            return true;
+        error = nameOf(shape) + ": its " + plural(needed, "texture control point", "texture control points") +
+                " need as many texture coordinates, but " + inEffect;
+        return false;
+    }
+    const bool given = !(textureIndex->getNum() == 1 && (*textureIndex)[0] < 0);
+    const SoMFInt32 &index = given ? *textureIndex : *coordIndex;
+    const char *field = given ? "textureCoordIndex" : "coordIndex";
+    long long entries = std::max(available, needed);
+    if (given)
+        entries = std::max<long long>(entries, coordIndex->getNum());
+    if (index.getNum() < entries) {
+        error = nameOf(shape) + ": " + field + " holds " + plural(index.getNum(), "index", "indices") +
+                " to read its texture coordinates through, but " + inEffect;
+        return false;
+    }
+    const long long checked = given ? index.getNum() : needed;
+    for (long long i = 0; i < checked; i++)
+        if (index[int(i)] < 0 || index[int(i)] >= available) {
+            error = nameOf(shape) + ": " + field + " " + std::to_string(index[int(i)]) + ", as a texture index," +
+                    (index[int(i)] < 0 ? " is negative" : " is beyond the " + coordinates + " in effect");
+            return false;
+        }
+    return true;
+}
+
 // Trimming profiles are read when the surface (or 3D text) that uses them is drawn.
 bool checkProfiles(SoNode *shape, const Supply &supply, std::string &error) {
     for (SoProfile *profile : supply.profiles) {
@@ -497,6 +542,8 @@ bool checkShape(SoNode *node, Supply supply, std::string &error) {
         SoNurbsSurface *surface = static_cast<SoNurbsSurface *>(node);
         long long u = surface->numUControlPoints.getValue(), v = surface->numVControlPoints.getValue();
         return checkSurfaceOrder(node, u, surface->uKnotVector, v, surface->vKnotVector, error) && checkRange(node, "the number of control points", 0, u < 0 || v < 0 ? -1 : u * v, supply, error) &&
+               checkSurfaceTexture(node, surface->numSControlPoints.getValue(), surface->numTControlPoints.getValue(),
+                                   nullptr, nullptr, supply, error) &&
                checkProfiles(node, supply, error);
     }
     if (node->isOfType(SoIndexedNurbsCurve::getClassTypeId())) {
@@ -509,6 +556,8 @@ bool checkShape(SoNode *node, Supply supply, std::string &error) {
         long long u = surface->numUControlPoints.getValue(), v = surface->numVControlPoints.getValue();
         return checkSurfaceOrder(node, u, surface->uKnotVector, v, surface->vKnotVector, error) && checkIndexList(node, "coordIndex", surface->coordIndex, u < 0 || v < 0 ? 0 : u * v,
                               supply.coordinates, "coordinate", "coordinates", error) &&
+               checkSurfaceTexture(node, surface->numSControlPoints.getValue(), surface->numTControlPoints.getValue(),
+                                   &surface->coordIndex, &surface->textureCoordIndex, supply, error) &&
                checkProfiles(node, supply, error);
     }
     if (node->isOfType(SoText3::getClassTypeId()))

@@ -171,6 +171,35 @@ TEST_F(SceneIndexCheckTest, ShapesReadingOutsideTheirDataAreRefusedWithTheBadInd
          "Separator { " + square + "IndexedNurbsSurface { numUControlPoints 2 numVControlPoints 2 coordIndex [0, 1, 2, 3] "
              "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0.5, 1] } }",
          "IndexedNurbsSurface: its 3 knots in v for 2 control points make it of order 1, which the toolkit cannot pick"},
+        {"nurbs surface with more texture coordinates than its coordIndex entries",
+         "Separator { " + square + "TextureCoordinate2 { point [0 0, 1 0, 1 1, 0 1, 0.5 0.5] } "
+             "IndexedNurbsSurface { numUControlPoints 2 numVControlPoints 2 coordIndex [0, 1, 2, 3] "
+             "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] } }",
+         "IndexedNurbsSurface: coordIndex holds 4 indices to read its texture coordinates through, but 5 texture "
+         "coordinates are in effect"},
+        {"nurbs surface's texture control points beyond its coordinates through coordIndex",
+         "Separator { " + square + "TextureCoordinate2 { point [0 0, 1 0, 1 1] } "
+             "IndexedNurbsSurface { numUControlPoints 2 numVControlPoints 2 coordIndex [0, 1, 2, 3] "
+             "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] numSControlPoints 2 numTControlPoints 2 "
+             "sKnotVector [0, 0, 1, 1] tKnotVector [0, 0, 1, 1] } }",
+         "IndexedNurbsSurface: coordIndex 3, as a texture index, is beyond the 3 texture coordinates in effect"},
+        {"nurbs surface's texture index beyond its texture coordinates",
+         "Separator { " + square + "TextureCoordinate2 { point [0 0, 1 0, 1 1, 0 1] } "
+             "IndexedNurbsSurface { numUControlPoints 2 numVControlPoints 2 coordIndex [0, 1, 2, 3] "
+             "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] textureCoordIndex [0, 1, 2, 4] } }",
+         "IndexedNurbsSurface: textureCoordIndex 4, as a texture index, is beyond the 4 texture coordinates in effect"},
+        {"nurbs surface's texture index shorter than its coordIndex",
+         "Separator { " + square + "TextureCoordinate2 { point [0 0, 1 0, 1 1, 0 1] } "
+             "IndexedNurbsSurface { numUControlPoints 2 numVControlPoints 2 coordIndex [0, 1, 2, 3] "
+             "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] textureCoordIndex [0, 1] } }",
+         "IndexedNurbsSurface: textureCoordIndex holds 2 indices to read its texture coordinates through, but 4 "
+         "texture coordinates are in effect"},
+        {"plain nurbs surface with fewer texture coordinates than texture control points",
+         "Separator { " + square + "TextureCoordinate2 { point [0 0, 1 0, 1 1] } "
+             "NurbsSurface { numUControlPoints 2 numVControlPoints 2 uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] "
+             "numSControlPoints 2 numTControlPoints 2 sKnotVector [0, 0, 1, 1] tKnotVector [0, 0, 1, 1] } }",
+         "NurbsSurface: its 4 texture control points need as many texture coordinates, but 3 texture coordinates are "
+         "in effect"},
         {"level of detail shown from afar", "LOD { range 10 Cube { } Separator { " + square +
                                                 "IndexedFaceSet { coordIndex [0, 1, 8, -1] } } }",
          "IndexedFaceSet: coordIndex 8 is beyond the 4 coordinates in effect"},
@@ -242,6 +271,19 @@ TEST_F(SceneIndexCheckTest, SoundScenesStillRead) {
          "Separator { " + square + "ProfileCoordinate2 { point [0.1 0.1, 0.9 0.1, 0.9 0.9] } LinearProfile { index [0, 1, 2, 0] } "
              "NurbsSurface { numUControlPoints 2 numVControlPoints 2 uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] } }"},
         {"quad mesh filling its coordinates", "Separator { " + square + "QuadMesh { verticesPerRow 2 verticesPerColumn 2 } }"},
+        {"nurbs surfaces with texture coordinates of their own, and with the toolkit's",
+         "Separator { Coordinate3 { point [0 0 0, 1 0 0, 0 1 0, 1 1 0, 0 2 0, 1 2 0, 5 5 5, 6 6 6] } "
+             "TextureCoordinate2 { point [0 0, 1 0, 0 1, 1 1] } "
+             "IndexedNurbsSurface { numUControlPoints 2 numVControlPoints 3 coordIndex [0, 1, 2, 3, 7, 6] "
+             "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 0, 1, 1, 1] numSControlPoints 2 numTControlPoints 2 "
+             "sKnotVector [0, 0, 1, 1] tKnotVector [0, 0, 1, 1] } "
+             "IndexedNurbsSurface { numUControlPoints 2 numVControlPoints 2 coordIndex [0, 1, 2, 3] "
+             "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] textureCoordIndex [3, 2, 1, 0] } "
+             "NurbsSurface { numUControlPoints 2 numVControlPoints 2 uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] "
+             "numSControlPoints 2 numTControlPoints 2 sKnotVector [0, 0, 1, 1] tKnotVector [0, 0, 1, 1] } "
+             "TextureCoordinateDefault { } "
+             "IndexedNurbsSurface { numUControlPoints 2 numVControlPoints 2 coordIndex [0, 1, 2, 3] "
+             "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] } }"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
