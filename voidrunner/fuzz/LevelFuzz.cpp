@@ -12,39 +12,25 @@
 #include "game/Setup.h"
 #include "game/Tunnel.h"
 
-#include "testing/FuzzReplay.h"
-#include "testing/InventorTest.h"
+#include "fuzz/ScratchScenes.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 namespace {
 
 const char *const files[] = {"Chamber.iv", "Blaster.iv", "Meter.iv", "Panel.iv", "Tunnel.iv", "Setup.iv"};
 constexpr int fileCount = int(sizeof files / sizeof files[0]);
 
-const suitetest::TempDir *folder = nullptr;
-
 void initOnce() {
-    if (folder != nullptr)
+    static bool done = false;
+    if (done)
         return;
+    done = true;
     suitetest::initToolkit();
-    static const suitetest::TempDir scratch;
-    folder = &scratch;
-    std::filesystem::copy(VOIDRUNNER_SOURCE_DIR "/data/scenes", scratch.path() + "/scenes");
-    if (chdir(scratch.path().c_str()) != 0)
-        abort();
-}
-
-std::string shipped(const char *file) {
-    std::ifstream in(std::string(VOIDRUNNER_SOURCE_DIR "/data/scenes/") + file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    voidrunnerfuzz::scratchFolder();
 }
 
 void traverse(SoNode *graph) { suitetest::applyActions(graph); }
@@ -104,7 +90,7 @@ void panel() {
 
 void setup() {
     // The table as a finished game enters it, kept in the scratch folder.
-    HighScore::init(folder->file("scores").c_str());
+    HighScore::init(voidrunnerfuzz::scratchFolder().file("scores").c_str());
     Setup::playerName = "a player with a rather long name";
     Setup::init();
     Setup::getGraph();
@@ -133,11 +119,9 @@ void tunnel(int level) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     initOnce();
-    if (size == 0)
-        return 0;
-    const int which = data[0] % fileCount;
-    folder->write(std::string("scenes/") + files[which], std::string(reinterpret_cast<const char *>(data + 1), size - 1));
-    switch (which) {
+    const voidrunnerfuzz::SceneInPlace scene(files, fileCount, data, size);
+    switch (scene.which) {
+    case -1: break;
     case 0: chamber(); break;
     case 1: blaster(); break;
     case 2: meter(); break;
@@ -145,14 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 4: tunnel(1 + data[0] / fileCount % 5); break;
     default: setup(); break;
     }
-    // The next input changes one file again, with the others as shipped.
-    folder->write(std::string("scenes/") + files[which], shipped(files[which]));
     return 0;
 }
 
-suitetest::FuzzSeeds fuzzSeeds() {
-    suitetest::FuzzSeeds seeds;
-    for (int i = 0; i < fileCount; i++)
-        seeds.emplace_back(files[i], std::string(1, char(i)) + shipped(files[i]));
-    return seeds;
-}
+suitetest::FuzzSeeds fuzzSeeds() { return voidrunnerfuzz::shippedSeeds(files, fileCount); }

@@ -46,10 +46,18 @@ template <typename T> T *named(const char *name) {
     return node && node->isOfType(T::getClassTypeId()) ? static_cast<T *>(node) : nullptr;
 }
 
+// Names are looked up across every file read, so a part's own file may hold
+// the group it is to go under (a tunnel naming a node VRTunnelSep): added
+// there, the part would hold itself and never be drawn.
 void addTo(const char *group, SoNode *child) {
     SoGroup *g = named<SoGroup>(group);
-    if (g && child)
-        g->addChild(child);
+    if (g == nullptr || child == nullptr)
+        return;
+    if (Scene::holds(child, g)) {
+        fprintf(stderr, "%s lies inside the part the game puts under it; the part is not drawn\n", group);
+        return;
+    }
+    g->addChild(child);
 }
 
 SbVec2s halfWindow() {

@@ -10,6 +10,7 @@
 #include "game/Tunnel.h"
 
 #include "tests/Autopilot.h"
+#include "tests/HeadlessGame.h"
 #include "tests/VoidrunnerFixture.h"
 #include "testing/ProgramRun.h"
 
@@ -144,27 +145,6 @@ TEST(OptionsTest, TheProgramPrintsItsUsageAndEndsWithItsStatus) {
     }
 }
 
-// A headless window: it remembers what the game asked of it.
-class FakeView : public GameView {
-  public:
-    void setSceneGraph(SoNode *s) override { scene = s; }
-    void setOverlaySceneGraph(SoNode *s) override { overlay = s; }
-    void setOverlayColors(const SbColor *, int n) override { colors = n; }
-    SbVec2s windowSize() override { return SbVec2s(900, 720); }
-    void setCursor(CursorCode c) override { cursor = c; }
-    void movePointer(const SbVec2s &p) override { pointer = p; }
-    void redrawNow() override { redraws++; }
-    void setAutoRedraw(bool) override {}
-    void sleepFor(double s) override { slept += s; }
-    void dropQueuedInput() override {}
-    void quit() override { quits++; }
-    SoNode *scene = nullptr, *overlay = nullptr;
-    int colors = 0, redraws = 0, quits = 0;
-    CursorCode cursor = CursorCode::crosshair;
-    SbVec2s pointer{0, 0};
-    double slept = 0;
-};
-
 // One game object set for the whole suite, as in the program, which makes
 // them at its first game and keeps them.
 class GameTest : public VoidrunnerTest {
@@ -176,22 +156,7 @@ class GameTest : public VoidrunnerTest {
     }
     // The game objects go with the suite, so that the other suites make their own.
     static void TearDownTestSuite() {
-        delete Game::currentTunnel;
-        Game::currentTunnel = nullptr;
-        for (SoNode **graph : {&Game::mainGraph, &Game::overlayGraph}) {
-            if (*graph)
-                (*graph)->unref();
-            *graph = nullptr;
-        }
-        Ship::cleanUp();
-        Panel::cleanUp();
-        Chamber::cleanUp();
-        Setup::cleanUp();
-        delete Game::frameTimer;
-        Game::frameTimer = nullptr;
-        delete Game::levelAlarm;
-        Game::levelAlarm = nullptr;
-        Game::firstGame = 1;
+        dropGameObjects();
         unsetenv("XDG_DATA_HOME");
         delete scores;
         scores = nullptr;
