@@ -407,6 +407,8 @@ std::vector<std::string> partMemory() {
     int out[2];
     if (pipe(out) != 0)
         return {};
+    // The child would write out again what stdout holds unwritten.
+    fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
         close(out[0]);
