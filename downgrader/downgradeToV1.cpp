@@ -54,7 +54,6 @@
 #include <Inventor/manips/SoTransformBoxManip.h>
 #include <Inventor/manips/SoTransformManip.h>
 #include <Inventor/misc/SoChildList.h>
-#include <Inventor/draggers/SoDragger.h>
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodekits/SoShapeKit.h>
@@ -502,10 +501,10 @@ static void findComputedMatrices() {
         return;
     computedMatricesFound = true;
     SoCallbackAction action;
-    // Draggers and manipulators hold such nodes of their own, which the
-    // conversion drops with them.
-    for (SoType type : {SoDragger::getClassTypeId(), SoTransformManip::getClassTypeId()})
-        action.addPreCallback(type, pruneBelow, NULL);
+    // Manipulators hold such nodes in their draggers, which the conversion
+    // drops with them; a dragger of its own becomes a group of its parts,
+    // which keep the matrices they compute.
+    action.addPreCallback(SoTransformManip::getClassTypeId(), pruneBelow, NULL);
     for (SoType type : {SoAntiSquish::getClassTypeId(), SoSurroundScale::getClassTypeId()}) {
         action.addPreCallback(type, enterComputedTransform, NULL);
         action.addPostCallback(type, leaveComputedTransform, NULL);
