@@ -54,7 +54,6 @@
 #include <Inventor/manips/SoTransformBoxManip.h>
 #include <Inventor/manips/SoTransformManip.h>
 #include <Inventor/misc/SoChildList.h>
-#include <Inventor/draggers/SoDragger.h>
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodekits/SoShapeKit.h>
@@ -415,7 +414,10 @@ static SoNode *downgradeTexture2(SoNode *node) {
     return node;
 }
 
+static SoVertexProperty *ownVertexProperty(SoVertexShape *shape);
+
 static SoNode *downgradeIdxTriStripSet(SoNode *node) {
+    ownVertexProperty((SoVertexShape *)node);
     return SoIndexedTriangleMeshV1::downgrade((SoIndexedTriangleStripSet *)node);
 }
 
@@ -499,10 +501,10 @@ static void findComputedMatrices() {
         return;
     computedMatricesFound = true;
     SoCallbackAction action;
-    // Draggers and manipulators hold such nodes of their own, which the
-    // conversion drops with them.
-    for (SoType type : {SoDragger::getClassTypeId(), SoTransformManip::getClassTypeId()})
-        action.addPreCallback(type, pruneBelow, NULL);
+    // Manipulators hold such nodes in their draggers, which the conversion
+    // drops with them; a dragger of its own becomes a group of its parts,
+    // which keep the matrices they compute.
+    action.addPreCallback(SoTransformManip::getClassTypeId(), pruneBelow, NULL);
     for (SoType type : {SoAntiSquish::getClassTypeId(), SoSurroundScale::getClassTypeId()}) {
         action.addPreCallback(type, enterComputedTransform, NULL);
         action.addPostCallback(type, leaveComputedTransform, NULL);
@@ -796,9 +798,24 @@ static SoNode *convertNode(SoNode *node) {
 static std::unordered_set<SoNode *> propertiesInKitParts;
 static std::unordered_set<SoNode *> propertiesKeptInPlace;
 
+// The shape's own vertex property, when it has one. The field takes a node
+// of any class, which no action of the toolkit survives in a shape: such a
+// shape fails the conversion.
+static SoVertexProperty *ownVertexProperty(SoVertexShape *shape) {
+    SoNode *property = shape->vertexProperty.getValue();
+    if (property == NULL)
+        return NULL;
+    if (!property->isOfType(SoVertexProperty::getClassTypeId())) {
+        failConversion(typeNameOf(shape) + ": its vertexProperty is a " + typeNameOf(property) +
+                       ", not a VertexProperty");
+        return NULL;
+    }
+    return (SoVertexProperty *)property;
+}
+
 static bool hasOwnProperties(SoVertexShape *shape) {
-    return shape->vertexProperty.getValue() != NULL &&
-           (!shape->vertexProperty.isDefault() || propertiesInKitParts.count(shape));
+    return (!shape->vertexProperty.isDefault() || propertiesInKitParts.count(shape)) &&
+           ownVertexProperty(shape) != NULL;
 }
 
 // The shape kit's parts take over what its shape's vertex property sets.
@@ -861,8 +878,7 @@ static void findShapesInKits(SoNode *root) {
         if (kit->isOfType(SoShapeKit::getClassTypeId())) {
             SoNode *shape = kit->getPart("shape", FALSE);
             if (shape != NULL && shape->isOfType(SoVertexShape::getClassTypeId()) &&
-                ((SoVertexShape *)shape)->vertexProperty.getValue() != NULL &&
-                !((SoVertexShape *)shape)->vertexProperty.isDefault())
+                hasOwnProperties((SoVertexShape *)shape))
                 movePropertiesIntoParts((SoShapeKit *)kit, (SoVertexShape *)shape);
         }
     }
@@ -918,9 +934,45 @@ static void writeVertexShape(SoAction *action, SoNode *node) {
     shape->vertexProperty.setDefault(wasDefault);
 }
 
+////////////////////////////////////////////////////////////////////////
+// Nodes that name no class
+
+// The name an unknown node is written under: that of the class the file
+// named, which the reader kept.
+struct FileFormatName : SoBase {
+    static const char *of(const SoBase *base) { return (base->*(&FileFormatName::getFileFormatName))(); }
+};
+
+// The reader makes an UnknownNode of every class it does not know, keeping
+// the class's name; a file that names UnknownNode itself gets one without
+// any, which the toolkit's writer cannot write and no reader could make
+// anything of. Each is written as one Label naming it, at every use.
+static std::unordered_map<SoNode *, SoLabel *> namelessStandIns;
+
+static void writeUnknownNode(SoAction *action, SoNode *node) {
+    SoWriteAction *writer = (SoWriteAction *)action;
+    if (FileFormatName::of(node) != NULL) {
+        node->write(writer);
+        return;
+    }
+    // Counted as written, so that the group or path holding it writes it.
+    if (writer->getOutput()->getStage() == SoOutput::COUNT_REFS)
+        node->SoBase::addWriteReference(writer->getOutput(), FALSE);
+    SoLabel *&label = namelessStandIns[node];
+    if (label == NULL) {
+        label = typeLabel(node);
+        label->ref();
+        label->setName(node->getName());
+        noteOnce("nameless UnknownNode",
+                 "UnknownNode names no class of its own, which no reader can make: written as a Label naming it");
+    }
+    label->write(writer);
+}
+
 static void registerWriteMethods() {
     SoWriteAction::addMethod(SoVertexShape::getClassTypeId(), writeVertexShape);
     SoWriteAction::addMethod(SoBaseKit::getClassTypeId(), writeKit);
+    SoWriteAction::addMethod(SoType::fromName("UnknownNode"), writeUnknownNode);
 }
 
 ////////////////////////////////////////////////////////////////////////

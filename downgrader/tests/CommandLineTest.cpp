@@ -415,6 +415,45 @@ TEST(CommandLine, ReadsBinaryScenes) {
               "Environment { fogType EXPONENTIAL_SQUARED fogDensity 0.2 } Cube { }");
 }
 
+TEST(CommandLine, NamelessUnknownNodeInABinaryFileIsWrittenAsALabel) {
+    // The toolkit writes no such node, binary or not: one of another
+    // class's name, as long, is renamed in the bytes.
+    TempDir dir;
+    dir.write("text.iv", sceneFile("Separator { UnknownNodX { fields [ SFFloat a ] a 1 } } Cube { }"));
+    ASSERT_EQ(runChecker({"binary", "text.iv", "made.iv"}, dir.path()).exitStatus, 0);
+    std::string bytes = suitetest::readFile(dir.file("made.iv"));
+    std::string::size_type at = bytes.find("UnknownNodX");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 10] = 'e';
+    dir.write("binary.iv", bytes);
+    for (const char *version : {"1", "2"}) {
+        SCOPED_TRACE(version);
+        ProgramResult result = runDowngrader({"-v", version, "binary.iv", "out.iv"}, dir.path());
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))),
+                  "Separator { Label { label \"UnknownNode\" } } Cube { }");
+    }
+}
+
+TEST(CommandLine, AShapeWhoseVertexPropertyIsAnotherNodeIsRefused) {
+    // No action of the toolkit survives such a shape; writing it took the converter down.
+    struct Case {
+        const char *scene, *message;
+    } cases[] = {
+        {"FaceSet { numVertices 3 vertexProperty Cube { } }", "FaceSet: its vertexProperty is a Cube, not a VertexProperty"},
+        {"Separator { IndexedTriangleStripSet { coordIndex [ 0, 1, 2 ] vertexProperty UnknownNode { } } }",
+         "IndexedTriangleStripSet: its vertexProperty is a UnknownNode, not a VertexProperty"},
+        {"ShapeKit { shape PointSet { vertexProperty Sphere { } } }",
+         "PointSet: its vertexProperty is a Sphere, not a VertexProperty"},
+    };
+    for (const Case &c : cases)
+        for (const char *version : {"1", "2"}) {
+            SCOPED_TRACE(std::string(c.scene) + ", for version " + version);
+            expectRefused({"-v", version}, {{"in.iv", sceneFile(c.scene)}},
+                          std::string("\"in.iv\" cannot be written for version ") + version + ".0: " + c.message);
+        }
+}
+
 TEST(CommandLine, FailedWriteToStandardOutputFails) {
     TempDir dir;
     std::string input = dir.write("in.iv", cubeScene);
