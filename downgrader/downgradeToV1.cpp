@@ -1073,6 +1073,18 @@ static std::string inputDescription() {
     return inputFileName != NULL ? std::string("\"") + inputFileName + "\"" : "standard input";
 }
 
+// Whether what follows a binary header can be binary scene data: each
+// object begins with the length of its class name, whose first byte is 0
+// for any name the reader takes. The toolkit reads anything else (text
+// under a binary header) as the end of the file, holding nothing.
+static bool startsBinaryData(FILE *file) {
+    int first = getc(file);
+    if (first == EOF)
+        return true;
+    ungetc(first, file);
+    return first == 0;
+}
+
 // Opens the named input and checks its header with the toolkit's own test;
 // false with a message when it cannot be read as a scene file. The file
 // stays open, so that the file read is the one this open found.
@@ -1088,6 +1100,11 @@ static bool openNamedInput(SoInput *in) {
         fprintf(stderr, "%s: \"%s\" %s\n", programName, inputFileName,
                 platform::isFolder(*in) ? platform::unreadableFileText(strerror(EISDIR)).c_str()
                               : "is not an Inventor scene file");
+        return false;
+    }
+    if (in->isBinary() && !startsBinaryData(in->getCurFile())) {
+        fprintf(stderr, "%s: \"%s\": its header says binary, but what follows it is not binary scene data\n",
+                programName, inputFileName);
         return false;
     }
     inputRealName = platform::realFileName(in->getCurFileName());

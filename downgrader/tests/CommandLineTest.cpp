@@ -225,6 +225,10 @@ const BadInput badInputs[] = {
     {"NotInventor", "#VRML V2.0 utf8\nShape {}\n", "\"in.iv\" is not an Inventor scene file"},
     {"EmptyFile", "", "\"in.iv\" is not an Inventor scene file"},
     {"HeaderOnly", "#Inventor V2.1 ascii\n", "\"in.iv\" holds no nodes or paths"},
+    {"BinaryHeaderOnly", "#Inventor V2.1 binary\n", "\"in.iv\" holds no nodes or paths"},
+    // The toolkit reads it as a binary file that ends at once.
+    {"TextUnderABinaryHeader", "#Inventor V2.1 binary\nSeparator { Cube { } }\n",
+     "\"in.iv\": its header says binary, but what follows it is not binary scene data"},
     {"ErrorAfterGoodNodes", "#Inventor V2.1 ascii\nCube { }\nSphere { radius }\n", "error reading \"in.iv\""},
     {"UnknownClassAfterGoodNodes", "#Inventor V2.1 ascii\nCube { }\nNoSuchThing { }\n", "error reading \"in.iv\""},
     // Read fine, but no conversion or write survives a graph that holds itself.
