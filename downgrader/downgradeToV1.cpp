@@ -95,6 +95,7 @@
 #include <Inventor/nodes/SoTransformSeparator.h>
 #include <Inventor/nodes/SoVertexShape.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -104,6 +105,7 @@
 #include <fcntl.h>
 #include <set>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1057,22 +1059,52 @@ void registerVersion1Classes() {
 ////////////////////////////////////////////////////////////////////////
 // The run
 
+// How far the conversion process has come, kept where its parent sees it,
+// so that a run stopped for its time says what it was waiting for.
+enum ConversionStage { openingInput, readingInput, converting };
+static volatile int *conversionStage = NULL;
+
+static void reachStage(ConversionStage stage) {
+    if (conversionStage != NULL)
+        *conversionStage = stage;
+}
+
 static std::string inputDescription() {
     return inputFileName != NULL ? std::string("\"") + inputFileName + "\"" : "standard input";
+}
+
+// Whether what follows a binary header can be binary scene data: each
+// object begins with the length of its class name, whose first byte is 0
+// for any name the reader takes. The toolkit reads anything else (text
+// under a binary header) as the end of the file, holding nothing.
+static bool startsBinaryData(FILE *file) {
+    int first = getc(file);
+    if (first == EOF)
+        return true;
+    ungetc(first, file);
+    return first == 0;
 }
 
 // Opens the named input and checks its header with the toolkit's own test;
 // false with a message when it cannot be read as a scene file. The file
 // stays open, so that the file read is the one this open found.
 static bool openNamedInput(SoInput *in) {
+    // The open of a FIFO waits until some program opens it for writing.
+    reachStage(openingInput);
     if (!in->openFile(inputFileName, TRUE)) {
         fprintf(stderr, "%s: cannot open input file \"%s\"\n", programName, inputFileName);
         return false;
     }
+    reachStage(readingInput);
     if (!in->isValidFile()) {
         fprintf(stderr, "%s: \"%s\" %s\n", programName, inputFileName,
                 platform::isFolder(*in) ? platform::unreadableFileText(strerror(EISDIR)).c_str()
                               : "is not an Inventor scene file");
+        return false;
+    }
+    if (in->isBinary() && !startsBinaryData(in->getCurFile())) {
+        fprintf(stderr, "%s: \"%s\": its header says binary, but what follows it is not binary scene data\n",
+                programName, inputFileName);
         return false;
     }
     inputRealName = platform::realFileName(in->getCurFileName());
@@ -1165,11 +1197,13 @@ static int convertInto(FILE *out) {
     SoPathList *paths = new SoPathList;
     SoInput *in = new SoInput;
     SoNode *root = NULL;
+    reachStage(readingInput);
     bool opened = inputFileName == NULL || openNamedInput(in);
     bool readOk = opened && readAll(in, *paths, root);
     judgeVersion2VertexProperties();
     if (opened && inputFileName != NULL)
         in->closeFile();
+    reachStage(converting);
     if (opened && !readOk) {
         fprintf(stderr, "%s: error reading %s; nothing written\n", programName, inputDescription().c_str());
         if (!readErrorText.empty())
@@ -1248,12 +1282,38 @@ static int convertInto(FILE *out) {
 }
 
 // Longest a conversion may take: far beyond what the toolkit's own reading
-// and writing of the input needs.
+// and writing of the input needs. DOWNGRADER_SECONDS, a number of seconds,
+// shortens it (for tests).
 static double conversionTimeLimit() {
     struct stat info;
-    if (inputFileName == NULL || stat(inputFileName, &info) != 0)
-        return 3600;
-    return 300 + 10.0 * (double)info.st_size / (1024 * 1024);
+    double limit = 3600;
+    if (inputFileName != NULL && stat(inputFileName, &info) == 0)
+        limit = 300 + 10.0 * (double)info.st_size / (1024 * 1024);
+    double given = 0;
+    const char *text = getenv("DOWNGRADER_SECONDS");
+    if (text != NULL && platform::readDecimalNumber(text, 1, 1e9, given) == platform::NumberRead::number)
+        limit = std::min(limit, given);
+    return limit;
+}
+
+// Why a conversion stopped for its time, by how far it had come.
+static std::string outOfTimeText(double limit) {
+    char seconds[64];
+    snprintf(seconds, sizeof seconds, limit < 1.5 ? "%.0f second" : "%.0f seconds", limit);
+    std::string input = inputDescription();
+    struct stat info;
+    bool fifo = inputFileName != NULL && stat(inputFileName, &info) == 0 && S_ISFIFO(info.st_mode);
+    int stage = conversionStage != NULL ? *conversionStage : converting;
+    if (stage == openingInput && fifo)
+        return input + " is a FIFO, and no program opened it for writing within " + seconds;
+    if (stage == openingInput)
+        return "opening " + input + " did not end within " + seconds;
+    if (stage == readingInput && (fifo || inputFileName == NULL))
+        return "reading " + input + " did not end within " + seconds +
+               ": what writes to it neither ended nor closed it";
+    if (stage == readingInput)
+        return "reading " + input + " took longer than " + seconds + " and was stopped";
+    return "converting " + input + " took longer than " + seconds + " and was stopped";
 }
 
 static void limitConversionMemory() {
@@ -1373,6 +1433,12 @@ int downgraderMain(int argc, char **argv) {
         return -1;
     }
 
+    void *shared = mmap(NULL, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared != MAP_FAILED) {
+        conversionStage = (volatile int *)shared;
+        *conversionStage = converting;
+    }
+
     fflush(stderr);
     pid_t child = fork();
     if (child < 0) {
@@ -1397,8 +1463,7 @@ int downgraderMain(int argc, char **argv) {
     if (!platform::waitForExit(child, limit, waitStatus)) {
         kill(child, SIGKILL);
         waitpid(child, &waitStatus, 0);
-        fprintf(stderr, "%s: converting %s took longer than %.0f seconds and was stopped; nothing written\n",
-                programName, inputDescription().c_str(), limit);
+        fprintf(stderr, "%s: %s; nothing written\n", programName, outOfTimeText(limit).c_str());
         fclose(converted);
         return -1;
     }
