@@ -90,11 +90,7 @@ void SoPanoscope::constructorCommon(SoSelection *sel, const char *envFileName, S
     sceneRoot->addChild(selection);
 
     sceneKitCameraNumbers = new SceneKitCameraNumbers;
-    SoCamera *sceneKitCamera = getLastSceneKitCamera(selection);
-    if (sceneKitCamera)
-        sceneKitCamera->ref(); // it leaves the scene when the kits are switched off
-    sceneKitCameraNumbers->switchOff(selection);
-    removeCameras(selection);
+    SoCamera *sceneKitCamera = takeCamerasOut(selection);
 
     menuItems.assign(numMenuItems, SoPanoscopeData());
     for (int i = 0; i < numMenuItems; i++) {
@@ -289,11 +285,7 @@ void SoPanoscope::showErrorDialog(const std::vector<std::string> &lines) {
 void SoPanoscope::addToScene(SoNode *node) {
     bool wasEmpty = selection->getNumChildren() == 0;
     selection->addChild(node);
-    SoCamera *sceneKitCamera = getLastSceneKitCamera(selection);
-    if (sceneKitCamera)
-        sceneKitCamera->ref();
-    sceneKitCameraNumbers->switchOff(selection);
-    removeCameras(selection);
+    SoCamera *sceneKitCamera = takeCamerasOut(selection);
     if (wasEmpty && currentViewer) {
         currentViewer->viewAll();
         currentViewer->saveHomePosition();
@@ -302,6 +294,15 @@ void SoPanoscope::addToScene(SoNode *node) {
         setCameraFields(sceneKitCamera);
         sceneKitCamera->unref();
     }
+}
+
+SoCamera *SoPanoscope::takeCamerasOut(SoGroup *group) {
+    SoCamera *sceneKitCamera = getLastSceneKitCamera(group);
+    if (sceneKitCamera)
+        sceneKitCamera->ref(); // it leaves the scene when the kits are switched off
+    sceneKitCameraNumbers->switchOff(group);
+    removeCameras(group);
+    return sceneKitCamera;
 }
 
 SoSeparator *SoPanoscope::readSceneFile(const char *name, SbString &error, bool &converted) {
@@ -395,6 +396,10 @@ void SoPanoscope::pasteDone(SoPathList *pathList) {
     selection->removeSelectionCallback(selectionCallback, this);
     selection->removeDeselectionCallback(deselectionCallback, this);
     selection->deselectAll();
+    // The objects are gathered first: a camera among them goes before it
+    // is selected.
+    SoGroup *pasted = new SoGroup;
+    pasted->ref();
     for (int p = 0; p < pathList->getLength(); p++) {
         SoNode *head = (*pathList)[p]->getHead();
         // Copies carry the copying viewer's selection; read back, it may
@@ -409,13 +414,19 @@ void SoPanoscope::pasteDone(SoPathList *pathList) {
                 objects.push_back(static_cast<SoGroup *>(head)->getChild(i));
         else
             objects.push_back(head);
-        for (SoNode *object : objects) {
-            selection->addChild(object);
-            SoPath *path = new SoPath(selection);
-            path->append(selection->getNumChildren() - 1);
-            selection->select(path);
-        }
+        for (SoNode *object : objects)
+            pasted->addChild(object);
     }
+    // Pasted data may come from a file of another program; its view stays.
+    if (SoCamera *sceneKitCamera = takeCamerasOut(pasted))
+        sceneKitCamera->unref();
+    for (int i = 0; i < pasted->getNumChildren(); i++) {
+        selection->addChild(pasted->getChild(i));
+        SoPath *path = new SoPath(selection);
+        path->append(selection->getNumChildren() - 1);
+        selection->select(path);
+    }
+    pasted->unref();
     attachManipToAll(manipMode);
     selection->addSelectionCallback(selectionCallback, this);
     selection->addDeselectionCallback(deselectionCallback, this);
@@ -428,11 +439,15 @@ void SoPanoscope::pasteDone(SoPathList *pathList) {
 void SoPanoscope::copySelection(Time eventTime) {
     if (!clipboard)
         return;
+    // A copy carries what a saved file would: no manipulator, and scene
+    // kits with their own choice of camera.
     removeManips();
+    sceneKitCameraNumbers->restore(selection);
     SoSelection *objects = selectedObjects(selection);
     objects->ref();
     clipboard->copy(objects, eventTime);
     objects->unref();
+    sceneKitCameraNumbers->switchOff(selection);
     restoreManips();
 }
 

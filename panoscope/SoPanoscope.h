@@ -239,6 +239,11 @@ class SoPanoscope : public SoXtComponent {
     void setHighlightVisible(SbBool visible);
     void showErrorDialog(const std::vector<std::string> &lines);
     void addToScene(SoNode *node);
+    // Cameras never stay in the user's scene, so the environment's camera
+    // drives the view: removes those under group and switches its scene
+    // kits to none, noting their choice. Returns the last scene kit's chosen
+    // camera, referenced, or null.
+    SoCamera *takeCamerasOut(SoGroup *group);
     // MyFileRead with the window answering while a converter runs.
     SoSeparator *readSceneFile(const char *name, SbString &error, bool &converted);
     // Handles redraws, drops input and notes Escape (a cancel) while a

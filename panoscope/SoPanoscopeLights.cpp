@@ -604,6 +604,9 @@ SbBool SoPanoscope::readEnvFile(const char *name) {
     if (contents.environment) {
         envGroup->replaceChild(environment, contents.environment);
         environment = contents.environment;
+        // The background colour is kept as the fog colour.
+        if (currentViewer)
+            currentViewer->setBackgroundColor(environment->fogColor.getValue());
     }
     if (contents.lightGroup) {
         while (lightList.getLength() > 0)
