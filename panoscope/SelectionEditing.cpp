@@ -25,16 +25,6 @@ bool holdsAShape(SoNode *node) {
     return search.getPath() != nullptr;
 }
 
-// Where on the path the object it selects stands: a path that runs into
-// node kits selects the last kit on it, as their parts are not objects of
-// their own; any other path its tail.
-int objectDepth(SoFullPath *path) {
-    for (int i = path->getLength() - 1; i > 0; i--)
-        if (path->getNode(i)->isOfType(SoBaseKit::getClassTypeId()))
-            return i;
-    return path->getLength() - 1;
-}
-
 // Whether a node kit stands above depth on the path.
 bool insideAKit(SoFullPath *path, int depth) {
     for (int i = 0; i < depth; i++)
@@ -52,6 +42,14 @@ void removeTail(SoFullPath *path) {
 }
 
 } // namespace
+
+int objectDepth(const SoPath *path) {
+    const SoFullPath *full = static_cast<const SoFullPath *>(path);
+    for (int i = full->getLength() - 1; i > 0; i--)
+        if (full->getNode(i)->isOfType(SoBaseKit::getClassTypeId()))
+            return i;
+    return full->getLength() - 1;
+}
 
 void pickParent(SoSelection *selection) {
     int last = selection->getNumSelected() - 1;

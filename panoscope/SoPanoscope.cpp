@@ -989,9 +989,7 @@ void SoPanoscope::switchToViewer(PsEViewer kind) {
     currentViewer = viewer;
     currentViewerKind = kind;
     setupOverlayLogo(viewer);
-    // The headlight editor goes on with the headlight in use.
-    if (headlightEditor && headlightEditor->isAttached())
-        attachHeadlightEditor();
+    followHeadlight();
 }
 
 void SoPanoscope::viewSelection() {

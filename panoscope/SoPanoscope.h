@@ -287,6 +287,9 @@ class SoPanoscope : public SoXtComponent {
     void takeHeadlightNode(PsLightData *data);
     // Points the headlight editor at the current viewer's headlight.
     void attachHeadlightEditor();
+    // The headlight's editors, where open, go on with the headlight of the
+    // viewer in use.
+    void followHeadlight();
     void replaceCamera(SoCamera *camera);
     static void lightToggleCB(Widget w, XtPointer data, XtPointer callData);
     static void editLightToggleCB(Widget w, XtPointer data, XtPointer callData);

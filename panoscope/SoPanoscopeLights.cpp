@@ -252,6 +252,19 @@ void SoPanoscope::takeHeadlightNode(PsLightData *data) {
     data->lightNode = headlight;
 }
 
+void SoPanoscope::followHeadlight() {
+    if (!headlightData)
+        return;
+    if (headlightEditor && headlightEditor->isAttached())
+        attachHeadlightEditor();
+    MyColorEditor *colours = headlightData->colorEditor;
+    if (colours && colours->isAttached()) {
+        takeHeadlightNode(headlightData);
+        if (SoLight *light = headlightData->lightNode)
+            colours->attach(&light->color, light);
+    }
+}
+
 void SoPanoscope::deleteLightData(PsLightData *data) {
     delete data->colorEditor;
     if (data->lightNode)

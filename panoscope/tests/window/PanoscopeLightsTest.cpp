@@ -190,6 +190,11 @@ TEST_F(PanoscopeLightsTest, TheHeadlightKeepsItsLightThroughViewerSwitches) {
     viewer->editLight(viewer->getHeadlightData(), TRUE);
     viewer->runCommand(PS_WALK_VIEWER);
     EXPECT_EQ(viewer->getHeadlightData()->lightNode, viewer->getCurrentViewer()->getHeadlight());
+    // So does its colour editor.
+    viewer->editLightColor(viewer->getHeadlightData());
+    viewer->runCommand(PS_EXAMINER_VIEWER);
+    viewer->getHeadlightData()->colorEditor->setColor(SbColor(0, 0, 1));
+    EXPECT_EQ(viewer->getCurrentViewer()->getHeadlight()->color.getValue(), SbColor(0, 0, 1));
 }
 
 TEST_F(PanoscopeLightsTest, ARefusedOrForeignEnvironmentChangesNothing) {
