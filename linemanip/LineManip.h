@@ -88,6 +88,8 @@ class LineManip2 : public SoSeparator {
   private:
     void syncCounts();
     bool isGrabbing() const;
+    // Makes this node the event action's grabber unless it already is.
+    void grab();
     void deleteVertex(int index);
 };
 
