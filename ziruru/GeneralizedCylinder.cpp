@@ -1053,7 +1053,11 @@ void GeneralizedCylinder::updateSurface() {
 
     if (sides) {
         SoTextureCoordinate2 *texture = nullptr;
-        if (textured) {
+        // The patches take the toolkit's own texture coordinates: it reads
+        // given ones through each patch's indices and past the end of
+        // them when the grid holds more, and without texture knots it would
+        // put one corner's texel all over the surface anyway.
+        if (textured && !nurbs) {
             texture = SO_GET_ANY_PART(this, "textureCoords", SoTextureCoordinate2);
             resizeQuietly(texture->point, numSidePoints);
         } else {

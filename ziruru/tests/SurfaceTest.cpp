@@ -2,6 +2,8 @@
 
 #include "ziruru/NurbMaker.h"
 
+#include <Inventor/SoPrimitiveVertex.h>
+#include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoFaceSet.h>
 #include <Inventor/nodes/SoGroup.h>
@@ -15,7 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zirurutest {
@@ -83,11 +87,16 @@ TEST_P(StyleTest, buildsOnlyItsSidePartWithItsCounts) {
     kit->renderShapeType = c.type;
     EXPECT_EQ(sideParts(), std::vector<std::string>{c.sidePart});
     EXPECT_EQ(coords().getNum(), c.points);
-    SoTextureCoordinate2 *texture = static_cast<SoTextureCoordinate2 *>(kit->getPart("textureCoords", FALSE));
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->point.getNum(), c.points);
-    SoShapeHints *hints = static_cast<SoShapeHints *>(kit->getPart("shapeHints", FALSE));
     const bool nurbs = c.type >= GeneralizedCylinder::BEZIER_SURFACE;
+    // NURBS patches take the toolkit's texture coordinates.
+    SoTextureCoordinate2 *texture = static_cast<SoTextureCoordinate2 *>(kit->getPart("textureCoords", FALSE));
+    if (nurbs) {
+        EXPECT_EQ(texture, nullptr);
+    } else {
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->point.getNum(), c.points);
+    }
+    SoShapeHints *hints = static_cast<SoShapeHints *>(kit->getPart("shapeHints", FALSE));
     EXPECT_EQ(hints->vertexOrdering.getValue(),
               nurbs ? SoShapeHints::UNKNOWN_ORDERING : SoShapeHints::COUNTERCLOCKWISE);
     switch (c.type) {
@@ -405,6 +414,41 @@ TEST_F(SurfaceTest, fineClosedNurbsGridIsBoundedInPatches) {
         EXPECT_TRUE(std::all_of(values, values + index.getNum(), [&](int32_t i) { return i >= 0 && i < numPoints; }));
     }
     root->unref();
+}
+
+// Picking makes a NURBS patch's triangles with texture coordinates; given
+// the grid's coordinates, more than a patch's control points, the toolkit
+// read past them and crashed. The patches take its own coordinates, which
+// run over each patch.
+TEST_F(SurfaceTest, texturedNurbsSurfacesMakeTheirTrianglesWithTheToolkitsTextureCoordinates) {
+    kit->withTextureCoords = 1;
+    kit->minNumRows = 4;
+    kit->minNumCols = 5;
+    setCurve("profileCoords", {{1, 0, 0}, {1.5f, 0.5f, 0}, {1, 1, 0}});
+    setCurve("crossSectionCoords", {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}});
+    setCurve("spineCoords", {{0, 0, 0}, {0, 1, 0}, {1, 2, 0}, {1, 3, 1}});
+    for (int style : {GeneralizedCylinder::FACE_SET, GeneralizedCylinder::BEZIER_SURFACE,
+                      GeneralizedCylinder::CUBIC_SPLINE_SURFACE, GeneralizedCylinder::CUBIC_TO_EDGE_SURFACE}) {
+        kit->renderShapeType = style;
+        const bool nurbs = style != GeneralizedCylinder::FACE_SET;
+        if (nurbs) {
+            ASSERT_GT(coords().getNum(), 16) << "style " << style << ": one patch would not show it";
+        }
+        EXPECT_EQ(has("textureCoords"), !nurbs) << "style " << style;
+        std::set<std::pair<float, float>> seen;
+        SoCallbackAction triangles;
+        triangles.addTriangleCallback(
+            SoShape::getClassTypeId(),
+            [](void *data, SoCallbackAction *, const SoPrimitiveVertex *a, const SoPrimitiveVertex *b,
+               const SoPrimitiveVertex *c) {
+                for (const SoPrimitiveVertex *v : {a, b, c})
+                    static_cast<std::set<std::pair<float, float>> *>(data)->insert(
+                        {v->getTextureCoords()[0], v->getTextureCoords()[1]});
+            },
+            &seen);
+        triangles.apply(kit);
+        EXPECT_GT(seen.size(), 4u) << "style " << style << ": the texture is one texel";
+    }
 }
 
 TEST_F(SurfaceTest, aNurbsGroupSomebodyHoldsKeepsItsPatches) {
