@@ -381,6 +381,43 @@ TEST_F(RaceFlowTest, ThreeFinishersEndTheRaceAndTheFourthScoresNothing) {
     EXPECT_EQ(state.mode(), raceOver) << "three finished, though a car still races";
 }
 
+// A peer that finished ahead of this player and then left still counts
+// among the finishers but no longer among the cars: the race must end here
+// once every car still racing has finished, or no count-down could begin
+// again.
+TEST_F(RaceFlowTest, TheRaceEndsWhenAFinisherHasLeftAndTheRestFinish) {
+    for (bool bySilence : {false, true}) {
+        SCOPED_TRACE(bySilence ? "the finisher fell silent" : "the finisher said it left");
+        while (state.carCount() > 0) {
+            Car *car = state.car(0);
+            state.removeCar(car);
+            track->removeCar(car);
+            delete car;
+        }
+        state.finishedCount = 0;
+        RaceCar *player = addPlayer(27.9f, 2);
+        player->speed = player->targetSpeed = 1;
+        ASSERT_NE(addPeerCar(3, 28.2f, 4, 1), nullptr);
+        state.setMode(racing);
+        CarFinish finish;
+        finish.carNumber = 3;
+        finish.finishTime = SbTime(now - 0.2);
+        receive(finish);
+        ASSERT_EQ(state.finishedCount, 1);
+        if (!bySilence) {
+            CarExit exit;
+            exit.carNumber = 3;
+            receive(exit);
+        }
+        frameAt(now + 0.3);
+        ASSERT_EQ(state.mode(), playerFinished);
+        frameAt(now + (bySilence ? 2.5 : 0.05));
+        ASSERT_EQ(state.carCount(), 1);
+        frameAt(now + 0.05);
+        EXPECT_EQ(state.mode(), raceOver);
+    }
+}
+
 TEST_F(RaceFlowTest, ThePlaceTableAndPointTotalsShowHumansByNumberAndRobotsByName) {
     RaceCar *player = addPlayer(10, 2, 2);
     player->points = 3;
