@@ -239,11 +239,12 @@ class SoPanoscope : public SoXtComponent {
     void setHighlightVisible(SbBool visible);
     void showErrorDialog(const std::vector<std::string> &lines);
     void addToScene(SoNode *node);
-    // Cameras never stay in the user's scene, so the environment's camera
-    // drives the view: removes those under group and switches its scene
-    // kits to none, noting their choice. Returns the last scene kit's chosen
-    // camera, referenced, or null.
-    SoCamera *takeCamerasOut(SoGroup *group);
+    // Makes a scene that comes in (read, pasted, dropped) the program's to
+    // edit: File nodes give way to what they read, so that a save keeps the
+    // changes below them; cameras go, so that the environment's camera
+    // drives the view, and scene kits show none, their choice noted. Returns
+    // the last scene kit's chosen camera, referenced, or null.
+    SoCamera *takeInScene(SoGroup *group);
     // MyFileRead with the window answering while a converter runs.
     SoSeparator *readSceneFile(const char *name, SbString &error, bool &converted);
     // Handles redraws, drops input and notes Escape (a cancel) while a
