@@ -103,6 +103,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <string>
 #include <sys/mman.h>
@@ -447,6 +448,20 @@ static SoNode *conversionRoot = NULL;
 static bool computedMatricesFound = false;
 static std::unordered_map<SoNode *, SbMatrix> computedMatrices;
 static std::unordered_map<SoNode *, SbMatrix> matricesEntering;
+// The nodes from the root to the one being converted.
+static std::vector<SoNode *> nodesBeingConverted;
+
+// A node used in several places computes a matrix for each: by the nodes
+// on the way to it from the root, as the conversion meets them too.
+static std::map<std::vector<SoNode *>, SbMatrix> computedAtPlace;
+
+static std::vector<SoNode *> placeOf(const SoPath *path) {
+    const SoFullPath *full = (const SoFullPath *)path;
+    std::vector<SoNode *> nodes;
+    for (int i = 0; i < full->getLength(); i++)
+        nodes.push_back(full->getNode(i));
+    return nodes;
+}
 
 static SoCallbackAction::Response enterComputedTransform(void *, SoCallbackAction *action, const SoNode *node) {
     matricesEntering[(SoNode *)node] = action->getModelMatrix();
@@ -455,11 +470,11 @@ static SoCallbackAction::Response enterComputedTransform(void *, SoCallbackActio
 
 static SoCallbackAction::Response leaveComputedTransform(void *, SoCallbackAction *action, const SoNode *node) {
     SoNode *key = (SoNode *)node;
-    if (!computedMatrices.count(key)) {
-        // Inventor multiplies a node's matrix on the left of the one it meets.
-        SbMatrix after = action->getModelMatrix();
-        computedMatrices[key] = after * matricesEntering[key].inverse();
-    }
+    // Inventor multiplies a node's matrix on the left of the one it meets.
+    SbMatrix computed = action->getModelMatrix() * matricesEntering[key].inverse();
+    if (!computedMatrices.count(key))
+        computedMatrices[key] = computed;
+    computedAtPlace.emplace(placeOf(action->getCurPath()), computed);
     return SoCallbackAction::CONTINUE;
 }
 
@@ -519,8 +534,11 @@ static SoNode *downgradeComputedTransform(SoNode *node) {
                                    " has no version-1.0 form: written as a MatrixTransform with the matrix it "
                                    "computes in this scene");
     SoMatrixTransform *transform = new SoMatrixTransform;
+    auto atPlace = computedAtPlace.find(nodesBeingConverted);
     auto found = computedMatrices.find(node);
-    if (found != computedMatrices.end())
+    if (atPlace != computedAtPlace.end())
+        transform->matrix = atPlace->second;
+    else if (found != computedMatrices.end())
         transform->matrix = found->second;
     return transform;
 }
@@ -671,6 +689,7 @@ SoNode *downgradeToV1(SoNode *root) {
     computedMatricesFound = false;
     computedMatrices.clear();
     matricesEntering.clear();
+    computedAtPlace.clear();
     findComputedMatrices();
     SoNode *result = downgradeCopy(root);
     conversionRoot = NULL;
@@ -698,7 +717,9 @@ SoNode *downgradeCopy(SoNode *node) {
     }
     bool shared = node != conversionRoot && node->getRefCount() > 1;
     sharedOnTheWay += shared;
+    nodesBeingConverted.push_back(node);
     SoNode *result = convertNode(node);
+    nodesBeingConverted.pop_back();
     sharedOnTheWay -= shared;
     beingConverted.erase(node);
     return result;

@@ -283,7 +283,7 @@ void SoPanoscope::showErrorDialog(const std::vector<std::string> &lines) {
         fprintf(stderr, "%s\n", line.c_str());
 }
 
-void SoPanoscope::addToScene(SoNode *node) {
+void SoPanoscope::addToScene(SoNode *node, const char *envFileName) {
     bool wasEmpty = selection->getNumChildren() == 0;
     selection->addChild(node);
     SoCamera *sceneKitCamera = takeInScene(selection);
@@ -291,6 +291,10 @@ void SoPanoscope::addToScene(SoNode *node) {
         currentViewer->viewAll();
         currentViewer->saveHomePosition();
     }
+    // The environment's camera keeps the view it holds; a scene kit's camera
+    // still has the last word.
+    if (envFileName)
+        readEnvFile(envFileName);
     if (sceneKitCamera) {
         setCameraFields(sceneKitCamera);
         sceneKitCamera->unref();
@@ -814,33 +818,62 @@ void SoPanoscope::fileChosen(const std::string &name) {
                          });
 }
 
+bool SoPanoscope::openSceneFile(const char *name, SbString &error, const char *envFileName) {
+    // The file is read before the scene goes, so a failed Open leaves
+    // both the scene and the current file as they were.
+    bool converted = false;
+    SoSeparator *root = readSceneFile(name, error, converted);
+    if (!root)
+        return false;
+    root->ref();
+    deleteScene();
+    addToScene(root, envFileName);
+    root->unref();
+    if (lightManipSizeKnown)
+        calculateLightManipSize();
+    free(fileName);
+    // A converted scene has no Inventor file yet: Save asks for a name
+    // rather than writing Inventor data over the foreign file.
+    fileName = converted ? nullptr : strdup(name);
+    foreignFileName = converted ? name : "";
+    return true;
+}
+
+void SoPanoscope::openWhenMapped(const std::string &sceneName, const std::string &envFileName) {
+    startSceneName = sceneName;
+    startEnvFileName = envFileName;
+    XtAddEventHandler(SoXt::getShellWidget(form), StructureNotifyMask, False, openOnMapCB, this);
+}
+
+void SoPanoscope::openOnMapCB(Widget shell, XtPointer data, XEvent *event, Boolean *) {
+    if (event->type != MapNotify)
+        return;
+    XtRemoveEventHandler(shell, StructureNotifyMask, False, openOnMapCB, data);
+    SoPanoscope *self = static_cast<SoPanoscope *>(data);
+    const char *env = self->startEnvFileName.empty() ? nullptr : self->startEnvFileName.c_str();
+    fprintf(stderr, "Reading input file...");
+    SbString error;
+    if (self->openSceneFile(self->startSceneName.c_str(), error, env)) {
+        fprintf(stderr, "done.\n");
+    } else {
+        fprintf(stderr, "%s\nNo data read; creating empty scene.\n", error.getString());
+        if (env)
+            self->readEnvFile(env);
+        self->showErrorDialog({error.getString()});
+    }
+    self->updateCommandAvailability();
+}
+
 SbBool SoPanoscope::doFileIO(const char *name) {
     if (!name || !*name) // a dialog that hands back no name chose nothing
         return FALSE;
     SbBool ok = FALSE;
     switch (fileMode) {
     case PS_OPEN: {
-        // The file is read before the scene goes, so a failed Open leaves
-        // both the scene and the current file as they were.
         SbString error;
-        bool converted = false;
-        SoSeparator *root = readSceneFile(name, error, converted);
-        if (!root) {
+        ok = openSceneFile(name, error);
+        if (!ok)
             showErrorDialog({error.getString()});
-            break;
-        }
-        root->ref();
-        deleteScene();
-        addToScene(root);
-        root->unref();
-        if (lightManipSizeKnown)
-            calculateLightManipSize();
-        ok = TRUE;
-        free(fileName);
-        // A converted scene has no Inventor file yet: Save asks for a name
-        // rather than writing Inventor data over the foreign file.
-        fileName = converted ? nullptr : strdup(name);
-        foreignFileName = converted ? name : "";
         break;
     }
     case PS_IMPORT:

@@ -86,6 +86,12 @@ class SoPanoscope : public SoXtComponent {
     SoSeparator *getSceneRoot() const { return sceneRoot; }
     SoXtFullViewer *getCurrentViewer() const { return currentViewer; }
 
+    // Reads a scene file named at start-up once the window is mapped, in
+    // place of the empty scene, as Open does: a converter runs with the
+    // window answering and Escape cancels it. The environment file, when
+    // named, is read after the scene, as it is after a scene read before the
+    // window. Call before the window is mapped.
+    void openWhenMapped(const std::string &sceneName, const std::string &envFileName);
     // Reads a scene file into the selection, after what it holds; shows an
     // error dialog and returns FALSE when the file cannot be read.
     SbBool readFile(const char *name);
@@ -227,6 +233,7 @@ class SoPanoscope : public SoXtComponent {
     bool cancelRequested = false; // Escape was pressed while it ran
     bool viewerCursorWasOn = false;
     Cursor busyCursor = 0;
+    std::string startSceneName, startEnvFileName; // for openWhenMapped
     Widget moreLightsLabel = nullptr; // counts the lights the menu has no room for
     int lightRowsShown = 0;           // how many lights the menu lists; 0 until measured
 
@@ -238,13 +245,19 @@ class SoPanoscope : public SoXtComponent {
     void setUpViewerRendering(PsEViewer kind, SoXtFullViewer *viewer);
     void setHighlightVisible(SbBool visible);
     void showErrorDialog(const std::vector<std::string> &lines);
-    void addToScene(SoNode *node);
+    // Adds a scene and frames it when the scene was empty; the environment
+    // file, when named, is read after the framing.
+    void addToScene(SoNode *node, const char *envFileName = nullptr);
     // Makes a scene that comes in (read, pasted, dropped) the program's to
     // edit: File nodes give way to what they read, so that a save keeps the
     // changes below them; cameras go, so that the environment's camera
     // drives the view, and scene kits show none, their choice noted. Returns
     // the last scene kit's chosen camera, referenced, or null.
     SoCamera *takeInScene(SoGroup *group);
+    // Reads a scene file in place of the scene; false with the error text,
+    // the scene as it was.
+    bool openSceneFile(const char *name, SbString &error, const char *envFileName = nullptr);
+    static void openOnMapCB(Widget shell, XtPointer data, XEvent *event, Boolean *);
     // MyFileRead with the window answering while a converter runs.
     SoSeparator *readSceneFile(const char *name, SbString &error, bool &converted);
     // Handles redraws, drops input and notes Escape (a cancel) while a
