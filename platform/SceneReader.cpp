@@ -21,6 +21,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTexture2.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <chrono>
@@ -28,7 +29,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <limits.h>
 #include <mutex>
 #include <new>
 #include <poll.h>
@@ -173,59 +173,75 @@ std::string linesNotSaid(const std::string &text, const std::string &said) {
     return fresh;
 }
 
-// Sends standard error to a pipe while a read that a child may repeat
-// runs, so that what both say is shown once. Standard error is one for
-// the whole program: other threads' words in that time come out after it,
-// and one capture runs at a time.
+// What is written through standard error's stream while a capture runs;
+// outside one, it goes on to standard error.
+struct CaughtWords {
+    std::mutex mutex;
+    bool catching = false;
+    ReaderWords words;
+};
+
+CaughtWords &caughtWords() {
+    static CaughtWords caught;
+    return caught;
+}
+
+ssize_t catchWords(void *, const char *data, size_t size) {
+    CaughtWords &caught = caughtWords();
+    std::lock_guard<std::mutex> hold(caught.mutex);
+    if (!caught.catching)
+        return writeAll(2, data, size) ? ssize_t(size) : -1;
+    size_t room = maxReaderMessages - caught.words.text.size();
+    caught.words.text.append(data, std::min(size, room));
+    caught.words.cut = caught.words.cut || size > room;
+    return ssize_t(size);
+}
+
+// Catches what is said on standard error while a read that a child may
+// repeat runs, so that what both say is shown once. The stream (the
+// toolkit's messages and ours go through it) is swapped, not the file
+// descriptor: a sanitizer's report of a fault, which ends the program,
+// still reaches standard error. The catching stream is never closed, as
+// another thread may still hold it. Other threads' words in that time
+// come out after the read; one capture runs at a time.
 class StderrCapture {
   public:
     StderrCapture() : lock(captureMutex()) {
-        int ends[2];
-        // With standard error closed, the pipe could take its number.
-        if (fcntl(2, F_GETFD) < 0 || pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        static FILE *catcher = [] {
+            FILE *stream = fopencookie(nullptr, "w", {nullptr, catchWords, nullptr, nullptr});
+            if (stream)
+                setvbuf(stream, nullptr, _IONBF, 0);
+            return stream;
+        }();
+        // Inside another capture on this thread, the words go to that one.
+        if (catcher == nullptr || stderr == catcher)
             return;
-        // A full pipe refuses further words rather than holding the writer.
-        fcntl(ends[1], F_SETPIPE_SZ, int(maxReaderMessages));
-        capacity = fcntl(ends[1], F_GETPIPE_SZ);
         fflush(stderr);
-        saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
-        if (capacity <= 0 || saved < 0 || dup2(ends[1], 2) < 0) {
-            if (saved >= 0)
-                close(saved);
-            saved = -1;
-            close(ends[0]);
-            close(ends[1]);
-            return;
+        CaughtWords &caught = caughtWords();
+        {
+            std::lock_guard<std::mutex> hold(caught.mutex);
+            caught.words = ReaderWords();
+            caught.catching = true;
         }
-        close(ends[1]);
-        caught = ends[0];
-        clearerr(stderr);
+        previous = stderr;
+        stderr = catcher;
     }
     // Puts standard error back and gives what was said meanwhile.
     ReaderWords finish() {
-        ReaderWords words;
-        if (saved < 0)
-            return words;
-        fflush(stderr);
-        bool refused = ferror(stderr);
-        dup2(saved, 2);
-        close(saved);
-        saved = -1;
-        clearerr(stderr);
-        char chunk[1 << 16];
-        ssize_t n;
-        while ((n = read(caught, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0)
-                words.text.append(chunk, size_t(n));
-        close(caught);
-        // A write the full pipe refused leaves less room than one line.
-        words.cut = refused || words.text.size() + PIPE_BUF > size_t(capacity);
+        if (previous == nullptr)
+            return ReaderWords();
+        stderr = previous;
+        previous = nullptr;
+        CaughtWords &caught = caughtWords();
+        std::lock_guard<std::mutex> hold(caught.mutex);
+        caught.catching = false;
+        ReaderWords words = std::move(caught.words);
         words.text = wholeLines(words.text, words.cut);
         return words;
     }
     // A read left by an exception still has standard error put back, and nothing lost.
     ~StderrCapture() {
-        if (saved >= 0)
+        if (previous != nullptr)
             say(finish().text);
     }
     StderrCapture(const StderrCapture &) = delete;
@@ -237,7 +253,7 @@ class StderrCapture {
         return mutex;
     }
     std::unique_lock<std::recursive_mutex> lock;
-    int saved = -1, caught = -1, capacity = 0;
+    FILE *previous = nullptr;
 };
 
 // Hands the toolkit our copy of the bytes as a file: its reader parses
