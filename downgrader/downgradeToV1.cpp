@@ -54,7 +54,6 @@
 #include <Inventor/manips/SoTransformBoxManip.h>
 #include <Inventor/manips/SoTransformManip.h>
 #include <Inventor/misc/SoChildList.h>
-#include <Inventor/draggers/SoDragger.h>
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodekits/SoShapeKit.h>
@@ -96,6 +95,7 @@
 #include <Inventor/nodes/SoTransformSeparator.h>
 #include <Inventor/nodes/SoVertexShape.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -103,8 +103,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -415,7 +417,10 @@ static SoNode *downgradeTexture2(SoNode *node) {
     return node;
 }
 
+static SoVertexProperty *ownVertexProperty(SoVertexShape *shape);
+
 static SoNode *downgradeIdxTriStripSet(SoNode *node) {
+    ownVertexProperty((SoVertexShape *)node);
     return SoIndexedTriangleMeshV1::downgrade((SoIndexedTriangleStripSet *)node);
 }
 
@@ -443,6 +448,20 @@ static SoNode *conversionRoot = NULL;
 static bool computedMatricesFound = false;
 static std::unordered_map<SoNode *, SbMatrix> computedMatrices;
 static std::unordered_map<SoNode *, SbMatrix> matricesEntering;
+// The nodes from the root to the one being converted.
+static std::vector<SoNode *> nodesBeingConverted;
+
+// A node used in several places computes a matrix for each: by the nodes
+// on the way to it from the root, as the conversion meets them too.
+static std::map<std::vector<SoNode *>, SbMatrix> computedAtPlace;
+
+static std::vector<SoNode *> placeOf(const SoPath *path) {
+    const SoFullPath *full = (const SoFullPath *)path;
+    std::vector<SoNode *> nodes;
+    for (int i = 0; i < full->getLength(); i++)
+        nodes.push_back(full->getNode(i));
+    return nodes;
+}
 
 static SoCallbackAction::Response enterComputedTransform(void *, SoCallbackAction *action, const SoNode *node) {
     matricesEntering[(SoNode *)node] = action->getModelMatrix();
@@ -451,11 +470,11 @@ static SoCallbackAction::Response enterComputedTransform(void *, SoCallbackActio
 
 static SoCallbackAction::Response leaveComputedTransform(void *, SoCallbackAction *action, const SoNode *node) {
     SoNode *key = (SoNode *)node;
-    if (!computedMatrices.count(key)) {
-        // Inventor multiplies a node's matrix on the left of the one it meets.
-        SbMatrix after = action->getModelMatrix();
-        computedMatrices[key] = after * matricesEntering[key].inverse();
-    }
+    // Inventor multiplies a node's matrix on the left of the one it meets.
+    SbMatrix computed = action->getModelMatrix() * matricesEntering[key].inverse();
+    if (!computedMatrices.count(key))
+        computedMatrices[key] = computed;
+    computedAtPlace.emplace(placeOf(action->getCurPath()), computed);
     return SoCallbackAction::CONTINUE;
 }
 
@@ -499,10 +518,10 @@ static void findComputedMatrices() {
         return;
     computedMatricesFound = true;
     SoCallbackAction action;
-    // Draggers and manipulators hold such nodes of their own, which the
-    // conversion drops with them.
-    for (SoType type : {SoDragger::getClassTypeId(), SoTransformManip::getClassTypeId()})
-        action.addPreCallback(type, pruneBelow, NULL);
+    // Manipulators hold such nodes in their draggers, which the conversion
+    // drops with them; a dragger of its own becomes a group of its parts,
+    // which keep the matrices they compute.
+    action.addPreCallback(SoTransformManip::getClassTypeId(), pruneBelow, NULL);
     for (SoType type : {SoAntiSquish::getClassTypeId(), SoSurroundScale::getClassTypeId()}) {
         action.addPreCallback(type, enterComputedTransform, NULL);
         action.addPostCallback(type, leaveComputedTransform, NULL);
@@ -515,8 +534,11 @@ static SoNode *downgradeComputedTransform(SoNode *node) {
                                    " has no version-1.0 form: written as a MatrixTransform with the matrix it "
                                    "computes in this scene");
     SoMatrixTransform *transform = new SoMatrixTransform;
+    auto atPlace = computedAtPlace.find(nodesBeingConverted);
     auto found = computedMatrices.find(node);
-    if (found != computedMatrices.end())
+    if (atPlace != computedAtPlace.end())
+        transform->matrix = atPlace->second;
+    else if (found != computedMatrices.end())
         transform->matrix = found->second;
     return transform;
 }
@@ -667,6 +689,7 @@ SoNode *downgradeToV1(SoNode *root) {
     computedMatricesFound = false;
     computedMatrices.clear();
     matricesEntering.clear();
+    computedAtPlace.clear();
     findComputedMatrices();
     SoNode *result = downgradeCopy(root);
     conversionRoot = NULL;
@@ -694,7 +717,9 @@ SoNode *downgradeCopy(SoNode *node) {
     }
     bool shared = node != conversionRoot && node->getRefCount() > 1;
     sharedOnTheWay += shared;
+    nodesBeingConverted.push_back(node);
     SoNode *result = convertNode(node);
+    nodesBeingConverted.pop_back();
     sharedOnTheWay -= shared;
     beingConverted.erase(node);
     return result;
@@ -796,9 +821,24 @@ static SoNode *convertNode(SoNode *node) {
 static std::unordered_set<SoNode *> propertiesInKitParts;
 static std::unordered_set<SoNode *> propertiesKeptInPlace;
 
+// The shape's own vertex property, when it has one. The field takes a node
+// of any class, which no action of the toolkit survives in a shape: such a
+// shape fails the conversion.
+static SoVertexProperty *ownVertexProperty(SoVertexShape *shape) {
+    SoNode *property = shape->vertexProperty.getValue();
+    if (property == NULL)
+        return NULL;
+    if (!property->isOfType(SoVertexProperty::getClassTypeId())) {
+        failConversion(typeNameOf(shape) + ": its vertexProperty is a " + typeNameOf(property) +
+                       ", not a VertexProperty");
+        return NULL;
+    }
+    return (SoVertexProperty *)property;
+}
+
 static bool hasOwnProperties(SoVertexShape *shape) {
-    return shape->vertexProperty.getValue() != NULL &&
-           (!shape->vertexProperty.isDefault() || propertiesInKitParts.count(shape));
+    return (!shape->vertexProperty.isDefault() || propertiesInKitParts.count(shape)) &&
+           ownVertexProperty(shape) != NULL;
 }
 
 // The shape kit's parts take over what its shape's vertex property sets.
@@ -861,8 +901,7 @@ static void findShapesInKits(SoNode *root) {
         if (kit->isOfType(SoShapeKit::getClassTypeId())) {
             SoNode *shape = kit->getPart("shape", FALSE);
             if (shape != NULL && shape->isOfType(SoVertexShape::getClassTypeId()) &&
-                ((SoVertexShape *)shape)->vertexProperty.getValue() != NULL &&
-                !((SoVertexShape *)shape)->vertexProperty.isDefault())
+                hasOwnProperties((SoVertexShape *)shape))
                 movePropertiesIntoParts((SoShapeKit *)kit, (SoVertexShape *)shape);
         }
     }
@@ -918,9 +957,45 @@ static void writeVertexShape(SoAction *action, SoNode *node) {
     shape->vertexProperty.setDefault(wasDefault);
 }
 
+////////////////////////////////////////////////////////////////////////
+// Nodes that name no class
+
+// The name an unknown node is written under: that of the class the file
+// named, which the reader kept.
+struct FileFormatName : SoBase {
+    static const char *of(const SoBase *base) { return (base->*(&FileFormatName::getFileFormatName))(); }
+};
+
+// The reader makes an UnknownNode of every class it does not know, keeping
+// the class's name; a file that names UnknownNode itself gets one without
+// any, which the toolkit's writer cannot write and no reader could make
+// anything of. Each is written as one Label naming it, at every use.
+static std::unordered_map<SoNode *, SoLabel *> namelessStandIns;
+
+static void writeUnknownNode(SoAction *action, SoNode *node) {
+    SoWriteAction *writer = (SoWriteAction *)action;
+    if (FileFormatName::of(node) != NULL) {
+        node->write(writer);
+        return;
+    }
+    // Counted as written, so that the group or path holding it writes it.
+    if (writer->getOutput()->getStage() == SoOutput::COUNT_REFS)
+        node->SoBase::addWriteReference(writer->getOutput(), FALSE);
+    SoLabel *&label = namelessStandIns[node];
+    if (label == NULL) {
+        label = typeLabel(node);
+        label->ref();
+        label->setName(node->getName());
+        noteOnce("nameless UnknownNode",
+                 "UnknownNode names no class of its own, which no reader can make: written as a Label naming it");
+    }
+    label->write(writer);
+}
+
 static void registerWriteMethods() {
     SoWriteAction::addMethod(SoVertexShape::getClassTypeId(), writeVertexShape);
     SoWriteAction::addMethod(SoBaseKit::getClassTypeId(), writeKit);
+    SoWriteAction::addMethod(SoType::fromName("UnknownNode"), writeUnknownNode);
 }
 
 ////////////////////////////////////////////////////////////////////////
@@ -1005,22 +1080,52 @@ void registerVersion1Classes() {
 ////////////////////////////////////////////////////////////////////////
 // The run
 
+// How far the conversion process has come, kept where its parent sees it,
+// so that a run stopped for its time says what it was waiting for.
+enum ConversionStage { openingInput, readingInput, converting };
+static volatile int *conversionStage = NULL;
+
+static void reachStage(ConversionStage stage) {
+    if (conversionStage != NULL)
+        *conversionStage = stage;
+}
+
 static std::string inputDescription() {
     return inputFileName != NULL ? std::string("\"") + inputFileName + "\"" : "standard input";
+}
+
+// Whether what follows a binary header can be binary scene data: each
+// object begins with the length of its class name, whose first byte is 0
+// for any name the reader takes. The toolkit reads anything else (text
+// under a binary header) as the end of the file, holding nothing.
+static bool startsBinaryData(FILE *file) {
+    int first = getc(file);
+    if (first == EOF)
+        return true;
+    ungetc(first, file);
+    return first == 0;
 }
 
 // Opens the named input and checks its header with the toolkit's own test;
 // false with a message when it cannot be read as a scene file. The file
 // stays open, so that the file read is the one this open found.
 static bool openNamedInput(SoInput *in) {
+    // The open of a FIFO waits until some program opens it for writing.
+    reachStage(openingInput);
     if (!in->openFile(inputFileName, TRUE)) {
         fprintf(stderr, "%s: cannot open input file \"%s\"\n", programName, inputFileName);
         return false;
     }
+    reachStage(readingInput);
     if (!in->isValidFile()) {
         fprintf(stderr, "%s: \"%s\" %s\n", programName, inputFileName,
                 platform::isFolder(*in) ? platform::unreadableFileText(strerror(EISDIR)).c_str()
                               : "is not an Inventor scene file");
+        return false;
+    }
+    if (in->isBinary() && !startsBinaryData(in->getCurFile())) {
+        fprintf(stderr, "%s: \"%s\": its header says binary, but what follows it is not binary scene data\n",
+                programName, inputFileName);
         return false;
     }
     inputRealName = platform::realFileName(in->getCurFileName());
@@ -1113,11 +1218,13 @@ static int convertInto(FILE *out) {
     SoPathList *paths = new SoPathList;
     SoInput *in = new SoInput;
     SoNode *root = NULL;
+    reachStage(readingInput);
     bool opened = inputFileName == NULL || openNamedInput(in);
     bool readOk = opened && readAll(in, *paths, root);
     judgeVersion2VertexProperties();
     if (opened && inputFileName != NULL)
         in->closeFile();
+    reachStage(converting);
     if (opened && !readOk) {
         fprintf(stderr, "%s: error reading %s; nothing written\n", programName, inputDescription().c_str());
         if (!readErrorText.empty())
@@ -1196,12 +1303,38 @@ static int convertInto(FILE *out) {
 }
 
 // Longest a conversion may take: far beyond what the toolkit's own reading
-// and writing of the input needs.
+// and writing of the input needs. DOWNGRADER_SECONDS, a number of seconds,
+// shortens it (for tests).
 static double conversionTimeLimit() {
     struct stat info;
-    if (inputFileName == NULL || stat(inputFileName, &info) != 0)
-        return 3600;
-    return 300 + 10.0 * (double)info.st_size / (1024 * 1024);
+    double limit = 3600;
+    if (inputFileName != NULL && stat(inputFileName, &info) == 0)
+        limit = 300 + 10.0 * (double)info.st_size / (1024 * 1024);
+    double given = 0;
+    const char *text = getenv("DOWNGRADER_SECONDS");
+    if (text != NULL && platform::readDecimalNumber(text, 1, 1e9, given) == platform::NumberRead::number)
+        limit = std::min(limit, given);
+    return limit;
+}
+
+// Why a conversion stopped for its time, by how far it had come.
+static std::string outOfTimeText(double limit) {
+    char seconds[64];
+    snprintf(seconds, sizeof seconds, limit < 1.5 ? "%.0f second" : "%.0f seconds", limit);
+    std::string input = inputDescription();
+    struct stat info;
+    bool fifo = inputFileName != NULL && stat(inputFileName, &info) == 0 && S_ISFIFO(info.st_mode);
+    int stage = conversionStage != NULL ? *conversionStage : converting;
+    if (stage == openingInput && fifo)
+        return input + " is a FIFO, and no program opened it for writing within " + seconds;
+    if (stage == openingInput)
+        return "opening " + input + " did not end within " + seconds;
+    if (stage == readingInput && (fifo || inputFileName == NULL))
+        return "reading " + input + " did not end within " + seconds +
+               ": what writes to it neither ended nor closed it";
+    if (stage == readingInput)
+        return "reading " + input + " took longer than " + seconds + " and was stopped";
+    return "converting " + input + " took longer than " + seconds + " and was stopped";
 }
 
 static void limitConversionMemory() {
@@ -1321,6 +1454,12 @@ int downgraderMain(int argc, char **argv) {
         return -1;
     }
 
+    void *shared = mmap(NULL, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared != MAP_FAILED) {
+        conversionStage = (volatile int *)shared;
+        *conversionStage = converting;
+    }
+
     fflush(stderr);
     pid_t child = fork();
     if (child < 0) {
@@ -1345,8 +1484,7 @@ int downgraderMain(int argc, char **argv) {
     if (!platform::waitForExit(child, limit, waitStatus)) {
         kill(child, SIGKILL);
         waitpid(child, &waitStatus, 0);
-        fprintf(stderr, "%s: converting %s took longer than %.0f seconds and was stopped; nothing written\n",
-                programName, inputDescription().c_str(), limit);
+        fprintf(stderr, "%s: %s; nothing written\n", programName, outOfTimeText(limit).c_str());
         fclose(converted);
         return -1;
     }

@@ -9,6 +9,7 @@
 #include <Xm/Xm.h>
 
 #include <X11/Xatom.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +17,11 @@ namespace {
 bool done = false;
 
 void buttonCB(Widget, XtPointer, XtPointer) { done = true; }
+
+void starterEndedCB(XtPointer, int *, XtInputId *id) {
+    XtRemoveInput(*id);
+    done = true;
+}
 
 Widget addForm(HelpWindow &window) {
     return XtVaCreateManagedWidget("form", xmFormWidgetClass, window.shell, XmNhorizontalSpacing, 8,
@@ -90,6 +96,26 @@ void showHelpWindow(HelpWindow &window) {
     XChangeProperty(display, XtWindow(window.shell), XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<unsigned char *>(&pid), 1);
     XFlush(display);
+}
+
+bool followStarter(int &starter) {
+    const pid_t parent = getppid();
+    starter = int(syscall(SYS_pidfd_open, parent, 0)); // the C library's wrapper is newer than some systems
+    // A starter that ended before it was opened has handed this process on
+    // to another parent, and its number may name another process by now.
+    if (getppid() != parent) {
+        if (starter >= 0)
+            close(starter);
+        starter = -1;
+        return false;
+    }
+    return true;
+}
+
+void endWithStarter(HelpWindow &window, int starter) {
+    // The descriptor becomes readable when the process ends.
+    if (starter >= 0)
+        XtAppAddInput(window.app, starter, reinterpret_cast<XtPointer>(XtInputReadMask), starterEndedCB, nullptr);
 }
 
 int runHelpWindow(HelpWindow &window) {

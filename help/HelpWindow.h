@@ -23,6 +23,14 @@ void addMessage(HelpWindow &window, const std::string &message, const char *butt
 // Shows the window, naming this process as its owner (_NET_WM_PID).
 void showHelpWindow(HelpWindow &window);
 
+// Follows the process that started this one, so that a help window ends
+// with the program it helps however that program ends: quit, killed or
+// crashed. Call in main before any fork. False when the starter has
+// ended already; `starter` is -1 when it cannot be followed.
+bool followStarter(int &starter);
+// Ends the window's run, as its button does, once that starter has ended.
+void endWithStarter(HelpWindow &window, int starter);
+
 // Shows the window and runs until its button is pressed or the window
 // manager closes it; returns the exit status.
 int runHelpWindow(HelpWindow &window);

@@ -3,7 +3,8 @@
 // It exits with 0 as soon as the window is up and goes on showing the
 // document in the background, so a program that runs it and waits for the
 // status is not held up; it exits with 1 when the document cannot be read
-// or there is no display.
+// or there is no display. The window closes when the program that ran the
+// viewer ends.
 
 #include "HelpWindow.h"
 
@@ -30,6 +31,12 @@ int main(int argc, char **argv) {
     }
     if (!document)
         return usage(argv[0]);
+
+    // The window's process is this one's child, so it follows the program
+    // that ran the viewer from here.
+    int starter = -1;
+    if (!followStarter(starter))
+        return 1;
 
     std::ifstream in(document, std::ios::binary);
     if (!in) {
@@ -66,6 +73,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     addDocument(window, text.str(), "Close");
+    endWithStarter(window, starter);
     showHelpWindow(window);
     if (write(ready[1], "", 1) != 1)
         return 1;

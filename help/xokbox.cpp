@@ -1,5 +1,5 @@
 // xokbox -t TEXT: shows TEXT in a small window with an OK button and waits
-// until it is pressed.
+// until it is pressed, or until the program that ran it ends.
 
 #include "HelpWindow.h"
 
@@ -19,6 +19,9 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
+    int starter = -1;
+    if (!followStarter(starter))
+        return 1;
     int xtArgc = 1;
     HelpWindow window;
     if (!openHelpWindow(window, "Xokbox", xtArgc, argv, "Notice")) {
@@ -26,5 +29,6 @@ int main(int argc, char **argv) {
         return 1;
     }
     addMessage(window, text, "OK");
+    endWithStarter(window, starter);
     return runHelpWindow(window);
 }

@@ -191,6 +191,11 @@ void LineManip2::setPlaneNormal(const SbVec3f &normal) {
     hilightTransform->rotation = SbRotation(SbVec3f(0, 0, 1), normal);
 }
 
+void LineManip2::endDrag() {
+    if (isGrabbing())
+        eventAction->setGrabber(nullptr);
+}
+
 void LineManip2::removeHilights() {
     if (hilightSwitch->whichChild.getValue() != NO_HILIGHT)
         hilightSwitch->whichChild = NO_HILIGHT;
@@ -275,14 +280,14 @@ SbBool LineManip2::dragStart() {
     case VERTEX:
         if (current_coord < 0 || current_coord >= coord->point.getNum())
             break;
-        eventAction->setGrabber(this);
+        grab();
         hilightVertex(coord->point[current_coord], ACTIVE_COLOUR);
         return TRUE;
     case SEGMENT:
         if (current_coord < 0 || current_coord + 1 >= coord->point.getNum())
             break;
         insertPoint(coord->point, current_coord + 1, mousePoint);
-        eventAction->setGrabber(this);
+        grab();
         current_coord += 1;
         hilightVertex(coord->point[current_coord], ACTIVE_COLOUR);
         return TRUE;
@@ -290,15 +295,27 @@ SbBool LineManip2::dragStart() {
         if (current_coord == -1)
             current_coord = 0;
         insertPoint(coord->point, current_coord, mousePoint);
-        eventAction->setGrabber(this);
+        grab();
         hilightVertex(coord->point[current_coord], ACTIVE_COLOUR);
         return TRUE;
     default:
         break;
     }
+    // A press on nothing to edit ends a drag whose release went astray.
+    if (isGrabbing())
+        eventAction->setGrabber(nullptr);
     current_coord = -1;
     removeHilights();
     return FALSE;
+}
+
+void LineManip2::grab() {
+    // A press can come while a drag still holds the grab, when its release
+    // went to another window (the view was unmapped meanwhile). Grabbing
+    // again would run the clean-up, clearing the vertex just chosen, and
+    // take the viewing parameters from a traversal that met no camera.
+    if (!isGrabbing())
+        eventAction->setGrabber(this);
 }
 
 void LineManip2::moveCoord() {

@@ -38,6 +38,10 @@ class LineManip2 : public SoSeparator {
     // The drawing plane through the origin with this normal.
     void setPlaneNormal(const SbVec3f &normal);
 
+    // Ends a drag in progress as a button release does; for a view that
+    // learns its release will never come.
+    void endDrag();
+
     virtual void removeHilights();
     virtual void setHilightSize(float size);
 
@@ -88,6 +92,8 @@ class LineManip2 : public SoSeparator {
   private:
     void syncCounts();
     bool isGrabbing() const;
+    // Makes this node the event action's grabber unless it already is.
+    void grab();
     void deleteVertex(int index);
 };
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 short mazeRows[12][12];
@@ -38,29 +39,65 @@ constexpr float holeHeight = 0.04f;
 
 enum class Read { value, end, notANumber };
 
+// The bytes of a maze file, at most largestMazeFile of them: a pipe has no
+// size to refuse beforehand, and a file may grow while it is read. An
+// editor's UTF-8 byte-order mark before the first value is dropped.
+class MazeBytes {
+  public:
+    explicit MazeBytes(FILE *file) : file(file) {
+        while (pending < 3 && (ahead[pending] = next()) != EOF)
+            pending++;
+        if (pending == 3 && ahead[0] == 0xEF && ahead[1] == 0xBB && ahead[2] == 0xBF)
+            pending = 0;
+    }
+    int get() {
+        if (given < pending)
+            return ahead[given++];
+        return next();
+    }
+    bool tooLong() const { return overLimit; }
+
+  private:
+    int next() {
+        if (overLimit)
+            return EOF;
+        const int c = getc(file);
+        if (c != EOF && ++count > largestMazeFile) {
+            overLimit = true;
+            return EOF;
+        }
+        return c;
+    }
+    FILE *file;
+    long count = 0;
+    bool overLimit = false;
+    int ahead[3] = {};
+    int pending = 0, given = 0;
+};
+
 // The next integer of the file; its end, or something that is no number.
 // A value is a whole word between white space, so "1.5" is reported as the
 // value it is rather than read as 1 with ".5" blamed on the next one. The
 // reading stops at the first character that makes the word no number:
 // nothing after it is read, so a huge file of other data (a disk image, a
 // file of NULs) is given up at once rather than read to the word's end.
-Read readValue(FILE *file, short &value) {
-    int c = getc(file);
+Read readValue(MazeBytes &file, short &value) {
+    int c = file.get();
     while (c != EOF && std::isspace(c))
-        c = getc(file);
+        c = file.get();
     if (c == EOF)
         return Read::end;
     // Leading zeros are dropped, and past the first 64 characters only
     // whether the word goes on in digits matters: such a number is beyond a
-    // short and clamped like any other. A word of more than 4096 characters
+    // short and clamped like any other. A longer word than longestMazeValue
     // counts as none, so endless digits are not read to their end either.
-    const size_t kept = 64, longest = 4096;
+    const size_t kept = 64;
     std::string word;
     size_t length = 0;
     bool leadingZero = false;
-    for (; c != EOF && !std::isspace(c); c = getc(file)) {
+    for (; c != EOF && !std::isspace(c); c = file.get()) {
         const bool sign = (c == '-' || c == '+') && length == 0;
-        if ((!sign && !std::isdigit(c)) || ++length > longest)
+        if ((!sign && !std::isdigit(c)) || ++length > size_t(longestMazeValue))
             return Read::notANumber;
         if (c == '0' && (word.empty() || word == "-" || word == "+"))
             leadingZero = true;
@@ -85,6 +122,7 @@ Read readValue(FILE *file, short &value) {
     fprintf(stderr, "maze: %s: %s\n", path, reason.c_str());
     exit(-1);
 }
+
 
 // Records the start and the finish the cell codes mark, and clears them.
 void takeStartAndFinish() {
@@ -119,24 +157,35 @@ int readMazeFile(const char *path) {
     FILE *file = platform::openRegularStream(path, reason);
     if (!file)
         cannotRead(path, reason);
+    // Gigabytes of white space would be read to their end before the file
+    // was found to hold no maze.
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && info.st_size > largestMazeFile)
+        cannotRead(path, "is " + std::to_string(info.st_size) + " bytes long, far longer than any maze file (at most " +
+                             std::to_string(largestMazeFile) + " bytes)");
+    const int read = readMazeFrom(file, path);
+    fclose(file);
+    return read;
+}
+
+int readMazeFrom(FILE *file, const char *path) {
     // What the file does not hold is empty board, never what was there before.
     memset(mazeRows, 0, sizeof mazeRows);
     memset(mazeColumns, 0, sizeof mazeColumns);
     memset(mazeHoles, 0, sizeof mazeHoles);
-    // The byte-order mark some editors put before UTF-8 text is no value.
-    if (!(getc(file) == 0xEF && getc(file) == 0xBB && getc(file) == 0xBF))
-        rewind(file);
+    MazeBytes bytes(file);
     short *const targets[3] = {&mazeRows[0][0], &mazeColumns[0][0], &mazeHoles[0][0]};
     const int counts[3] = {144, 144, 121};
     int read = 0;
     Read last = Read::value;
     for (int t = 0; t < 3 && last == Read::value; t++)
         for (int i = 0; i < counts[t] && last == Read::value; i++) {
-            last = readValue(file, targets[t][i]);
+            last = readValue(bytes, targets[t][i]);
             read += last == Read::value;
         }
     const int readError = ferror(file) ? (errno ? errno : EIO) : 0;
-    fclose(file);
+    if (bytes.tooLong())
+        cannotRead(path, "goes on past " + std::to_string(largestMazeFile) + " bytes, far longer than any maze file");
     // The file opened but its reading failed (an I/O error).
     if (readError)
         cannotRead(path, strerror(readError));

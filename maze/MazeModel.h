@@ -9,12 +9,19 @@
 
 #include <Inventor/SbLinear.h>
 
+#include <cstdio>
+
 class SoCoordinate3;
 class SoIndexedFaceSet;
 class SoTriangleStripSet;
 
 constexpr int mazeSize = 11;           // cells per side
 constexpr int mazeValueCount = 409;    // 144 + 144 + 121 values in a maze file
+// The longest value a maze file may write (leading zeros and all), and the
+// most bytes a maze file may hold: the 409 longest values each with a line
+// of white space of their own fit with room to spare.
+constexpr int longestMazeValue = 4096;
+constexpr long largestMazeFile = 4L << 20;
 constexpr float collisionRadius = 0.4f; // ball radius 0.32 plus wall half-thickness 0.08
 
 // [i][j]: a wall on grid line y = i over column j; index 11 lies beyond the board.
@@ -43,9 +50,13 @@ extern const BuiltInMaze builtInMazes[3];
 // prints "ERROR:  Could not initialize maze PATH." and a line with the
 // reason, and the program exits with status -1; a short file, or one with
 // something that is no number, is taken with zeros from there on, after a
-// warning that names the file and where it stopped. Returns the number of
-// values read.
+// warning that names the file and where it stopped. A file longer than
+// largestMazeFile is refused as one that cannot be read, before any of it
+// is read. Returns the number of values read.
 int readMazeFile(const char *path);
+// The same from a stream open for reading, which is left open; one that
+// goes on past largestMazeFile bytes is refused when the reading gets there.
+int readMazeFrom(FILE *file, const char *path);
 void loadBuiltInMaze(int n);
 
 // Sets the board's outer walls, which keep the ball on the board.

@@ -59,7 +59,32 @@ bool converterFor(const char *name, std::vector<std::string> &argv, bool &cancel
     return splitCommandLine(r.out.substr(0, end), argv) && !argv.empty();
 }
 
+// Whether the open file is one the toolkit reads itself; the file is left
+// open to its owner.
+bool isInventorFile(FILE *file) {
+    SoInput in;
+    in.setFilePointer(file);
+    // Only a question: a foreign file is not a read error, so the toolkit's
+    // complaint about its header is kept off standard error.
+    SoErrorCB *oldHandler = SoReadError::getHandlerCallback();
+    void *oldData = SoReadError::getHandlerData();
+    SoReadError::setHandlerCallback([](const SoError *, void *) {}, nullptr);
+    const bool inventor = in.isValidFile();
+    SoReadError::setHandlerCallback(oldHandler, oldData);
+    return inventor;
+}
+
 } // namespace
+
+bool needsConverter(const char *name) {
+    std::string reason;
+    FILE *file = access(name, R_OK) == 0 ? platform::openRegularStream(name, reason) : nullptr;
+    if (!file)
+        return false;
+    const bool inventor = isInventorFile(file);
+    fclose(file);
+    return !inventor;
+}
 
 void setFileRouterForTesting(const std::string &command) { router = command; }
 
@@ -127,18 +152,7 @@ SoSeparator *MyFileRead(const char *name, SbString &errorText_, bool *converted)
         errorText_ = errorText(2, name);
         return nullptr;
     }
-    bool inventor;
-    {
-        SoInput in; // leaves a file it did not open to its owner
-        in.setFilePointer(file);
-        // Only a question: a foreign file is not a read error, so the toolkit's
-        // complaint about its header is kept off standard error.
-        SoErrorCB *oldHandler = SoReadError::getHandlerCallback();
-        void *oldData = SoReadError::getHandlerData();
-        SoReadError::setHandlerCallback([](const SoError *, void *) {}, nullptr);
-        inventor = in.isValidFile();
-        SoReadError::setHandlerCallback(oldHandler, oldData);
-    }
+    const bool inventor = isInventorFile(file);
     fclose(file);
 
     SoSeparator *root = nullptr;

@@ -19,6 +19,10 @@ class SoSeparator;
 // whether the scene came from a converter rather than from the file itself.
 SoSeparator *MyFileRead(const char *name, SbString &errorText, bool *converted = nullptr);
 
+// Whether MyFileRead would hand the file to a converter: a readable regular
+// file that is no Inventor or VRML 1.0 file.
+bool needsConverter(const char *name);
+
 // Called over and over while the router or a converter runs, so that the
 // program's window goes on answering; returning false cancels the read,
 // which then fails with a text that says so. None by default.

@@ -1,5 +1,7 @@
 #include "panoscope/PropertyInsertion.h"
 
+#include "panoscope/SelectionEditing.h"
+
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoCallbackAction.h>
@@ -155,10 +157,19 @@ bool isAffectedByTransform(SoNode *node) {
            node->isOfType(SoLight::getClassTypeId());
 }
 
-SoMaterial *findMaterialForAttach(SoPath *path) {
+namespace {
+
+// A copy of the path (referenced) down to the object it selects: the
+// groups of a node kit that a pick runs into belong to the kit, and what
+// goes in there is lost when the kit is saved.
+SoPath *toObject(SoPath *path) {
+    SoPath *object = static_cast<SoFullPath *>(path)->copy(0, objectDepth(path) + 1);
+    object->ref();
+    return object;
+}
+
+SoMaterial *materialOf(SoPath *path) {
     SoFullPath *full = static_cast<SoFullPath *>(path);
-    if (!path || full->getLength() == 0)
-        return nullptr;
     SoMaterial *material = nullptr;
     SoPath *toMaterial = nullptr;
     SoNode *part = nullptr;
@@ -194,10 +205,8 @@ SoMaterial *findMaterialForAttach(SoPath *path) {
     return material;
 }
 
-SoPath *findTransformForAttach(SoPath *path, const SbViewportRegion &viewport) {
+SoPath *transformOf(SoPath *path, const SbViewportRegion &viewport) {
     SoFullPath *full = static_cast<SoFullPath *>(path);
-    if (!path || full->getLength() == 0)
-        return nullptr;
     SoPath *result = nullptr;
     bool created = false;
     SoNode *part = nullptr;
@@ -222,4 +231,24 @@ SoPath *findTransformForAttach(SoPath *path, const SbViewportRegion &viewport) {
         result->unrefNoDelete();
     }
     return result;
+}
+
+} // namespace
+
+SoMaterial *findMaterialForAttach(SoPath *path) {
+    if (!path || static_cast<SoFullPath *>(path)->getLength() == 0)
+        return nullptr;
+    SoPath *object = toObject(path);
+    SoMaterial *material = materialOf(object);
+    object->unref();
+    return material;
+}
+
+SoPath *findTransformForAttach(SoPath *path, const SbViewportRegion &viewport) {
+    if (!path || static_cast<SoFullPath *>(path)->getLength() == 0)
+        return nullptr;
+    SoPath *object = toObject(path);
+    SoPath *transform = transformOf(object, viewport); // a path of its own
+    object->unref();
+    return transform;
 }

@@ -85,8 +85,12 @@ void SceneKitCameraNumbers::switchOff(SoGroup *group) {
     for (auto k = kits.rbegin(); k != kits.rend(); ++k) {
         void *old = nullptr;
         // A kit switched off before shows -1 now: its real number is the noted one.
-        if (!numbers.find(reinterpret_cast<unsigned long>(*k), old))
+        if (!numbers.find(reinterpret_cast<unsigned long>(*k), old)) {
+            // Held while noted: a kit deleted from the scene must not leave
+            // its address, and its number, to a new kit.
+            (*k)->ref();
             numbers.enter(reinterpret_cast<unsigned long>(*k), new int((*k)->getCameraNumber()));
+        }
         (*k)->setCameraNumber(-1);
     }
 }
@@ -108,6 +112,9 @@ bool SceneKitCameraNumbers::find(SoSceneKit *kit, int &number) const {
 }
 
 void SceneKitCameraNumbers::clear() {
-    numbers.applyToAll([](unsigned long, void *value) { delete static_cast<int *>(value); });
+    numbers.applyToAll([](unsigned long kit, void *value) {
+        delete static_cast<int *>(value);
+        reinterpret_cast<SoSceneKit *>(kit)->unref();
+    });
     numbers.clear();
 }

@@ -29,7 +29,8 @@ class SceneKitCameraNumbers {
     SceneKitCameraNumbers &operator=(const SceneKitCameraNumbers &) = delete;
 
     // Notes each kit's camera number and sets it to -1. A kit already
-    // switched off keeps the number noted first.
+    // switched off keeps the number noted first. Noted kits are referenced
+    // until the table is cleared.
     void switchOff(SoGroup *group);
     // Gives each kit its noted number back, -1 for a kit never noted.
     void restore(SoGroup *group);

@@ -1,9 +1,13 @@
 #include "panoscope/SelectionEditing.h"
 
+#include "platform/KitSearch.h"
+
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodekits/SoBaseKit.h>
+#include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/SoNodeKitPath.h>
+#include <Inventor/misc/SoChildList.h>
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoShape.h>
 
@@ -12,12 +16,21 @@
 
 namespace {
 
+// Shapes in node kits count: a separator holding a kit's shape still holds a shape.
 bool holdsAShape(SoNode *node) {
     SoSearchAction search;
     search.setType(SoShape::getClassTypeId(), TRUE);
-    search.setInterest(SoSearchAction::ALL);
-    search.apply(node);
-    return search.getPaths().getLength() > 0;
+    search.setInterest(SoSearchAction::FIRST);
+    platform::searchIntoKits(search, node);
+    return search.getPath() != nullptr;
+}
+
+// Whether a node kit stands above depth on the path.
+bool insideAKit(SoFullPath *path, int depth) {
+    for (int i = 0; i < depth; i++)
+        if (path->getNode(i)->isOfType(SoBaseKit::getClassTypeId()))
+            return true;
+    return false;
 }
 
 // Removes the tail of the path from the node above it; the toolkit then
@@ -29,6 +42,14 @@ void removeTail(SoFullPath *path) {
 }
 
 } // namespace
+
+int objectDepth(const SoPath *path) {
+    const SoFullPath *full = static_cast<const SoFullPath *>(path);
+    for (int i = full->getLength() - 1; i > 0; i--)
+        if (full->getNode(i)->isOfType(SoBaseKit::getClassTypeId()))
+            return i;
+    return full->getLength() - 1;
+}
 
 void pickParent(SoSelection *selection) {
     int last = selection->getNumSelected() - 1;
@@ -93,26 +114,35 @@ void destroySelectedObjects(SoSelection *selection) {
     int count = selection->getNumSelected();
     std::vector<SoFullPath *> paths;
     std::vector<SoNode *> tails;
+    std::vector<int> depths;
     for (int i = 0; i < count; i++) {
         SoFullPath *path = static_cast<SoFullPath *>(selection->getPath(i));
         path->ref();
         paths.push_back(path);
-        tails.push_back(path->getTail());
+        depths.push_back(objectDepth(path));
+        tails.push_back(path->getNode(depths.back()));
         tails.back()->ref();
     }
     selection->deselectAll();
 
     for (int i = count - 1; i >= 0; i--) {
         SoFullPath *path = paths[i];
-        bool intact = path->getLength() >= 2 && path->getTail() == tails[i];
+        const int depth = depths[i];
+        bool intact = depth >= 1 && path->getLength() > depth && path->getNode(depth) == tails[i];
+        if (intact)
+            path->truncate(depth + 1);
         // The path must still run through the scene: every node a child of the one above.
         for (int j = 1; intact && j < path->getLength(); j++) {
-            SoNode *above = path->getNode(j - 1);
-            intact = above->isOfType(SoGroup::getClassTypeId()) &&
-                     path->getIndex(j) < static_cast<SoGroup *>(above)->getNumChildren() &&
-                     static_cast<SoGroup *>(above)->getChild(path->getIndex(j)) == path->getNode(j);
+            SoChildList *children = path->getNode(j - 1)->getChildren();
+            intact = children && path->getIndex(j) < children->getLength() &&
+                     (*children)[path->getIndex(j)] == path->getNode(j);
         }
-        if (intact) {
+        if (intact && insideAKit(path, depth)) {
+            // A kit among a kit's children leaves through the list that holds
+            // it; the kits around it keep their own structure.
+            if (depth >= 2 && path->getNode(depth - 2)->isOfType(SoNodeKitListPart::getClassTypeId()))
+                static_cast<SoNodeKitListPart *>(path->getNode(depth - 2))->removeChild(path->getIndex(depth));
+        } else if (intact) {
             removeTail(path);
             int k = 0;
             while (k < path->getLength() - 1) {
@@ -140,7 +170,9 @@ void destroySelectedObjects(SoSelection *selection) {
 
 SoSelection *selectedObjects(SoSelection *selection) {
     SoSelection *objects = new SoSelection;
-    for (int i = 0; i < selection->getNumSelected(); i++)
-        objects->addChild(static_cast<SoFullPath *>(selection->getPath(i))->getTail());
+    for (int i = 0; i < selection->getNumSelected(); i++) {
+        SoFullPath *path = static_cast<SoFullPath *>(selection->getPath(i));
+        objects->addChild(path->getNode(objectDepth(path)));
+    }
     return objects;
 }

@@ -6,7 +6,13 @@
 // they leave empty, and the objects a copy takes.
 
 class SoNode;
+class SoPath;
 class SoSelection;
+
+// Where on a selected path the object it selects stands: a pick that runs
+// into node kits selects the last kit on it, as their parts are not objects
+// of their own; any other path its tail.
+int objectDepth(const SoPath *path);
 
 // Selects the parent of the last selected object (a node kit's parent kit
 // for a path through kits); at the selection itself it says so on standard

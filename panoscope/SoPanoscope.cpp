@@ -90,11 +90,7 @@ void SoPanoscope::constructorCommon(SoSelection *sel, const char *envFileName, S
     sceneRoot->addChild(selection);
 
     sceneKitCameraNumbers = new SceneKitCameraNumbers;
-    SoCamera *sceneKitCamera = getLastSceneKitCamera(selection);
-    if (sceneKitCamera)
-        sceneKitCamera->ref(); // it leaves the scene when the kits are switched off
-    sceneKitCameraNumbers->switchOff(selection);
-    removeCameras(selection);
+    SoCamera *sceneKitCamera = takeCamerasOut(selection);
 
     menuItems.assign(numMenuItems, SoPanoscopeData());
     for (int i = 0; i < numMenuItems; i++) {
@@ -286,22 +282,31 @@ void SoPanoscope::showErrorDialog(const std::vector<std::string> &lines) {
         fprintf(stderr, "%s\n", line.c_str());
 }
 
-void SoPanoscope::addToScene(SoNode *node) {
+void SoPanoscope::addToScene(SoNode *node, const char *envFileName) {
     bool wasEmpty = selection->getNumChildren() == 0;
     selection->addChild(node);
-    SoCamera *sceneKitCamera = getLastSceneKitCamera(selection);
-    if (sceneKitCamera)
-        sceneKitCamera->ref();
-    sceneKitCameraNumbers->switchOff(selection);
-    removeCameras(selection);
+    SoCamera *sceneKitCamera = takeCamerasOut(selection);
     if (wasEmpty && currentViewer) {
         currentViewer->viewAll();
         currentViewer->saveHomePosition();
     }
+    // The environment's camera keeps the view it holds; a scene kit's camera
+    // still has the last word.
+    if (envFileName)
+        readEnvFile(envFileName);
     if (sceneKitCamera) {
         setCameraFields(sceneKitCamera);
         sceneKitCamera->unref();
     }
+}
+
+SoCamera *SoPanoscope::takeCamerasOut(SoGroup *group) {
+    SoCamera *sceneKitCamera = getLastSceneKitCamera(group);
+    if (sceneKitCamera)
+        sceneKitCamera->ref(); // it leaves the scene when the kits are switched off
+    sceneKitCameraNumbers->switchOff(group);
+    removeCameras(group);
+    return sceneKitCamera;
 }
 
 SoSeparator *SoPanoscope::readSceneFile(const char *name, SbString &error, bool &converted) {
@@ -395,6 +400,10 @@ void SoPanoscope::pasteDone(SoPathList *pathList) {
     selection->removeSelectionCallback(selectionCallback, this);
     selection->removeDeselectionCallback(deselectionCallback, this);
     selection->deselectAll();
+    // The objects are gathered first: a camera among them goes before it
+    // is selected.
+    SoGroup *pasted = new SoGroup;
+    pasted->ref();
     for (int p = 0; p < pathList->getLength(); p++) {
         SoNode *head = (*pathList)[p]->getHead();
         // Copies carry the copying viewer's selection; read back, it may
@@ -409,13 +418,19 @@ void SoPanoscope::pasteDone(SoPathList *pathList) {
                 objects.push_back(static_cast<SoGroup *>(head)->getChild(i));
         else
             objects.push_back(head);
-        for (SoNode *object : objects) {
-            selection->addChild(object);
-            SoPath *path = new SoPath(selection);
-            path->append(selection->getNumChildren() - 1);
-            selection->select(path);
-        }
+        for (SoNode *object : objects)
+            pasted->addChild(object);
     }
+    // Pasted data may come from a file of another program; its view stays.
+    if (SoCamera *sceneKitCamera = takeCamerasOut(pasted))
+        sceneKitCamera->unref();
+    for (int i = 0; i < pasted->getNumChildren(); i++) {
+        selection->addChild(pasted->getChild(i));
+        SoPath *path = new SoPath(selection);
+        path->append(selection->getNumChildren() - 1);
+        selection->select(path);
+    }
+    pasted->unref();
     attachManipToAll(manipMode);
     selection->addSelectionCallback(selectionCallback, this);
     selection->addDeselectionCallback(deselectionCallback, this);
@@ -428,11 +443,15 @@ void SoPanoscope::pasteDone(SoPathList *pathList) {
 void SoPanoscope::copySelection(Time eventTime) {
     if (!clipboard)
         return;
+    // A copy carries what a saved file would: no manipulator, and scene
+    // kits with their own choice of camera.
     removeManips();
+    sceneKitCameraNumbers->restore(selection);
     SoSelection *objects = selectedObjects(selection);
     objects->ref();
     clipboard->copy(objects, eventTime);
     objects->unref();
+    sceneKitCameraNumbers->switchOff(selection);
     restoreManips();
 }
 
@@ -795,33 +814,62 @@ void SoPanoscope::fileChosen(const std::string &name) {
                          });
 }
 
+bool SoPanoscope::openSceneFile(const char *name, SbString &error, const char *envFileName) {
+    // The file is read before the scene goes, so a failed Open leaves
+    // both the scene and the current file as they were.
+    bool converted = false;
+    SoSeparator *root = readSceneFile(name, error, converted);
+    if (!root)
+        return false;
+    root->ref();
+    deleteScene();
+    addToScene(root, envFileName);
+    root->unref();
+    if (lightManipSizeKnown)
+        calculateLightManipSize();
+    free(fileName);
+    // A converted scene has no Inventor file yet: Save asks for a name
+    // rather than writing Inventor data over the foreign file.
+    fileName = converted ? nullptr : strdup(name);
+    foreignFileName = converted ? name : "";
+    return true;
+}
+
+void SoPanoscope::openWhenMapped(const std::string &sceneName, const std::string &envFileName) {
+    startSceneName = sceneName;
+    startEnvFileName = envFileName;
+    XtAddEventHandler(SoXt::getShellWidget(form), StructureNotifyMask, False, openOnMapCB, this);
+}
+
+void SoPanoscope::openOnMapCB(Widget shell, XtPointer data, XEvent *event, Boolean *) {
+    if (event->type != MapNotify)
+        return;
+    XtRemoveEventHandler(shell, StructureNotifyMask, False, openOnMapCB, data);
+    SoPanoscope *self = static_cast<SoPanoscope *>(data);
+    const char *env = self->startEnvFileName.empty() ? nullptr : self->startEnvFileName.c_str();
+    fprintf(stderr, "Reading input file...");
+    SbString error;
+    if (self->openSceneFile(self->startSceneName.c_str(), error, env)) {
+        fprintf(stderr, "done.\n");
+    } else {
+        fprintf(stderr, "%s\nNo data read; creating empty scene.\n", error.getString());
+        if (env)
+            self->readEnvFile(env);
+        self->showErrorDialog({error.getString()});
+    }
+    self->updateCommandAvailability();
+}
+
 SbBool SoPanoscope::doFileIO(const char *name) {
     if (!name || !*name) // a dialog that hands back no name chose nothing
         return FALSE;
     SbBool ok = FALSE;
     switch (fileMode) {
     case PS_OPEN: {
-        // The file is read before the scene goes, so a failed Open leaves
-        // both the scene and the current file as they were.
         SbString error;
-        bool converted = false;
-        SoSeparator *root = readSceneFile(name, error, converted);
-        if (!root) {
+        ok = openSceneFile(name, error);
+        if (!ok)
             showErrorDialog({error.getString()});
-            break;
-        }
-        root->ref();
-        deleteScene();
-        addToScene(root);
-        root->unref();
-        if (lightManipSizeKnown)
-            calculateLightManipSize();
-        ok = TRUE;
-        free(fileName);
-        // A converted scene has no Inventor file yet: Save asks for a name
-        // rather than writing Inventor data over the foreign file.
-        fileName = converted ? nullptr : strdup(name);
-        foreignFileName = converted ? name : "";
         break;
     }
     case PS_IMPORT:
@@ -974,9 +1022,7 @@ void SoPanoscope::switchToViewer(PsEViewer kind) {
     currentViewer = viewer;
     currentViewerKind = kind;
     setupOverlayLogo(viewer);
-    // The headlight editor goes on with the headlight in use.
-    if (headlightEditor && headlightEditor->isAttached())
-        attachHeadlightEditor();
+    followHeadlight();
 }
 
 void SoPanoscope::viewSelection() {

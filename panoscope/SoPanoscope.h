@@ -86,6 +86,12 @@ class SoPanoscope : public SoXtComponent {
     SoSeparator *getSceneRoot() const { return sceneRoot; }
     SoXtFullViewer *getCurrentViewer() const { return currentViewer; }
 
+    // Reads a scene file named at start-up once the window is mapped, in
+    // place of the empty scene, as Open does: a converter runs with the
+    // window answering and Escape cancels it. The environment file, when
+    // named, is read after the scene, as it is after a scene read before the
+    // window. Call before the window is mapped.
+    void openWhenMapped(const std::string &sceneName, const std::string &envFileName);
     // Reads a scene file into the selection, after what it holds; shows an
     // error dialog and returns FALSE when the file cannot be read.
     SbBool readFile(const char *name);
@@ -227,6 +233,7 @@ class SoPanoscope : public SoXtComponent {
     bool cancelRequested = false; // Escape was pressed while it ran
     bool viewerCursorWasOn = false;
     Cursor busyCursor = 0;
+    std::string startSceneName, startEnvFileName; // for openWhenMapped
     Widget moreLightsLabel = nullptr; // counts the lights the menu has no room for
     int lightRowsShown = 0;           // how many lights the menu lists; 0 until measured
 
@@ -238,7 +245,18 @@ class SoPanoscope : public SoXtComponent {
     void setUpViewerRendering(PsEViewer kind, SoXtFullViewer *viewer);
     void setHighlightVisible(SbBool visible);
     void showErrorDialog(const std::vector<std::string> &lines);
-    void addToScene(SoNode *node);
+    // Adds a scene and frames it when the scene was empty; the environment
+    // file, when named, is read after the framing.
+    void addToScene(SoNode *node, const char *envFileName = nullptr);
+    // Cameras never stay in the user's scene, so the environment's camera
+    // drives the view: removes those under group and switches its scene
+    // kits to none, noting their choice. Returns the last scene kit's chosen
+    // camera, referenced, or null.
+    SoCamera *takeCamerasOut(SoGroup *group);
+    // Reads a scene file in place of the scene; false with the error text,
+    // the scene as it was.
+    bool openSceneFile(const char *name, SbString &error, const char *envFileName = nullptr);
+    static void openOnMapCB(Widget shell, XtPointer data, XEvent *event, Boolean *);
     // MyFileRead with the window answering while a converter runs.
     SoSeparator *readSceneFile(const char *name, SbString &error, bool &converted);
     // Handles redraws, drops input and notes Escape (a cancel) while a
@@ -282,6 +300,9 @@ class SoPanoscope : public SoXtComponent {
     void takeHeadlightNode(PsLightData *data);
     // Points the headlight editor at the current viewer's headlight.
     void attachHeadlightEditor();
+    // The headlight's editors, where open, go on with the headlight of the
+    // viewer in use.
+    void followHeadlight();
     void replaceCamera(SoCamera *camera);
     static void lightToggleCB(Widget w, XtPointer data, XtPointer callData);
     static void editLightToggleCB(Widget w, XtPointer data, XtPointer callData);

@@ -252,6 +252,19 @@ void SoPanoscope::takeHeadlightNode(PsLightData *data) {
     data->lightNode = headlight;
 }
 
+void SoPanoscope::followHeadlight() {
+    if (!headlightData)
+        return;
+    if (headlightEditor && headlightEditor->isAttached())
+        attachHeadlightEditor();
+    MyColorEditor *colours = headlightData->colorEditor;
+    if (colours && colours->isAttached()) {
+        takeHeadlightNode(headlightData);
+        if (SoLight *light = headlightData->lightNode)
+            colours->attach(&light->color, light);
+    }
+}
+
 void SoPanoscope::deleteLightData(PsLightData *data) {
     delete data->colorEditor;
     if (data->lightNode)
@@ -604,6 +617,9 @@ SbBool SoPanoscope::readEnvFile(const char *name) {
     if (contents.environment) {
         envGroup->replaceChild(environment, contents.environment);
         environment = contents.environment;
+        // The background colour is kept as the fog colour.
+        if (currentViewer)
+            currentViewer->setBackgroundColor(environment->fogColor.getValue());
     }
     if (contents.lightGroup) {
         while (lightList.getLength() > 0)

@@ -110,6 +110,12 @@ SoGroup *Expander::readIncludedFile(SoFile *file) {
         group->unrefNoDelete();
         return group;
     }
+    // The name's default is no file's name: the toolkit's reader refuses it.
+    if (file->name.isDefault()) {
+        fail("a File node names no file: its name is not set");
+        group->unref();
+        return NULL;
+    }
     // The toolkit's open would wait on a FIFO until some writer came, and a
     // device may never end: only files and folders (refused below) go on.
     std::string located = locateNamedFile(name, "");

@@ -89,6 +89,12 @@ bool GuardedFile::readNamedFile(SoInput *in) {
         return false;
     };
 
+    // The name's default is no file's name: the toolkit's reader refuses it.
+    if (name.isDefault()) {
+        if (context->refusal.empty())
+            context->refusal = holder + " File node names no file: its name is not set";
+        return false;
+    }
     std::string path = platform::locateNamedFile(named, besideFolder);
     struct stat info;
     if (named.empty() || stat(path.c_str(), &info) != 0)

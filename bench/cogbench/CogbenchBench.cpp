@@ -21,6 +21,7 @@
 #include "main/Startup.h"
 #include "platform/SceneReader.h"
 #include "pieces/Axle.h"
+#include "tests/ChainScene.h"
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/SoDB.h>
@@ -55,9 +56,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const float LINK_LENGTH = 0.5f;
+const float LINK_LENGTH = CHAIN_LINK_LENGTH;
 const double TICK = 0.03;  // the program's real-time interval
-const float WHEEL_RADIUS = 1;
 
 // Seconds of this thread's processor time: on a shared machine the time
 // another process holds the processor is not the mechanism's.
@@ -87,28 +87,6 @@ double timeOf(const std::function<void()> &call, size_t least, std::chrono::mill
             return cpuSeconds() - before;
         },
         least, budget);
-}
-
-// A running motor at the origin with the wheel's centre axle on its axle,
-// the rim axle at (1, 0, 0), then n struts along +x, each one's origin axle
-// led by the end axle before it.
-std::string chainScene(int n) {
-    std::string s = "#Inventor V2.1 ascii\n\nSeparator {\n"
-                    "  RotorMotor { on TRUE axle DEF motor Axle { origin 0 0 0 } }\n"
-                    "  Wheel { radius 1\n"
-                    "    originAxle Axle { origin 0 0 0 leadingAxle USE motor }\n"
-                    "    inertAxle DEF link0 Axle { origin 1 0 0 } }\n";
-    char buffer[320];
-    for (int i = 0; i < n; i++) {
-        const float x = WHEEL_RADIUS + LINK_LENGTH * i;
-        snprintf(buffer, sizeof buffer,
-                 "  RigidStrut { origin %g 0 0\n"
-                 "    originAxle Axle { origin %g 0 0 leadingAxle USE link%d }\n"
-                 "    endPointAxle DEF link%d Axle { origin %g 0 0 pinActivationDist -1 } }\n",
-                 x, x, i, i + 1, x + LINK_LENGTH);
-        s += buffer;
-    }
-    return s + "}\n";
 }
 
 bool writeText(const std::string &path, const std::string &text) {

@@ -5,6 +5,7 @@
 #include "panoscope/OverlayLogo.h"
 #include "main/Startup.h"
 #include "main/WorldViewer.h"
+#include "platform/DeepStack.h"
 #include "platform/Help.h"
 #include "platform/MenuBar.h"
 #include "platform/MotifDialogs.h"
@@ -182,7 +183,7 @@ static SoXtExaminerViewer *buildViewer(Widget parent, Widget above, WorldInfo &w
     return viewer;
 }
 
-int main(int argc, char **argv) {
+static int runCogbench(int argc, char **argv) {
     parseArgs(argc, argv);
 
     Widget topLevel = SoXt::init(argv[0], "Inventor");
@@ -221,3 +222,6 @@ int main(int argc, char **argv) {
     SoXt::mainLoop();
     return 0;
 }
+
+// A long chain of pieces takes the toolkit's notification deep.
+int main(int argc, char **argv) { return platform::runOnDeepStack(runCogbench, argc, argv); }

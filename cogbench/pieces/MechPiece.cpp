@@ -1,10 +1,12 @@
 #include "pieces/MechPiece.h"
 
+#include <Inventor/SoInput.h>
 #include <Inventor/SoOutput.h>
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/draggers/SoDragger.h>
 #include <Inventor/engines/SoEngine.h>
 #include <Inventor/engines/SoOutputData.h>
+#include <Inventor/errors/SoReadError.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/fields/SoFieldData.h>
 #include <Inventor/fields/SoSFFloat.h>
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 SO_KIT_SOURCE(MechPiece);
 
@@ -105,6 +108,83 @@ void MechPiece::replaceNonFiniteValues() {
             fprintf(stderr, "cogbench: the %s field of %s is not a finite number; 0 is used\n",
                     fields->getFieldName(i).getString(), getTypeId().getName().getString());
     }
+}
+
+// A part the file gave a node the catalog does not allow there; the node is
+// held until the read shows whether the toolkit kept it.
+struct MechPiece::FileNode {
+    SbName part;
+    SoNode *node;
+};
+
+bool MechPiece::readFieldsAhead(SoInput *in, std::vector<FileNode> &wrongTypes) {
+    // The fields in front are read here as the toolkit would read them; the
+    // kit then takes its parts from the fields as it does after its own
+    // read. The first name that is no field (a field description, an error)
+    // goes back for the toolkit, which reads the rest.
+    const SoFieldData *fields = getFieldData();
+    const SoNodekitCatalog *catalog = getNodekitCatalog();
+    SbName name;
+    bool readAny = false;
+    while (in->read(name, TRUE) && !!name) {
+        // "part.subpart" names a part inside a part: the toolkit's to read.
+        char next = 0;
+        if (in->get(next) && next == '.') {
+            in->putBack((std::string(name.getString()) + ".").c_str());
+            return true;
+        }
+        if (next)
+            in->putBack(next);
+        SbBool found = FALSE;
+        if (!fields->read(in, this, name, found))
+            return false;
+        if (!found) {
+            // Field descriptions stand before the fields or not at all.
+            if (readAny && (name == "fields" || name == "inputs")) {
+                SoReadError::post(in, "\"%s\" after the fields of %s", name.getString(), getTypeId().getName().getString());
+                return false;
+            }
+            in->putBack(name.getString());
+            return true;
+        }
+        readAny = true;
+        int part = catalog->getPartNumber(name);
+        if (part < 0)
+            continue;
+        SoNode *node = static_cast<SoSFNode *>(getField(name))->getValue();
+        if (node && !node->isOfType(catalog->getType(part))) {
+            node->ref();
+            wrongTypes.push_back({name, node});
+        }
+    }
+    return true;
+}
+
+SbBool MechPiece::readInstance(SoInput *in, unsigned short flags) {
+    // In binary data the fields come counted, so none can be read ahead of
+    // the toolkit. A part of the wrong type comes from a file written by
+    // hand, in text: the program writes none.
+    if (in->isBinary())
+        return SoInteractionKit::readInstance(in, flags);
+    // The toolkit's read takes a kit's connections down while it fills the
+    // fields and puts them back as it found them.
+    const bool wasUp = connectionsSetUp;
+    if (wasUp)
+        setUpConnections(FALSE, FALSE);
+    std::vector<FileNode> wrongTypes;
+    SbBool ok = readFieldsAhead(in, wrongTypes) && SoInteractionKit::readInstance(in, flags);
+    if (wasUp)
+        setUpConnections(TRUE, FALSE);
+    const SoNodekitCatalog *catalog = getNodekitCatalog();
+    for (const FileNode &wrong : wrongTypes) {
+        SoSFNode *field = static_cast<SoSFNode *>(getField(wrong.part));
+        if (ok && field->getValue() != wrong.node)
+            fprintf(stderr, "cogbench: the %s part of %s holds a %s where %s belongs; it is left out\n",
+                    wrong.part.getString(), getTypeId().getName().getString(),
+                    wrong.node->getTypeId().getName().getString(), catalog->getType(wrong.part).getName().getString());
+        wrong.node->unref();
+    }
+    return ok;
 }
 
 SbBool MechPiece::setUpConnections(SbBool onOff, SbBool doItAlways) {

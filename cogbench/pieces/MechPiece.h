@@ -13,11 +13,14 @@
 #include <Inventor/fields/SoSFVec3f.h>
 #include <Inventor/nodekits/SoInteractionKit.h>
 
+#include <vector>
+
 #include "pieces/NotificationFilter.h"
 #include "pieces/TickLookahead.h"
 
 class SoEngineOutput;
 class SoField;
+class SoInput;
 class SoWriteAction;
 class WorldInfo;
 
@@ -63,6 +66,10 @@ class MechPiece : public SoInteractionKit {
   protected:
     virtual ~MechPiece();
 
+    // Reads as the toolkit's node kit does, and says which parts the file
+    // gave a node of the wrong type: the toolkit drops those without a word.
+    virtual SbBool readInstance(SoInput *in, unsigned short flags);
+
     // Before a piece wires itself: number fields a file filled with values
     // that are not finite get 0, with a message.
     void replaceNonFiniteValues();
@@ -75,6 +82,9 @@ class MechPiece : public SoInteractionKit {
     void startLookahead(size_t pieceSize);
 
   private:
+    struct FileNode;
+    bool readFieldsAhead(SoInput *in, std::vector<FileNode> &wrongTypes);
+
     NotificationFilter notifications;
 };
 

@@ -251,3 +251,83 @@ TEST_F(SceneFilesTest, NumbersThatAreNotFiniteAreReplacedInsteadOfLoopingForEver
         EXPECT_NE(messages.find(line), std::string::npos) << messages;
     scene->unref();
 }
+
+// A part given a node of a type it cannot hold is left out, as the toolkit
+// leaves it out, but never silently: a save would lose it. One line names
+// the piece, the part and both types. What is read is what the part set to
+// NULL gives, which is no fault and says nothing; what follows the part in
+// the file reads as before.
+TEST_F(SceneFilesTest, PartOfTheWrongTypeIsNamedOnceAndLeftOut) {
+    const struct {
+        const char *scene; // %s: the part's node
+        const char *wrong;
+        const char *said;
+    } cases[] = {
+        {"Wheel { originAxle %s radius 2 }", "Cube {}",
+         "cogbench: the originAxle part of Wheel holds a Cube where Axle belongs; it is left out\n"},
+        {"RigidStrut { endPointAxle %s origin 1 1 0 }", "Sphere {}",
+         "cogbench: the endPointAxle part of RigidStrut holds a Sphere where Axle belongs; it is left out\n"},
+        {"Wheel { appearance %s radius 2 }", "Wheel {}",
+         "cogbench: the appearance part of Wheel holds a Wheel where AppearanceKit belongs; it is left out\n"},
+        {"DoubleArrow { arrow1 Arrow { dirPointAxle %s } }", "Cone {}",
+         "cogbench: the dirPointAxle part of Arrow holds a Cone where Axle belongs; it is left out\n"},
+        {"Wheel { originAxle %s radius 2 }", "Axle { pinActivationDist 3 }",
+         ""}, // the right type
+    };
+    auto readWith = [&](const char *scene, const char *node) {
+        char text[256];
+        snprintf(text, sizeof text, scene, node);
+        std::string file = dir.write("parts.iv", std::string("#Inventor V2.0 ascii\n") + text + "\nCube {}\n");
+        SoSeparator *read = this->read({file});
+        EXPECT_NE(read, nullptr) << messages;
+        if (!read)
+            return std::string();
+        read->ref();
+        EXPECT_EQ(read->getNumChildren(), 2);
+        const std::string written = suitetest::writeScene(read);
+        read->unref();
+        return written;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.scene);
+        const std::string withNull = readWith(c.scene, "NULL");
+        EXPECT_EQ(messages, "Reading file(s)...\n");
+        const std::string withWrong = readWith(c.scene, c.wrong);
+        EXPECT_EQ(messages, std::string("Reading file(s)...\n") + c.said);
+        if (*c.said)
+            EXPECT_EQ(withWrong, withNull);
+        else
+            EXPECT_NE(withWrong, withNull);
+        if (strstr(c.scene, "radius 2"))
+            EXPECT_NE(withWrong.find("radius\t2\n"), std::string::npos) << withWrong;
+    }
+}
+
+// The parts are checked as the fields are read, ahead of the toolkit's own
+// reading of a kit; what only the toolkit reads still reads: a part inside
+// a part by its dotted name, and field descriptions, which come first.
+TEST_F(SceneFilesTest, KitReadingAroundThePartCheck) {
+    const struct {
+        const char *scene;
+        const char *written; // in the piece as written again; null: the read fails
+    } cases[] = {
+        {"Wheel { radius 2 appearance.material Material { diffuseColor 1 0 0 } zRotation 0.5 }",
+         "diffuseColor\t1 0 0"},
+        {"Wheel { fields [ SFFloat radius ] radius 2 originAxle Cube {} }", "radius\t2"},
+        {"Wheel { radius 2 fields [ SFFloat radius ] }", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.scene);
+        std::string file = dir.write("kit.iv", std::string("#Inventor V2.0 ascii\n") + c.scene + "\n");
+        SoSeparator *scene = read({file});
+        if (!c.written) {
+            EXPECT_EQ(scene, nullptr);
+            continue;
+        }
+        ASSERT_NE(scene, nullptr) << messages;
+        scene->ref();
+        const std::string written = suitetest::writeScene(scene);
+        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+        scene->unref();
+    }
+}

@@ -225,6 +225,10 @@ const BadInput badInputs[] = {
     {"NotInventor", "#VRML V2.0 utf8\nShape {}\n", "\"in.iv\" is not an Inventor scene file"},
     {"EmptyFile", "", "\"in.iv\" is not an Inventor scene file"},
     {"HeaderOnly", "#Inventor V2.1 ascii\n", "\"in.iv\" holds no nodes or paths"},
+    {"BinaryHeaderOnly", "#Inventor V2.1 binary\n", "\"in.iv\" holds no nodes or paths"},
+    // The toolkit reads it as a binary file that ends at once.
+    {"TextUnderABinaryHeader", "#Inventor V2.1 binary\nSeparator { Cube { } }\n",
+     "\"in.iv\": its header says binary, but what follows it is not binary scene data"},
     {"ErrorAfterGoodNodes", "#Inventor V2.1 ascii\nCube { }\nSphere { radius }\n", "error reading \"in.iv\""},
     {"UnknownClassAfterGoodNodes", "#Inventor V2.1 ascii\nCube { }\nNoSuchThing { }\n", "error reading \"in.iv\""},
     // Read fine, but no conversion or write survives a graph that holds itself.
@@ -372,6 +376,65 @@ TEST(CommandLine, TextureImageFilesAreNamedAndLeftUnread) {
     }
 }
 
+// Opens the FIFO for writing once the converter has opened it for reading.
+int openWhenRead(const std::string &fifo) {
+    int writer = -1;
+    suitetest::waitUntil([&] {
+        writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        return writer >= 0;
+    });
+    return writer;
+}
+
+TEST(CommandLine, AFifoIsConvertedAsItsWriterSendsIt) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("in.iv").c_str(), 0644), 0);
+    platform::BackgroundCommand converter;
+    ASSERT_TRUE(suitetest::startProgram(converter, DOWNGRADER_BINARY, {"-v", "1", "in.iv", "out.iv"}, dir.path()));
+    int writer = openWhenRead(dir.file("in.iv"));
+    ASSERT_GE(writer, 0) << "the converter never reads its input";
+    ASSERT_EQ(write(writer, cubeScene.data(), cubeScene.size()), (ssize_t)cubeScene.size());
+    close(writer);
+    platform::CommandResult result = converter.finish(20);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))), "Separator { Cube { } }");
+}
+
+TEST(CommandLine, AFifoOutOfTimeSaysWhatItWaitedFor) {
+    const std::vector<std::string> shortTime{"DOWNGRADER_SECONDS=1"};
+    struct Case {
+        const char *name;
+        bool writerComes;
+        const char *message;
+    } cases[] = {
+        {"no writer", false, "\"in.iv\" is a FIFO, and no program opened it for writing within 1 second; nothing written"},
+        {"a writer that sends part and stays", true,
+         "reading \"in.iv\" did not end within 1 second: what writes to it neither ended nor closed it; nothing written"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("out.iv", "old contents\n");
+        ASSERT_EQ(mkfifo(dir.file("in.iv").c_str(), 0644), 0);
+        platform::BackgroundCommand converter;
+        ASSERT_TRUE(suitetest::startProgram(converter, DOWNGRADER_BINARY, {"in.iv", "out.iv"}, dir.path(), shortTime));
+        int writer = -1;
+        if (c.writerComes) {
+            writer = openWhenRead(dir.file("in.iv"));
+            ASSERT_GE(writer, 0) << "the converter never reads its input";
+            ASSERT_EQ(write(writer, "#Inventor V2.1 ascii\nSeparator {", 32), 32);
+        }
+        platform::CommandResult result = converter.finish(20);
+        if (writer >= 0)
+            close(writer);
+        EXPECT_EQ(result.exitStatus, 255);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+        ProgramResult listing = suitetest::runProgram("/bin/ls", {"-A"}, dir.path());
+        EXPECT_EQ(listing.out, "in.iv\nout.iv\n");
+    }
+}
+
 TEST(CommandLine, ReadErrorOnStandardInputWritesNothing) {
     TempDir dir;
     std::string input = dir.write("in.iv", "#Inventor V2.1 ascii\nCube { }\nSphere { radius }\n");
@@ -413,6 +476,45 @@ TEST(CommandLine, ReadsBinaryScenes) {
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))),
               "Environment { fogType EXPONENTIAL_SQUARED fogDensity 0.2 } Cube { }");
+}
+
+TEST(CommandLine, NamelessUnknownNodeInABinaryFileIsWrittenAsALabel) {
+    // The toolkit writes no such node, binary or not: one of another
+    // class's name, as long, is renamed in the bytes.
+    TempDir dir;
+    dir.write("text.iv", sceneFile("Separator { UnknownNodX { fields [ SFFloat a ] a 1 } } Cube { }"));
+    ASSERT_EQ(runChecker({"binary", "text.iv", "made.iv"}, dir.path()).exitStatus, 0);
+    std::string bytes = suitetest::readFile(dir.file("made.iv"));
+    std::string::size_type at = bytes.find("UnknownNodX");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 10] = 'e';
+    dir.write("binary.iv", bytes);
+    for (const char *version : {"1", "2"}) {
+        SCOPED_TRACE(version);
+        ProgramResult result = runDowngrader({"-v", version, "binary.iv", "out.iv"}, dir.path());
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))),
+                  "Separator { Label { label \"UnknownNode\" } } Cube { }");
+    }
+}
+
+TEST(CommandLine, AShapeWhoseVertexPropertyIsAnotherNodeIsRefused) {
+    // No action of the toolkit survives such a shape; writing it took the converter down.
+    struct Case {
+        const char *scene, *message;
+    } cases[] = {
+        {"FaceSet { numVertices 3 vertexProperty Cube { } }", "FaceSet: its vertexProperty is a Cube, not a VertexProperty"},
+        {"Separator { IndexedTriangleStripSet { coordIndex [ 0, 1, 2 ] vertexProperty UnknownNode { } } }",
+         "IndexedTriangleStripSet: its vertexProperty is a UnknownNode, not a VertexProperty"},
+        {"ShapeKit { shape PointSet { vertexProperty Sphere { } } }",
+         "PointSet: its vertexProperty is a Sphere, not a VertexProperty"},
+    };
+    for (const Case &c : cases)
+        for (const char *version : {"1", "2"}) {
+            SCOPED_TRACE(std::string(c.scene) + ", for version " + version);
+            expectRefused({"-v", version}, {{"in.iv", sceneFile(c.scene)}},
+                          std::string("\"in.iv\" cannot be written for version ") + version + ".0: " + c.message);
+        }
 }
 
 TEST(CommandLine, FailedWriteToStandardOutputFails) {

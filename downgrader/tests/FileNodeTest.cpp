@@ -144,10 +144,20 @@ TEST_F(FileNodes, SameFileTwiceSideBySideIsNoCycle) {
 }
 
 TEST_F(FileNodes, MissingIncludedFileFailsNamingIt) {
-    dir.write("main.iv", sceneFile("Separator { File { name \"gone.iv\" } }"));
-    ProgramResult result = runDowngrader({"main.iv", "out.iv"}, dir.path());
-    EXPECT_EQ(result.exitStatus, 255);
-    EXPECT_NE(result.err.find("cannot open \"gone.iv\", which a File node names"), std::string::npos) << result.err;
+    struct Case {
+        const char *scene, *message;
+    } cases[] = {
+        {"Separator { File { name \"gone.iv\" } }", "\"main.iv\": cannot open \"gone.iv\", which a File node names"},
+        // The name's default is no file's name.
+        {"Separator { File { } Cube { } }", "\"main.iv\": a File node names no file: its name is not set; nothing written"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scene);
+        dir.write("main.iv", sceneFile(c.scene));
+        ProgramResult result = runDowngrader({"main.iv", "out.iv"}, dir.path());
+        EXPECT_EQ(result.exitStatus, 255);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
 }
 
 TEST_F(FileNodes, FifoOrDeviceIncludedIsRefusedAtOnce) {

@@ -117,6 +117,26 @@ INSTANTIATE_TEST_SUITE_P(Versions, RoundTrip, ::testing::Values("1", "2"),
                              return std::string("Version") + info.param;
                          });
 
+// Draggers whose parts size themselves to the scene around them, and such
+// nodes used where the scene around them differs.
+const char *const selfSizingScenes[] = {
+    "TrackballDragger { }",
+    "Separator { Scale { scaleFactor 1 2 3 } TrackballDragger { scaleFactor 2 2 2 rotation 0 0 1 0.5 } }",
+    "CenterballDragger { center 1 0 0 }",
+    "Separator { Scale { scaleFactor 3 1 1 } CenterballDragger { rotation 1 0 0 0.5 } }",
+    "Separator { DEF d TrackballDragger { } } Separator { Scale { scaleFactor 3 1 1 } USE d }",
+    "Separator { DEF s Separator { AntiSquish { } Cube { } } } Separator { Scale { scaleFactor 3 1 1 } USE s }",
+};
+
+TEST_P(RoundTrip, SelfSizingNodesKeepTheirSizeAtEveryUse) {
+    for (const char *scene : selfSizingScenes) {
+        SCOPED_TRACE(scene);
+        ProgramResult check = convertAndCheck(scene, GetParam(), "compare");
+        EXPECT_NE(check.out.find(" 0 differences"), std::string::npos) << check.out;
+        EXPECT_EQ(check.out.find(" 0 primitives"), std::string::npos) << check.out;
+    }
+}
+
 TEST_P(RoundTrip, OwnVersion2OutputConvertsAgain) {
     // Its vertex properties hold their values in their alternates, which
     // the toolkit takes from a 2.0 file.

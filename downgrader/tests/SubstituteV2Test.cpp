@@ -126,6 +126,21 @@ const GoldenCase version2Cases[] = {
      "SeparatorKit { childList NodeKitListPart { containerTypeName \"Separator\" childTypeNames [ \"ShapeKit\", "
      "\"SeparatorKit\" ] containerNode Separator { ShapeKit { coordinate3 Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0 ] } "
      "shape FaceSet { numVertices 3 } } } } }"},
+    // A file naming UnknownNode itself gives a node of no class, which the
+    // toolkit's writer cannot write: each is written as one label.
+    {"NamelessUnknownNodeBecomesALabel", "2", "Separator { UnknownNode { fields [ SFFloat a ] a 1 } Cube { } }",
+     "Separator { Label { label \"UnknownNode\" } Cube { } }", "UnknownNode names no class of its own"},
+    {"NamelessUnknownNodeUsedTwiceIsOneLabel", "2", "Separator { DEF u UnknownNode { Cube { } } USE u }",
+     "Separator { DEF u+0 Label { label \"UnknownNode\" } USE u+0 }", "UnknownNode names no class of its own"},
+    {"NamelessUnknownNodeInAnUnknownClassesField", "2", "MyThing { fields [ SFNode n ] n UnknownNode { } }",
+     "MyThing { fields [ SFNode n ] n Label { label \"UnknownNode\" } }", "UnknownNode names no class of its own"},
+    {"NamelessUnknownNodeInsideAnLOD", "2", "LOD { range 1 UnknownNode { } }",
+     "LOD { fields [ MFFloat range, SFNode alternateRep ] range 1 alternateRep LevelOfDetail { screenArea 0 "
+     "Label { label \"UnknownNode\" } } }",
+     "UnknownNode names no class of its own"},
+    {"NamelessUnknownNodeOnAPath", "2", "Path { Separator { Cube { } UnknownNode { } } 1 1 }",
+     "Path { Separator { Label { label \"UnknownNode\" } } 1 0 }", "UnknownNode names no class of its own"},
+    {"UnknownClassKeepsItsName", "2", "MyThing { fields [ SFFloat a ] a 1 }", "MyThing { fields [ SFFloat a ] a 1 }"},
     {"NodesWithoutVersion2ChangesStay", "2", "Separator { Environment { fogType FOG } ClipPlane { } Annotation { LevelOfDetail { Cube {} } } }",
      "Separator { Environment { fogType FOG } ClipPlane { } Annotation { LevelOfDetail { Cube { } } } }"},
 };

@@ -1,3 +1,4 @@
+#include "platform/Help.h"
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
 #include "testing/Waiting.h"
@@ -5,7 +6,10 @@
 #include "testing/WindowTest.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class HelpWindowTest : public ::testing::Test {
   protected:
@@ -105,4 +109,68 @@ TEST_F(HelpWindowTest, ViewerFailsOnAMissingDocumentOrDisplay) {
     std::string doc = dir.write("a.help", "text\n");
     auto noDisplay = suitetest::runProgram(PAGESHOW_BINARY, {"-v", doc}, dir.path(), 20, {"DISPLAY=:999"});
     EXPECT_EQ(noDisplay.exitStatus, 1);
+}
+
+// A help window ends with the program that opened it through the help
+// launcher, however the program ends; while it runs, the window stays.
+TEST_F(HelpWindowTest, HelpWindowsEndWithTheirProgram) {
+    const struct {
+        const char *what;
+        bool notice; // the notice window, else the viewer
+        bool killed; // SIGKILL, else the program exits
+    } cases[] = {
+        {"viewer, program killed", false, true},
+        {"viewer, program quits", false, false},
+        {"notice, program killed", true, true},
+    };
+    const std::string viewerBinary = PAGESHOW_BINARY;
+    const std::string tools = viewerBinary.substr(0, viewerBinary.rfind('/'));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string doc = dir.write(std::string(c.killed ? "killed" : "quits") + ".help", "text\n");
+        // A stand-in program: opens help as the programs do, then exits when
+        // the test closes its pipe, unless it is killed first.
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        struct Program {
+            pid_t pid = -1;
+            ~Program() {
+                if (pid > 0) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, nullptr, 0);
+                }
+            }
+        } program;
+        program.pid = fork();
+        ASSERT_GE(program.pid, 0);
+        if (program.pid == 0) {
+            close(go[1]);
+            setenv("PATH", (tools + ":" + getenv("PATH")).c_str(), 1);
+            if (c.notice)
+                platform::showNotice("Sorry, could not find " + doc);
+            else if (!platform::runDocumentViewer(doc))
+                _exit(1);
+            char byte;
+            while (read(go[0], &byte, 1) < 0) {
+            }
+            _exit(0);
+        }
+        close(go[0]);
+        suitetest::XWindowId window = suitetest::waitForWindow(c.notice ? "Notice" : "pageshow: " + doc, 20);
+        const int shown = window ? suitetest::windowProcess(window) : 0;
+        if (shown > 0) {
+            started.push_back(shown);
+            EXPECT_FALSE(suitetest::processEnded(shown)) << "the window went while its program runs";
+        }
+        if (c.killed)
+            kill(program.pid, SIGKILL);
+        close(go[1]);
+        ASSERT_GT(shown, 0) << "no window, or it names no process";
+        int status = 0;
+        ASSERT_TRUE(platform::waitForExit(program.pid, 20, status));
+        program.pid = -1;
+        EXPECT_EQ(c.killed ? WTERMSIG(status) : WEXITSTATUS(status), c.killed ? SIGKILL : 0);
+        EXPECT_TRUE(suitetest::waitUntil([&] { return suitetest::processEnded(shown); }))
+            << "the window outlives its program";
+    }
 }

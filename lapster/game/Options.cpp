@@ -77,6 +77,12 @@ bool parseOptions(int argc, char **argv, const std::string &login, Options &opti
         default: ok = false; break;
         }
     }
+    // The race reads no files and takes no words of its own: a stray word
+    // is a mistyped option rather than something to pass over in silence.
+    for (int i = optind; i < argc; i++) {
+        fprintf(stderr, "%s: \"%s\" is not an option\n", argv[0], argv[i]);
+        ok = false;
+    }
     return ok;
 }
 

@@ -19,8 +19,9 @@ struct Options {
 
 // Parses argv into options (the player name defaults to `loginName`).
 // False for a usage error: an unknown letter, a value out of range, a name
-// longer than 15 characters, or a second -g or -s (which also prints "Only
-// one -g or -s option allowed"). -h is no error; it sets helpRequested.
+// longer than 15 characters, a second -g or -s (which also prints "Only
+// one -g or -s option allowed"), or a word that is no option (named in a
+// line of its own). -h is no error; it sets helpRequested.
 bool parseOptions(int argc, char **argv, const std::string &loginName, Options &options);
 
 // The usage text, line by line as the program prints it.

@@ -82,6 +82,36 @@ TEST(LapsterOptions, ParseWithinTheirRanges) {
     EXPECT_TRUE(flags.noOverlay && flags.forceTexture && flags.noTexture);
 }
 
+// Words that are no options are usage errors, each named, wherever they
+// stand among the options and after a "--" too; with -h as well.
+TEST(LapsterOptions, StrayWordsAreRefusedByName) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> stray;
+    } cases[] = {
+        {{"track.iv"}, {"track.iv"}},
+        {{"-s", "race", "-q", "fast"}, {"race", "fast"}},
+        {{"--", "-s"}, {"-s"}},
+        {{"-"}, {"-"}},
+        {{"-h", "me"}, {"me"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> words = {"lapster"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char *> argv;
+        for (std::string &w : words)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        Options options;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(parseOptions(int(words.size()), argv.data(), "login", options)) << c.args[0];
+        std::string expected;
+        for (const std::string &w : c.stray)
+            expected += "lapster: \"" + w + "\" is not an option\n";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected) << c.args[0];
+    }
+}
+
 // A number with junk in it, or none at all, and a name too long for the
 // race's messages are refused with a line naming the option, what it takes
 // and the text.

@@ -205,6 +205,47 @@ TEST_F(LineManipTest, vertexIsPickedUpAndDragged) {
     EXPECT_TRUE(pointsAre({{-0.5f, 0, 0}, {-0.1f, 0.7f, 0}, {0.5f, 0, 0}}));
 }
 
+struct PressCase {
+    const char *name;
+    SbVec2f press, moveTo;
+    bool consumed;
+    std::vector<SbVec3f> after;
+};
+
+// A release can go to another window (the view unmapped during the drag),
+// so the next press comes while the drag still holds the grab: it acts as
+// any press does, and what follows drags the vertex it chose.
+TEST_F(LineManipTest, pressWhileALostDragHoldsTheGrabActsOnWhatIsUnderThePointer) {
+    const PressCase cases[] = {
+        {"theDraggedVertex", {-0.6f, -0.5f}, {-0.7f, 0.5f}, true, {{-0.7f, 0.5f, 0}, {0, 0.2f, 0}, {0.5f, 0, 0}}},
+        {"anotherVertex", {0.5f, 0}, {0.6f, 0.5f}, true, {{-0.6f, -0.5f, 0}, {0, 0.2f, 0}, {0.6f, 0.5f, 0}}},
+        {"segment",
+         {0.25f, 0.1f},
+         {0.3f, 0.6f},
+         true,
+         {{-0.6f, -0.5f, 0}, {0, 0.2f, 0}, {0.3f, 0.6f, 0}, {0.5f, 0, 0}}},
+        {"emptySpace",
+         {0.7f, -0.6f},
+         {0.8f, -0.7f},
+         true,
+         {{-0.6f, -0.5f, 0}, {0, 0.2f, 0}, {0.5f, 0, 0}, {0.8f, -0.7f, 0}}},
+        {"otherGeometryEndsTheDrag", {0.8f, 0.8f}, {0.2f, 0.6f}, false, {{-0.6f, -0.5f, 0}, {0, 0.2f, 0}, {0.5f, 0, 0}}},
+    };
+    for (const PressCase &c : cases) {
+        setPoints({{-0.5f, 0, 0}, {0, 0.2f, 0}, {0.5f, 0, 0}});
+        press(-0.5f, 0);
+        move(-0.6f, -0.5f);
+        ASSERT_EQ(action->getGrabber(), manip) << c.name;
+        EXPECT_EQ(press(c.press[0], c.press[1]), c.consumed) << c.name;
+        EXPECT_EQ(action->getGrabber(), c.consumed ? manip : nullptr) << c.name;
+        move(c.moveTo[0], c.moveTo[1]);
+        release(c.moveTo[0], c.moveTo[1]);
+        EXPECT_TRUE(pointsAre(c.after)) << c.name;
+        EXPECT_EQ(action->getGrabber(), nullptr) << c.name;
+        EXPECT_EQ(manip->renderCachingNow(), SoSeparator::AUTO) << c.name;
+    }
+}
+
 // The curves' watchers (a ziruru or a turnery surface) rebuild from
 // immediate sensors, so every change they hear of must already hold the
 // new vertex: neither a copy of its neighbour nor memory never set.

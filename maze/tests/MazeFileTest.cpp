@@ -115,14 +115,53 @@ TEST_F(MazeFileTest, ShortFileWarnsAndTakesZerosWithTheBorderClosed) {
     }
 }
 
-// Gigabytes of NULs (a sparse file, a disk image) are no maze: the reading
-// gives up at the first byte instead of running through them all, which
-// kept the window from showing for minutes.
+// Gigabytes of NULs (a sparse file, a disk image) are no maze: the file is
+// given up at once instead of being read through, which kept the window
+// from showing for minutes.
 TEST_F(MazeFileTest, HugeFileOfOtherDataIsGivenUpAtOnce) {
     const std::string path = dir.file("sparse.maze");
     ASSERT_EQ(truncate(dir.write("sparse.maze", "").c_str(), off_t(16) << 30), 0);
-    EXPECT_EXIT((alarm(10), readMazeFile(path.c_str()), exit(0)), testing::ExitedWithCode(0),
-                "value 1 of its 409 is not a whole number");
+    EXPECT_EXIT((alarm(10), readMazeFile(path.c_str()), exit(0)), testing::ExitedWithCode(255),
+                "maze: " + path + ": is 17179869184 bytes long, far longer than any maze file");
+}
+
+// Gigabytes of white space were read to their end before the file was
+// found to hold no maze. The largest maze there can be (every value as
+// long as a value may be, white space up to the limit) still reads; a byte
+// more and the file is refused unread, and a stream that has no size to
+// look at is refused when it goes on past the limit.
+TEST_F(MazeFileTest, FileFarLargerThanAnyMazeIsRefusedUnread) {
+    loadBuiltInMaze(3);
+    short rows[12][12], columns[12][12], holes[11][11];
+    memcpy(rows, mazeRows, sizeof rows);
+    memcpy(columns, mazeColumns, sizeof columns);
+    memcpy(holes, mazeHoles, sizeof holes);
+    std::istringstream values(mazeText());
+    std::string largest, value;
+    while (values >> value)
+        largest += std::string(longestMazeValue - value.size(), '0') + value + "\r\n";
+    ASSERT_LT(largest.size(), size_t(largestMazeFile));
+    largest.resize(largestMazeFile, ' ');
+
+    testing::internal::CaptureStderr();
+    memset(mazeRows, 0, sizeof mazeRows);
+    EXPECT_EQ(readMazeFile(dir.write("largest.maze", largest).c_str()), mazeValueCount);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(sameArrays(rows, columns, holes));
+
+    const std::string tooLarge = dir.write("larger.maze", largest + " ");
+    EXPECT_EXIT((alarm(10), readMazeFile(tooLarge.c_str())), testing::ExitedWithCode(255),
+                "^ERROR:  Could not initialize maze " + tooLarge + "\\.\nmaze: " + tooLarge + ": is " +
+                    std::to_string(largestMazeFile + 1) + " bytes long, far longer than any maze file \\(at most " +
+                    std::to_string(largestMazeFile) + " bytes\\)\n$");
+
+    std::string blanks(largestMazeFile + 1, '\n');
+    FILE *stream = fmemopen(&blanks[0], blanks.size(), "r");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EXIT((alarm(10), readMazeFrom(stream, "stream")), testing::ExitedWithCode(255),
+                "^ERROR:  Could not initialize maze stream\\.\nmaze: stream: goes on past " +
+                    std::to_string(largestMazeFile) + " bytes, far longer than any maze file\n$");
+    fclose(stream);
 }
 
 TEST_F(MazeFileTest, NumbersBeyondAShortAreTakenAsItsLimits) {

@@ -31,31 +31,37 @@ int main(int argc, char **argv) {
 
     // Names from the command line are the user's, relative to where they started.
     std::string envFile = envFileName ? platform::fromStartFolder(envFileName) : "";
-    if (sceneFileName) {
+    const bool fromStdin = sceneFileName && std::string(sceneFileName) == "-";
+    std::string sceneFile = sceneFileName && !fromStdin ? platform::fromStartFolder(sceneFileName) : "";
+    // A file for a converter is read once the window shows, where the
+    // conversion can be watched and cancelled; other files are read now.
+    const bool convertLater = sceneFileName && !fromStdin && needsConverter(sceneFile.c_str());
+    if (sceneFileName && !convertLater) {
         fprintf(stderr, "Reading input file...");
         SoSeparator *root = nullptr;
         SbString error;
-        bool usedFileRead = false;
-        if (std::string(sceneFileName) == "-") {
+        if (fromStdin) {
             std::string reason;
             root = platform::readSceneStdin(reason);
         } else {
-            usedFileRead = true;
-            root = MyFileRead(platform::fromStartFolder(sceneFileName).c_str(), error);
+            root = MyFileRead(sceneFile.c_str(), error);
         }
         if (root)
             selection->addChild(root);
         if (selection->getNumChildren() > 0) {
             fprintf(stderr, "done.\n");
         } else {
-            if (usedFileRead)
+            if (!fromStdin)
                 fprintf(stderr, "%s\n", error.getString());
             fprintf(stderr, "No data read; creating empty scene.\n");
         }
     }
 
-    SoPanoscope *panoscope = new SoPanoscope(topLevel, nullptr, TRUE, selection, envFileName ? envFile.c_str() : nullptr);
+    SoPanoscope *panoscope = new SoPanoscope(topLevel, nullptr, TRUE, selection,
+                                             envFileName && !convertLater ? envFile.c_str() : nullptr);
     selection->unref();
+    if (convertLater)
+        panoscope->openWhenMapped(sceneFile, envFile);
     panoscope->show();
     XtRealizeWidget(topLevel);
     SoXt::mainLoop();

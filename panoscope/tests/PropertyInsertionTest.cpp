@@ -1,10 +1,12 @@
 #include "panoscope/PropertyInsertion.h"
+#include "platform/KitSearch.h"
 #include "testing/InventorTest.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodekits/SoShapeKit.h>
+#include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -96,24 +98,44 @@ TEST_F(PropertyInsertionTest, ANewMaterialLeavesTheLookAsItWas) {
 }
 
 TEST_F(PropertyInsertionTest, ANodeKitsOwnPartsServe) {
-    SoSeparator *root = new SoSeparator;
-    root->ref();
-    SoShapeKit *kit = new SoShapeKit;
-    root->addChild(kit);
-    SoPath *path = new SoPath(root);
-    path->ref();
-    path->append(kit);
-    SoMaterial *material = findMaterialForAttach(path);
-    EXPECT_EQ(material, kit->getPart("material", FALSE));
-    SoPath *xf = findTransformForAttach(path, SbViewportRegion(100, 100));
-    ASSERT_NE(xf, nullptr);
-    xf->ref();
-    SoNode *transform = static_cast<SoFullPath *>(xf)->getTail();
-    EXPECT_EQ(transform, kit->getPart("transform", FALSE));
-    xf->unref();
-    EXPECT_EQ(root->getNumChildren(), 1) << "nothing goes in beside the kit";
-    path->unref();
-    root->unref();
+    // A pick runs on into the kit, to its shape: the kit still serves, and
+    // nothing goes into its own groups, which a save would drop.
+    for (bool pick : {false, true}) {
+        SCOPED_TRACE(pick ? "a pick on the kit's shape" : "a path ending at the kit");
+        SoSeparator *root = new SoSeparator;
+        root->ref();
+        SoShapeKit *kit = new SoShapeKit;
+        kit->setPart("shape", new SoCube);
+        root->addChild(kit);
+        SoPath *path = nullptr;
+        if (pick) {
+            SoSearchAction search;
+            search.setType(SoCube::getClassTypeId());
+            platform::searchIntoKits(search, root);
+            ASSERT_NE(search.getPath(), nullptr);
+            path = search.getPath()->copy();
+        } else {
+            path = new SoPath(root);
+            path->append(kit);
+        }
+        path->ref();
+        SoMaterial *material = findMaterialForAttach(path);
+        EXPECT_EQ(material, kit->getPart("material", FALSE));
+        SoPath *xf = findTransformForAttach(path, SbViewportRegion(100, 100));
+        ASSERT_NE(xf, nullptr);
+        xf->ref();
+        SoNode *transform = static_cast<SoFullPath *>(xf)->getTail();
+        EXPECT_EQ(transform, kit->getPart("transform", FALSE));
+        xf->unref();
+        EXPECT_EQ(root->getNumChildren(), 1) << "nothing goes in beside the kit";
+        SoSearchAction strays;
+        strays.setType(SoMaterial::getClassTypeId());
+        strays.setInterest(SoSearchAction::ALL);
+        platform::searchIntoKits(strays, root);
+        EXPECT_EQ(strays.getPaths().getLength(), 1) << "the kit's material alone";
+        path->unref();
+        root->unref();
+    }
 }
 
 TEST_F(PropertyInsertionTest, TransformsSkipLightsAndCentreOnTheirObject) {

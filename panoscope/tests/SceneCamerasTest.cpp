@@ -109,3 +109,26 @@ TEST_F(SceneCamerasTest, AKitSwitchedOffTwiceGetsItsOwnNumberBack) {
     EXPECT_EQ(kit(root, 0)->getCameraNumber(), -1);
     root->unref();
 }
+
+// A kit deleted from the scene is still noted; a new kit must never be
+// taken for it, as it would be where it came to the same address.
+TEST_F(SceneCamerasTest, ANewKitNeverTakesTheNumberOfADeletedOne) {
+    SoSeparator *root = new SoSeparator;
+    root->ref();
+    SceneKitCameraNumbers numbers;
+    for (int round = 0; round < 8; round++) {
+        SCOPED_TRACE(round);
+        SoSceneKit *kit = new SoSceneKit;
+        kit->setPart("cameraList[0]", cameraKit(new SoPerspectiveCamera, 1));
+        kit->setPart("cameraList[1]", cameraKit(new SoPerspectiveCamera, 2));
+        root->addChild(kit);
+        // Each round's kit has a camera number of its own, unlike the last.
+        kit->setCameraNumber(round % 2);
+        ASSERT_EQ(kit->getCameraNumber(), round % 2);
+        numbers.switchOff(root);
+        numbers.restore(root);
+        EXPECT_EQ(kit->getCameraNumber(), round % 2);
+        root->removeAllChildren();
+    }
+    root->unref();
+}

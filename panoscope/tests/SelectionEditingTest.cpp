@@ -1,4 +1,5 @@
 #include "panoscope/SelectionEditing.h"
+#include "platform/KitSearch.h"
 #include "testing/InventorTest.h"
 
 #include <Inventor/SoDB.h>
@@ -33,7 +34,7 @@ class Scene {
     void select(const char *name) {
         SoSearchAction search;
         search.setName(name);
-        search.apply(selection);
+        platform::searchIntoKits(search, selection);
         ASSERT_NE(search.getPath(), nullptr) << name;
         selection->select(search.getPath());
     }
@@ -80,6 +81,16 @@ TEST_F(SelectionEditingTest, DeletionTakesWhatTheObjectLeavesEmpty) {
          "DEF S Separator { DEF G Group { DEF C Cube {} } DEF D Cone {} }", {"C", "G"}, {"G", "C"}, {"S", "D"}},
         {"overlapping paths, inner first",
          "DEF G Group { DEF C Cube {} DEF D Cone {} } DEF O Sphere {}", {"C", "G"}, {"G", "C", "D"}, {"O"}},
+        // A pick into a node kit selects a part of it; the kit is the object.
+        {"a shape kit goes whole, and the separator it leaves empty",
+         "DEF S Separator { DEF M Material {} DEF K ShapeKit { shape DEF C Cube {} } } DEF O Sphere {}", {"C"},
+         {"S", "K", "C"}, {"O"}},
+        {"a separator still holding a kit's shape stays",
+         "DEF S Separator { DEF C Cube {} DEF K ShapeKit { shape DEF D Cone {} } }", {"C"}, {"C"}, {"S", "K", "D"}},
+        {"a kit in another kit's list leaves the list alone",
+         "DEF S SeparatorKit { childList NodeKitListPart { containerNode Separator {"
+         " DEF K ShapeKit { shape DEF C Cube {} } DEF L ShapeKit { shape DEF D Cone {} } } } }",
+         {"C"}, {"K", "C"}, {"S", "L", "D"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,13 +129,15 @@ TEST_F(SelectionEditingTest, PickAllTakesGroupsAndShapesOnly) {
 }
 
 TEST_F(SelectionEditingTest, ACopyHoldsExactlyTheSelectedObjects) {
-    Scene scene("DEF C Cube {} DEF O Sphere {} DEF P Cone {}");
+    Scene scene("DEF C Cube {} DEF O Sphere {} DEF P Cone {} DEF K ShapeKit { shape DEF Q Cylinder {} }");
     scene.select("C");
     scene.select("P");
+    scene.select("Q");
     SoSelection *copy = selectedObjects(scene.selection);
     copy->ref();
-    ASSERT_EQ(copy->getNumChildren(), 2);
+    ASSERT_EQ(copy->getNumChildren(), 3);
     EXPECT_EQ(copy->getChild(0)->getName(), SbName("C"));
     EXPECT_EQ(copy->getChild(1)->getName(), SbName("P"));
+    EXPECT_EQ(copy->getChild(2)->getName(), SbName("K")) << "the kit, not its part";
     copy->unref();
 }

@@ -108,10 +108,12 @@ TEST_F(SceneReaderTest, FileNodesReadOnlyRegularFilesAndNoneTwice) {
         {"a.iv", "b.iv: its File node names \"a.iv\", which is already being read"},
         {"fifo.iv", "fifo.iv: its File node names \"fifo\", which is not a regular file"},
         {"missing.iv", "missing.iv: its File node names \"nothing.iv\", which cannot be found"},
+        {"unnamed.iv", "unnamed.iv: its File node names no file: its name is not set"},
         {"long.iv", "long.iv: its File node names \"sub/bad.iv\", which a number is longer than 48"},
     };
     dir.write("fifo.iv", header + "File { name \"fifo\" }\n");
     dir.write("missing.iv", header + "File { name \"nothing.iv\" }\n");
+    dir.write("unnamed.iv", header + "Separator { File { } Cube { } }\n");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(read(dir.file(c.file)), nullptr);

@@ -8,8 +8,10 @@
 #include "ziruru/app/ZiruruGizmos.h"
 
 #include <Inventor/SoPath.h>
+#include <Inventor/SoSceneManager.h>
 #include <Inventor/Xt/viewers/SoXtExaminerViewer.h>
 #include <Inventor/actions/SoBoxHighlightRenderAction.h>
+#include <Inventor/actions/SoHandleEventAction.h>
 #include <Inventor/manips/SoHandleBoxManip.h>
 #include <Inventor/manips/SoTrackballManip.h>
 #include <Inventor/nodes/SoSelection.h>
@@ -108,6 +110,16 @@ Time eventTime(XtPointer callData) {
     return cb && cb->event ? cb->event->xbutton.time : CurrentTime;
 }
 
+// A drag in a curve view holds the view's events until its button comes
+// up, and a menu accelerator (Alt+n, Alt+d) can replace the view's editor
+// meanwhile: the view's events would then go to the deleted editor. The
+// drag ends before its editor goes.
+void endDragIn(SoXtViewer *viewer) {
+    SoHandleEventAction *events = viewer->getSceneManager()->getHandleEventAction();
+    if (events && events->getGrabber())
+        events->releaseGrabber();
+}
+
 } // namespace
 
 Interface::Interface() : dialogs(new platform::MotifCommandDialogs(nullptr)) {}
@@ -186,14 +198,22 @@ void Interface::setPrimarySelection(GeneralizedCylinder *ziruru) {
     if (textureGizmo)
         textureGizmo->setZiruru(ziruru);
     setGridFolderOf(worldInfo ? worldInfo->getFileName() : std::string());
-    if (profileViewer)
+    if (profileViewer) {
+        endDragIn(profileViewer);
         profileViewer->setSceneGraph(createProfileGraph(profileViewer->getWidget(), ziruru));
-    if (crossSectionViewer)
+    }
+    if (crossSectionViewer) {
+        endDragIn(crossSectionViewer);
         crossSectionViewer->setSceneGraph(createCrossSectionGraph(crossSectionViewer->getWidget(), ziruru));
-    if (spineViewer)
+    }
+    if (spineViewer) {
+        endDragIn(spineViewer);
         spineViewer->setSceneGraph(createSpineGraph(spineViewer->getWidget(), ziruru));
-    if (twistViewer)
+    }
+    if (twistViewer) {
+        endDragIn(twistViewer);
         twistViewer->setSceneGraph(createTwistGraph(twistViewer->getWidget(), ziruru));
+    }
     const Widget toggles[4] = {closeProfileToggle, closeSectionToggle, closeSpineToggle, closeTwistToggle};
     const int closed[4] = {ziruru ? ziruru->profileClosed.getValue() : 0,
                            ziruru ? ziruru->crossSectionClosed.getValue() : 0,

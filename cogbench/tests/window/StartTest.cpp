@@ -4,6 +4,7 @@
 #include "testing/Waiting.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
+#include "tests/ChainScene.h"
 #include "tests/window/ProgramWindow.h"
 
 
@@ -88,6 +89,42 @@ TEST_F(CogbenchStartTest, HostileSceneIsRefusedAndTheProgramRuns) {
     EXPECT_NE(r.err.find("Error reading file " + path + "\n" + path + ": reading it crashed the reader"),
               std::string::npos)
         << r.err;
+}
+
+// The toolkit passes a motor's step down a chain of pieces by recursion, over
+// a kilobyte of stack a link: a chain longer than the stack holds ran it out
+// at the first step. Here the stack limit is made small instead of the chain
+// long; the motor turns and the program keeps running.
+TEST_F(CogbenchStartTest, ChainDeeperThanTheStackLimitRuns) {
+    const std::string path = dir.write("chain.iv", chainScene(400));
+    platform::BackgroundCommand program;
+    ASSERT_TRUE(suitetest::startProgram(program, "/bin/sh",
+                                        {"-c", "ulimit -s 400 && exec \"$0\" -q \"$1\"", COGBENCH_BINARY, path},
+                                        COGBENCH_DATA_DIR));
+    suitetest::XWindowId window = suitetest::waitForWindow("cogbench", 60);
+    EXPECT_NE(window, 0u) << "no cogbench window appeared";
+    if (window) {
+        // Seen whole, the chain is a thin line across the view.
+        auto chainDrawn = [](const suitetest::Image &image) {
+            int lit = 0;
+            for (int y = viewTop(image); y < image.height * 9 / 10; y++)
+                for (int x = 40; x < image.width - 40; x++)
+                    lit += (image.at(x, y) & 0xffffff) != 0;
+            return lit > image.width * image.height / 1000;
+        };
+        suitetest::Image drawn = suitetest::waitForPicture(window, chainDrawn, 60);
+        EXPECT_TRUE(chainDrawn(drawn)) << "the chain is not drawn";
+        EXPECT_TRUE(suitetest::waitUntil(
+            [&] {
+                suitetest::Image now = suitetest::grabWindow(window);
+                return !now.empty() && now.pixels != drawn.pixels;
+            },
+            60))
+            << "the motor does not turn the chain";
+    }
+    EXPECT_TRUE(program.running()) << "cogbench ended";
+    platform::CommandResult r = program.stop();
+    EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
 }
 
 // The viewer's "?" button opens the toolkit's help card for the viewer,

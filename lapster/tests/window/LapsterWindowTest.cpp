@@ -60,6 +60,7 @@ TEST_F(LapsterWindowTest, DataFaultsEndTheGameWithTheirMessages) {
     const FatalCase cases[] = {
         {{}, {"-c", "9"}, 1, "Usage:  lapster"},
         {{}, {"-h"}, 0, "Usage:  lapster"},
+        {{}, {"-s", "track.iv"}, 1, "Usage:  lapster"},
         {{"Startup.iv"}, {"-s"}, 1, "Couldn't read startup screens"},
         {{"HeadsUp.iv"}, {"-s"}, 1, "Couldn't read overlay screen"},
         {{"ShortTrack.iv"}, {"-s"}, 1, "ShortTrack.iv"},

@@ -33,6 +33,7 @@
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/Xt/viewers/SoXtFullViewer.h>
 
 #include <Xm/ToggleBG.h>
@@ -275,6 +276,45 @@ TEST_F(PanoscopeCommandsTest, SceneKitsKeepTheirCamerasThroughImportAndSave) {
     SoCamera *camera = static_cast<SoCamera *>(static_cast<SoBaseKit *>(cameras->getChild(1))->getPart("camera", FALSE));
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->position.getValue(), SbVec3f(0, 0, 12));
+    saved->unref();
+}
+
+// Pasted and dropped data come in as a read scene does: cameras out, scene
+// kits showing none, and a kit's own choice back in a saved file.
+TEST_F(PanoscopeCommandsTest, PastedScenesLeaveTheirCamerasOutAndKitsKeepTheirChoice) {
+    const std::string header = "#Inventor V2.1 ascii\n";
+    const std::string data = header +
+                             "Separator { PerspectiveCamera { position 0 0 50 }"
+                             " DEF S Switch { whichChild 0 OrthographicCamera {} } Cube {} }\n" +
+                             (sceneKitFile + header.size());
+    ASSERT_TRUE(viewer->pasteData(data.data(), data.size()));
+    SoSearchAction cameras;
+    cameras.setType(SoCamera::getClassTypeId(), TRUE);
+    cameras.setInterest(SoSearchAction::ALL);
+    cameras.apply(selection);
+    EXPECT_EQ(cameras.getPaths().getLength(), 0) << "cameras left in the pasted scene";
+    SoSearchAction kits;
+    kits.setType(SoSceneKit::getClassTypeId());
+    kits.apply(selection);
+    ASSERT_NE(kits.getPath(), nullptr);
+    SoSceneKit *kit = static_cast<SoSceneKit *>(static_cast<SoFullPath *>(kits.getPath())->getTail());
+    EXPECT_EQ(kit->getCameraNumber(), -1) << "a pasted kit shows no camera";
+    EXPECT_EQ(static_cast<SoSwitch *>(SoNode::getByName("S"))->whichChild.getValue(), SO_SWITCH_NONE);
+
+    // Copied on and pasted into a new scene, the kit keeps its choice.
+    selection->deselectAll();
+    selection->select(kits.getPath());
+    viewer->runCommand(PS_COPY);
+    const std::string copied = viewer->clipboardContents();
+    viewer->runCommand(PS_NEW);
+    ASSERT_TRUE(viewer->pasteData(copied.data(), copied.size()));
+    ASSERT_TRUE(fileCommand(PS_SAVE_AS, dir.path() + "/pasted.iv"));
+    SoSeparator *saved = readBack(dir.path() + "/pasted.iv");
+    ASSERT_NE(saved, nullptr);
+    saved->ref();
+    ASSERT_EQ(saved->getNumChildren(), 1);
+    ASSERT_TRUE(saved->getChild(0)->isOfType(SoSceneKit::getClassTypeId()));
+    EXPECT_EQ(static_cast<SoSceneKit *>(saved->getChild(0))->getCameraNumber(), 1);
     saved->unref();
 }
 

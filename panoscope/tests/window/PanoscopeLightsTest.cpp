@@ -10,6 +10,7 @@
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/manips/SoDirectionalLightManip.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoScale.h>
 #include <Inventor/nodes/SoSwitch.h>
@@ -153,6 +154,23 @@ TEST_F(PanoscopeLightsTest, EnvironmentRoundTripKeepsLightsIconsAndTheHeadlight)
     EXPECT_FALSE(viewer->getCurrentViewer()->isHeadlight());
 }
 
+// The background colour is kept as the fog colour: a read environment shows
+// it at once, as a switch of viewers would.
+TEST_F(PanoscopeLightsTest, AReadEnvironmentBringsBackTheBackgroundColour) {
+    viewer->runCommand(PS_BACKGROUND_COLOR);
+    MyColorEditor *editor = viewer->getBackgroundEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setColor(SbColor(0, 0, 0.5f));
+    std::string name = dir.file("blue.env");
+    ASSERT_TRUE(fileCommand(PS_SAVE_ENV, name));
+    editor->setColor(SbColor(1, 1, 0));
+    ASSERT_EQ(viewer->getCurrentViewer()->getBackgroundColor(), SbColor(1, 1, 0));
+
+    ASSERT_TRUE(fileCommand(PS_READ_ENV, name));
+    expectNear(viewer->getCurrentViewer()->getBackgroundColor(), SbColor(0, 0, 0.5f));
+    expectNear(viewer->getEnvironment()->fogColor.getValue(), SbColor(0, 0, 0.5f));
+}
+
 // A headlight dimmed and coloured (by an environment file or its editor)
 // stays so in every viewer, and so does the next saved environment.
 TEST_F(PanoscopeLightsTest, TheHeadlightKeepsItsLightThroughViewerSwitches) {
@@ -172,6 +190,11 @@ TEST_F(PanoscopeLightsTest, TheHeadlightKeepsItsLightThroughViewerSwitches) {
     viewer->editLight(viewer->getHeadlightData(), TRUE);
     viewer->runCommand(PS_WALK_VIEWER);
     EXPECT_EQ(viewer->getHeadlightData()->lightNode, viewer->getCurrentViewer()->getHeadlight());
+    // So does its colour editor.
+    viewer->editLightColor(viewer->getHeadlightData());
+    viewer->runCommand(PS_EXAMINER_VIEWER);
+    viewer->getHeadlightData()->colorEditor->setColor(SbColor(0, 0, 1));
+    EXPECT_EQ(viewer->getCurrentViewer()->getHeadlight()->color.getValue(), SbColor(0, 0, 1));
 }
 
 TEST_F(PanoscopeLightsTest, ARefusedOrForeignEnvironmentChangesNothing) {

@@ -9,8 +9,11 @@
 #include "panoscope/tests/window/ScreenChecks.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -114,6 +117,64 @@ TEST_F(PanoscopeStartTest, ShowsAnObjThroughTheConverter) {
     suitetest::Image image = run({"cube.obj"}, colourful);
     EXPECT_TRUE(colourful(image));
     EXPECT_NE(result.err.find("done.\n"), std::string::npos) << result.err;
+}
+
+// The environment file's camera keeps its view of a scene that is converted
+// after the window shows, as it does of one read before: far off, the cube
+// of vertex colours is small and shows a few hundred of its shades, where
+// the scene framed fills the view with tens of thousands.
+TEST_F(PanoscopeStartTest, AConvertedFileKeepsTheEnvironmentsView) {
+    std::string fixtures = PANOSCOPE_FIXTURES;
+    dir.write("cube.obj", suitetest::readFile(fixtures + "/cube.obj"));
+    dir.write("cube.mtl", suitetest::readFile(fixtures + "/cube.mtl"));
+    dir.write("far.env", "#Inventor V2.1 ascii\n"
+                         "Label { label \"SoPanoscope Environment v3.0\" } PerspectiveCamera { position 0 0 60 }"
+                         " Environment {} Group {} DirectionalLight {}\n");
+    auto cubeShown = [](const suitetest::Image &im) { return im.distinctColours() > 50; };
+    const suitetest::Image image = run({"-e", "far.env", "cube.obj"}, cubeShown);
+    ASSERT_TRUE(cubeShown(image)) << result.err;
+    EXPECT_LT(image.distinctColours(), 3000) << "the scene was framed over the environment's view";
+    EXPECT_NE(result.err.find("Reading input file...done.\n"), std::string::npos) << result.err;
+}
+
+// A foreign file named on the command line is converted once the window
+// shows, with the window answering: a converter that takes its time holds
+// neither the window back nor the user, whose Escape stops it.
+TEST_F(PanoscopeStartTest, AFileToConvertWaitsForTheWindowAndEscapeCancelsIt) {
+    const std::string foreign = dir.write("slow.obj", "v 0 0 0\n");
+    const std::string pidFile = dir.file("converter.pid");
+    ASSERT_EQ(mkdir(dir.file("fake").c_str(), 0755), 0);
+    const std::string router =
+        dir.write("fake/filemorph", "#!/bin/sh\necho sh -c \"'echo \\$\\$ > " + pidFile + "; exec sleep 30'\"\n");
+    ASSERT_EQ(chmod(router.c_str(), 0755), 0);
+    platform::BackgroundCommand program;
+    ASSERT_TRUE(suitetest::startProgram(program, bin + "/Panoscope", {"slow.obj"}, PANOSCOPE_DATA_DIR,
+                                        {"PATH=" + dir.file("fake") + ":" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"),
+                                         "INVENTOR_SUITE_START_DIR=" + dir.path()}));
+    int converter = 0;
+    auto converterStarted = [&] {
+        std::ifstream in(pidFile);
+        return bool(in >> converter) && converter > 0;
+    };
+    const suitetest::XWindowId window = suitetest::waitForWindow("Panoscope (Examiner)", 20);
+    EXPECT_NE(window, 0u) << "no window while the converter ran";
+    ASSERT_TRUE(suitetest::waitUntil(converterStarted, 20)) << "the converter did not start";
+    EXPECT_FALSE(suitetest::processEnded(converter)) << "the conversion ended before the window showed";
+
+    if (window) {
+        EXPECT_TRUE(suitetest::xdotool({"key", "--window", std::to_string(window), "Escape"}));
+    }
+    EXPECT_TRUE(suitetest::waitUntil([&] { return suitetest::processEnded(converter); }, 10))
+        << "Escape did not stop the converter";
+    EXPECT_NE(suitetest::waitForWindow("File Error Dialog", 10), 0u) << "no dialog saying the conversion was cancelled";
+    if (!suitetest::processEnded(converter))
+        kill(converter, SIGKILL);
+    EXPECT_TRUE(program.running()) << "Panoscope ended";
+    result = program.stop();
+    EXPECT_NE(result.err.find("Reading input file...Conversion cancelled\n\"" + foreign +
+                              "\".\n\nThe file was not read.\nNo data read; creating empty scene.\n"),
+              std::string::npos)
+        << result.err;
 }
 
 // An error found while starting (an environment file that cannot be

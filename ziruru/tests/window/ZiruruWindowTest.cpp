@@ -90,6 +90,27 @@ TEST_F(ZiruruWindowTest, aPointAddedInEachCurveViewChangesTheSurface) {
     EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
 }
 
+// A menu accelerator pressed while a point is dragged in a curve view can
+// replace that view's editor: Edit's New (Alt+n) makes a new ziruru
+// current. The drag ends with it; its events never reach the old editor
+// (which the sanitizer build sees at once, as a call on a deleted node).
+TEST_F(ZiruruWindowTest, aCurveEditorReplacedDuringADragLetsTheDragGo) {
+    const WindowBox &profile = curves[0];
+    auto at = [&](double fx, double fy) {
+        return std::vector<std::string>{"mousemove", std::to_string(profile.x + int(profile.width * fx)),
+                                        std::to_string(profile.y + int(profile.height * fy))};
+    };
+    ASSERT_TRUE(suitetest::xdotool(at(0.45, 0.15)));
+    suitetest::xdotool({"mousedown", "1"});
+    suitetest::xdotool(at(0.5, 0.2));
+    suitetest::xdotool({"key", "alt+n"});
+    suitetest::xdotool(at(0.55, 0.25));
+    suitetest::xdotool({"mouseup", "1"});
+    suitetest::xdotool(at(0.6, 0.3));
+    EXPECT_TRUE(clickChangesTheSurface(profile, 0.45, 0.15)) << "the profile view no longer edits";
+    EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
+}
+
 // The window manager's close goes through Quit, which asks first about the
 // surface the program starts with, rather than ending the program at once.
 TEST_F(ZiruruWindowTest, theWindowManagersCloseAsksAsQuitDoes) {
