@@ -16,6 +16,8 @@
 #include <Inventor/nodekits/SoSceneKit.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoFile.h>
+#include <Inventor/nodes/SoSphere.h>
 #include <Inventor/draggers/SoDragger.h>
 #include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/manips/SoCenterballManip.h>
@@ -277,6 +279,45 @@ TEST_F(PanoscopeCommandsTest, SceneKitsKeepTheirCamerasThroughImportAndSave) {
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->position.getValue(), SbVec3f(0, 0, 12));
     saved->unref();
+}
+
+// The toolkit writes a File node as its name alone: what the user changed
+// below one would be gone from the saved file.
+TEST_F(PanoscopeCommandsTest, WhatAFileNodeIncludesIsEditedAndSavedInItsPlace) {
+    const std::string part = dir.write("part.iv", "#Inventor V2.1 ascii\nSeparator { Cube {} Sphere {} }\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(fileCommand(PS_OPEN, dir.write("main.iv", "#Inventor V2.1 ascii\nSeparator { File { name \"part.iv\" } }\n")));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("\"part.iv\", which a File node includes, is saved in place of the File node"),
+              std::string::npos)
+        << said;
+    SoSearchAction spheres;
+    spheres.setType(SoSphere::getClassTypeId());
+    spheres.apply(selection);
+    ASSERT_NE(spheres.getPath(), nullptr);
+    selection->select(spheres.getPath());
+    viewer->runCommand(PS_DELETE);
+
+    ASSERT_TRUE(fileCommand(PS_SAVE_AS, dir.path() + "/edited.iv"));
+    SoSeparator *saved = readBack(dir.path() + "/edited.iv");
+    ASSERT_NE(saved, nullptr);
+    saved->ref();
+    for (SoType type : {SoFile::getClassTypeId(), SoSphere::getClassTypeId(), SoCube::getClassTypeId()}) {
+        SoSearchAction search;
+        search.setType(type);
+        search.apply(saved);
+        EXPECT_EQ(search.getPath() != nullptr, type == SoCube::getClassTypeId()) << type.getName().getString();
+    }
+    saved->unref();
+    std::string error;
+    SoSeparator *included = platform::readSceneFile(part, error);
+    ASSERT_NE(included, nullptr) << error;
+    included->ref();
+    SoSearchAction search;
+    search.setType(SoSphere::getClassTypeId());
+    search.apply(included);
+    EXPECT_NE(search.getPath(), nullptr) << "the included file is left as it was";
+    included->unref();
 }
 
 // Pasted and dropped data come in as a read scene does: cameras out, scene
