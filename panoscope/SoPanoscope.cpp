@@ -305,6 +305,10 @@ SoCamera *SoPanoscope::takeInScene(SoGroup *group) {
     // The toolkit saves a File node as its name alone, dropping every
     // change made below it: what it read becomes part of the scene.
     platform::takeInIncludedFiles(group, "Panoscope");
+    if (int n = replaceInnerSelections(group))
+        fprintf(stderr, "Panoscope: %d Selection node%s in the scene %s kept as Separator%s, so that what %s hold%s can be selected\n",
+                n, n == 1 ? "" : "s", n == 1 ? "is" : "are", n == 1 ? "" : "s", n == 1 ? "it" : "they",
+                n == 1 ? "s" : "");
     SoCamera *sceneKitCamera = getLastSceneKitCamera(group);
     if (sceneKitCamera)
         sceneKitCamera->ref(); // it leaves the scene when the kits are switched off
