@@ -214,10 +214,12 @@ TEST_F(ProtocolTest, APeersCrashRunsFromWhenItHappenedThoughThisCopyNeverMovedTh
     const struct {
         const char *what;
         bool seenMoving, collision;
+        double clockJump; // the peer's clock ahead of ours by this much; last, as it stays
     } cases[] = {
-        {"seen moving, a crash of its own", true, false},
-        {"never moved, a crash of its own", false, false},
-        {"never moved, thrown by a collision", false, true},
+        {"seen moving, a crash of its own", true, false, 0},
+        {"never moved, a crash of its own", false, false, 0},
+        {"never moved, thrown by a collision", false, true, 0},
+        {"never moved, a crash of its own after the clock jumped", false, false, 50},
     };
     uint8_t number = 3;
     for (const auto &c : cases) {
@@ -226,10 +228,13 @@ TEST_F(ProtocolTest, APeersCrashRunsFromWhenItHappenedThoughThisCopyNeverMovedTh
         ASSERT_NE(theirs, nullptr);
         if (c.seenMoving)
             frameAt(now + 0.02);
+        if (c.clockJump > 0)
+            receive(infoOf(number, 10.5f, 2, 1, now + c.clockJump));
+        const double crashTime = state.gameTime().getValue();
         const TrackPosition at(10.5f, 2);
         if (c.collision) {
             CarCollision hit;
-            hit.time = SbTime(now);
+            hit.time = SbTime(crashTime);
             hit.position = at;
             hit.side = 2;
             hit.carAddress = peer;
@@ -238,7 +243,7 @@ TEST_F(ProtocolTest, APeersCrashRunsFromWhenItHappenedThoughThisCopyNeverMovedTh
         } else {
             CarCrash crash;
             crash.carNumber = number;
-            crash.time = SbTime(now);
+            crash.time = SbTime(crashTime);
             crash.position = at;
             receive(crash);
         }
