@@ -9,6 +9,7 @@
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/SbViewportRegion.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -65,7 +66,9 @@ int Car::updatePosition(const SbTime &now, Track *track) {
             resetScreech();
             if (own) {
                 position.lane = drand48() > 0.5 ? 6 : -1;
-                position.distance = crashPosition.distance - 3 * float(drand48());
+                // Up to three segments back, but never before the loop's
+                // start: no place lies there, and peers drop such states.
+                position.distance = std::max(0.0f, crashPosition.distance - 3 * float(drand48()));
                 targetLane = (signed char)position.lane;
                 setRevving(1);
                 justCrashed = 0;
