@@ -458,6 +458,7 @@ TEST_F(RaceFlowTest, ACarFirstSeenBeyondTheFinishIsNoFinisherUntilItCrosses) {
     RaceCar *player = addPlayer(27.9f, 2);
     player->speed = player->targetSpeed = 1;
     state.setMode(racing);
+    ASSERT_NE(addPeerCar(4, 20.0f, 0, 0), nullptr); // still racing
     Car *newcomer = addPeerCar(3, 33.0f, 4, 0);
     ASSERT_NE(newcomer, nullptr);
     frameAt(now + 0.02);
@@ -475,7 +476,21 @@ TEST_F(RaceFlowTest, ACarFirstSeenBeyondTheFinishIsNoFinisherUntilItCrosses) {
     receive(infoOf(3, 28.05f, 4, 1, state.gameTime().getValue()));
     frameAt(now + 0.02);
     EXPECT_TRUE(newcomer->getIsFinished());
-    EXPECT_EQ(state.mode(), raceOver) << "every car here has finished";
+    EXPECT_EQ(state.finishedCount, 2);
+    EXPECT_EQ(state.mode(), playerFinished) << "a car still races";
+}
+
+// Nor is a car that only drives freely beyond the line waited for: the
+// race is over once every car that raced has finished.
+TEST_F(RaceFlowTest, TheRaceEndsWithoutWaitingForACarThatNeverRaced) {
+    RaceCar *player = addPlayer(27.9f, 2);
+    player->speed = player->targetSpeed = 1;
+    state.setMode(racing);
+    ASSERT_NE(addPeerCar(3, 33.0f, 4, 1), nullptr);
+    frameAt(now + 0.3);
+    ASSERT_EQ(state.mode(), playerFinished);
+    frameAt(now + 0.02);
+    EXPECT_EQ(state.mode(), raceOver);
 }
 
 TEST_F(RaceFlowTest, ThePlaceTableAndPointTotalsShowHumansByNumberAndRobotsByName) {
