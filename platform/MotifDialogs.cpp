@@ -106,6 +106,16 @@ std::string fileDialogFolder() {
 
 void showFileDialog(Widget parent, std::function<void(const std::string &)> onChosen) {
     makeFileDialog(parent);
+    // The dialog lists its folder only when it searches: without a search
+    // here a file saved since it last showed would be missing from the list.
+    // The search puts the folder in the text; the name typed last comes back.
+    XmString typed = nullptr;
+    XtVaGetValues(fileDialog, XmNdirSpec, &typed, NULL);
+    XmFileSelectionDoSearch(fileDialog, nullptr);
+    if (typed) {
+        XtVaSetValues(fileDialog, XmNdirSpec, typed, NULL);
+        XmStringFree(typed);
+    }
     fileChosen = std::move(onChosen);
     XtManageChild(fileDialog);
 }
