@@ -8,8 +8,15 @@
 
 namespace {
 
-void leaveWindowCB(Widget, XtPointer clientData, XEvent *, Boolean *continueDispatch) {
-    static_cast<LineManip2 *>(clientData)->removeHilights();
+void leaveWindowCB(Widget, XtPointer clientData, XEvent *event, Boolean *continueDispatch) {
+    LineManip2 *editor = static_cast<LineManip2 *>(clientData);
+    // The pointer leaves a view in a drag with the view still holding it;
+    // any other leave (the window unmapped, the grab taken away) means the
+    // button's release will go elsewhere, and the vertex must not go on
+    // following the pointer.
+    if (event->xcrossing.mode != NotifyWhileGrabbed)
+        editor->endDrag();
+    editor->removeHilights();
     *continueDispatch = True;
 }
 

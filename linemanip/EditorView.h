@@ -13,7 +13,8 @@ class SoSeparator;
 // A separator with a BASE_COLOR light model, a cyan material and the editor.
 SoSeparator *makeEditorGroup(LineManip2 *editor);
 
-// Hides the editor's highlight whenever the pointer leaves the widget.
+// Hides the editor's highlight whenever the pointer leaves the widget, and
+// ends a drag there whose button release will not come back to it.
 void hideHilightsOnLeave(Widget widget, LineManip2 *editor);
 // Undoes hideHilightsOnLeave, before the editor is replaced.
 void stopHidingHilightsOnLeave(Widget widget, LineManip2 *editor);

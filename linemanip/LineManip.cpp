@@ -191,6 +191,11 @@ void LineManip2::setPlaneNormal(const SbVec3f &normal) {
     hilightTransform->rotation = SbRotation(SbVec3f(0, 0, 1), normal);
 }
 
+void LineManip2::endDrag() {
+    if (isGrabbing())
+        eventAction->setGrabber(nullptr);
+}
+
 void LineManip2::removeHilights() {
     if (hilightSwitch->whichChild.getValue() != NO_HILIGHT)
         hilightSwitch->whichChild = NO_HILIGHT;

@@ -38,6 +38,10 @@ class LineManip2 : public SoSeparator {
     // The drawing plane through the origin with this normal.
     void setPlaneNormal(const SbVec3f &normal);
 
+    // Ends a drag in progress as a button release does; for a view that
+    // learns its release will never come.
+    void endDrag();
+
     virtual void removeHilights();
     virtual void setHilightSize(float size);
 

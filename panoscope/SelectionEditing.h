@@ -5,6 +5,7 @@
 // parent, selecting every object, deleting the selected objects with what
 // they leave empty, and the objects a copy takes.
 
+class SoGroup;
 class SoNode;
 class SoPath;
 class SoSelection;
@@ -27,6 +28,12 @@ void pickAll(SoSelection *selection);
 // object another removes) are skipped rather than followed into removed
 // parts of the scene.
 void destroySelectedObjects(SoSelection *selection);
+
+// Puts a separator in place of every selection node below the group (not
+// the group itself), with its children, name and separator settings: a
+// selection node inside the scene takes the clicks on what it holds for
+// itself. Returns how many were replaced.
+int replaceInnerSelections(SoGroup *group);
 
 // A new selection node (unreferenced) holding the selected objects, as the
 // clipboard carries them: pasting it adds its children.

@@ -9,6 +9,7 @@
 #include "panoscope/PsLightData.h"
 #include "panoscope/PsManipList.h"
 #include "panoscope/SelectionEditing.h"
+#include "platform/FileNodeExpansion.h"
 #include "platform/Help.h"
 #include "platform/MotifDialogs.h"
 #include "platform/OutputFile.h"
@@ -90,7 +91,7 @@ void SoPanoscope::constructorCommon(SoSelection *sel, const char *envFileName, S
     sceneRoot->addChild(selection);
 
     sceneKitCameraNumbers = new SceneKitCameraNumbers;
-    SoCamera *sceneKitCamera = takeCamerasOut(selection);
+    SoCamera *sceneKitCamera = takeInScene(selection);
 
     menuItems.assign(numMenuItems, SoPanoscopeData());
     for (int i = 0; i < numMenuItems; i++) {
@@ -285,7 +286,7 @@ void SoPanoscope::showErrorDialog(const std::vector<std::string> &lines) {
 void SoPanoscope::addToScene(SoNode *node, const char *envFileName) {
     bool wasEmpty = selection->getNumChildren() == 0;
     selection->addChild(node);
-    SoCamera *sceneKitCamera = takeCamerasOut(selection);
+    SoCamera *sceneKitCamera = takeInScene(selection);
     if (wasEmpty && currentViewer) {
         currentViewer->viewAll();
         currentViewer->saveHomePosition();
@@ -300,7 +301,14 @@ void SoPanoscope::addToScene(SoNode *node, const char *envFileName) {
     }
 }
 
-SoCamera *SoPanoscope::takeCamerasOut(SoGroup *group) {
+SoCamera *SoPanoscope::takeInScene(SoGroup *group) {
+    // The toolkit saves a File node as its name alone, dropping every
+    // change made below it: what it read becomes part of the scene.
+    platform::takeInIncludedFiles(group, "Panoscope");
+    if (int n = replaceInnerSelections(group))
+        fprintf(stderr, "Panoscope: %d Selection node%s in the scene %s kept as Separator%s, so that what %s hold%s can be selected\n",
+                n, n == 1 ? "" : "s", n == 1 ? "is" : "are", n == 1 ? "" : "s", n == 1 ? "it" : "they",
+                n == 1 ? "s" : "");
     SoCamera *sceneKitCamera = getLastSceneKitCamera(group);
     if (sceneKitCamera)
         sceneKitCamera->ref(); // it leaves the scene when the kits are switched off
@@ -422,7 +430,7 @@ void SoPanoscope::pasteDone(SoPathList *pathList) {
             pasted->addChild(object);
     }
     // Pasted data may come from a file of another program; its view stays.
-    if (SoCamera *sceneKitCamera = takeCamerasOut(pasted))
+    if (SoCamera *sceneKitCamera = takeInScene(pasted))
         sceneKitCamera->unref();
     for (int i = 0; i < pasted->getNumChildren(); i++) {
         selection->addChild(pasted->getChild(i));

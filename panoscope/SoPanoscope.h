@@ -248,11 +248,12 @@ class SoPanoscope : public SoXtComponent {
     // Adds a scene and frames it when the scene was empty; the environment
     // file, when named, is read after the framing.
     void addToScene(SoNode *node, const char *envFileName = nullptr);
-    // Cameras never stay in the user's scene, so the environment's camera
-    // drives the view: removes those under group and switches its scene
-    // kits to none, noting their choice. Returns the last scene kit's chosen
-    // camera, referenced, or null.
-    SoCamera *takeCamerasOut(SoGroup *group);
+    // Makes a scene that comes in (read, pasted, dropped) the program's to
+    // edit: File nodes give way to what they read, so that a save keeps the
+    // changes below them; cameras go, so that the environment's camera
+    // drives the view, and scene kits show none, their choice noted. Returns
+    // the last scene kit's chosen camera, referenced, or null.
+    SoCamera *takeInScene(SoGroup *group);
     // Reads a scene file in place of the scene; false with the error text,
     // the scene as it was.
     bool openSceneFile(const char *name, SbString &error, const char *envFileName = nullptr);

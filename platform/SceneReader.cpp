@@ -21,6 +21,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTexture2.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <chrono>
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
 #include <poll.h>
 #include <sys/mman.h>
@@ -35,6 +37,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -109,6 +112,151 @@ class ReadErrorCapture {
     SoErrorCB *oldHandler;
     void *oldData;
     std::string firstError;
+};
+
+// What one read may say on standard error is kept in memory up to this
+// bound; past it a line says the rest is left out, so that a hostile file
+// cannot fill memory with words.
+constexpr size_t maxReaderMessages = size_t(1) << 20;
+
+// What one read said on standard error.
+struct ReaderWords {
+    std::string text;
+    bool cut = false; // it said more than the bound
+};
+
+// The text up to its last line break, when it was cut in mid-line.
+std::string wholeLines(const std::string &text, bool cut) {
+    if (!cut)
+        return text;
+    size_t end = text.rfind('\n');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+void say(const std::string &text) { writeAll(2, text.data(), text.size()); }
+
+void sayCut(const std::string &label) {
+    fprintf(stderr, "%s: the reader said more than %zu MB; the rest of what it said is left out\n", label.c_str(),
+            maxReaderMessages >> 20);
+}
+
+void show(const ReaderWords &words, const std::string &label) {
+    say(wholeLines(words.text, words.cut));
+    if (words.cut)
+        sayCut(label);
+}
+
+// Calls `take` with each line of `text`, its line break included.
+template <class Take> void forEachLine(const std::string &text, Take take) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        take(text.substr(start, end - start));
+        start = end;
+    }
+}
+
+// The lines of `text` beyond those `said` holds (as many times as it holds
+// each), in their order.
+std::string linesNotSaid(const std::string &text, const std::string &said) {
+    std::unordered_map<std::string, int> counts;
+    forEachLine(said, [&](const std::string &line) { counts[line]++; });
+    std::string fresh;
+    forEachLine(text, [&](const std::string &line) {
+        auto found = counts.find(line);
+        if (found != counts.end() && found->second > 0)
+            found->second--;
+        else
+            fresh += line;
+    });
+    return fresh;
+}
+
+// What is written through standard error's stream while a capture runs;
+// outside one, it goes on to standard error.
+struct CaughtWords {
+    std::mutex mutex;
+    bool catching = false;
+    ReaderWords words;
+};
+
+CaughtWords &caughtWords() {
+    static CaughtWords caught;
+    return caught;
+}
+
+// Held by a capture, and by a fork: a child forked while another thread
+// caught standard error would say its words into its own copy of them.
+std::recursive_mutex &captureMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+ssize_t catchWords(void *, const char *data, size_t size) {
+    CaughtWords &caught = caughtWords();
+    std::lock_guard<std::mutex> hold(caught.mutex);
+    if (!caught.catching)
+        return writeAll(2, data, size) ? ssize_t(size) : -1;
+    size_t room = maxReaderMessages - caught.words.text.size();
+    caught.words.text.append(data, std::min(size, room));
+    caught.words.cut = caught.words.cut || size > room;
+    return ssize_t(size);
+}
+
+// Catches what is said on standard error while a read that a child may
+// repeat runs, so that what both say is shown once. The stream (the
+// toolkit's messages and ours go through it) is swapped, not the file
+// descriptor: a sanitizer's report of a fault, which ends the program,
+// still reaches standard error. The catching stream is never closed, as
+// another thread may still hold it. Other threads' words in that time
+// come out after the read; one capture runs at a time.
+class StderrCapture {
+  public:
+    StderrCapture() : lock(captureMutex()) {
+        static FILE *catcher = [] {
+            FILE *stream = fopencookie(nullptr, "w", {nullptr, catchWords, nullptr, nullptr});
+            if (stream)
+                setvbuf(stream, nullptr, _IONBF, 0);
+            return stream;
+        }();
+        // Inside another capture on this thread, the words go to that one.
+        if (catcher == nullptr || stderr == catcher)
+            return;
+        fflush(stderr);
+        CaughtWords &caught = caughtWords();
+        {
+            std::lock_guard<std::mutex> hold(caught.mutex);
+            caught.words = ReaderWords();
+            caught.catching = true;
+        }
+        previous = stderr;
+        stderr = catcher;
+    }
+    // Puts standard error back and gives what was said meanwhile.
+    ReaderWords finish() {
+        if (previous == nullptr)
+            return ReaderWords();
+        stderr = previous;
+        previous = nullptr;
+        CaughtWords &caught = caughtWords();
+        std::lock_guard<std::mutex> hold(caught.mutex);
+        caught.catching = false;
+        ReaderWords words = std::move(caught.words);
+        words.text = wholeLines(words.text, words.cut);
+        return words;
+    }
+    // A read left by an exception still has standard error put back, and nothing lost.
+    ~StderrCapture() {
+        if (previous != nullptr)
+            say(finish().text);
+    }
+    StderrCapture(const StderrCapture &) = delete;
+    StderrCapture &operator=(const StderrCapture &) = delete;
+
+  private:
+    std::unique_lock<std::recursive_mutex> lock;
+    FILE *previous = nullptr;
 };
 
 // Hands the toolkit our copy of the bytes as a file: its reader parses
@@ -237,7 +385,7 @@ void limitChild(size_t size) {
 }
 
 [[noreturn]] void readInChild(const std::string &bytes, const std::string &label, const std::string &folder,
-                              const std::vector<ReadContext::ChainLink> &chain, int dataFd) {
+                              const std::vector<ReadContext::ChainLink> &chain, int dataFd, int outputFd) {
     // A crash here is the expected end of a bad read: the program's own
     // handlers (saving work, a fuzzer's reports) must not run for it.
     for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
@@ -245,6 +393,11 @@ void limitChild(size_t size) {
 #ifdef SCENE_READER_SANITIZED
     __sanitizer_set_death_callback(nullptr);
 #endif
+    // What the read says here the parent shows, and keeps its read back from saying again.
+    if (outputFd >= 0)
+        dup2(outputFd, 2);
+    // Forked within a capture (a read inside a read), the catching stream passes its words on to the pipe.
+    caughtWords().catching = false;
     limitChild(bytes.size());
     std::set_new_handler(outOfMemoryInChild);
     // Only here are image files opened.
@@ -380,31 +533,65 @@ SoSeparator *readBack(std::string &data, std::string &error) {
     return all;
 }
 
-bool readPipe(int fd, std::string &into, std::chrono::steady_clock::time_point deadline, size_t limit) {
+// One of the reading process's pipes, read into memory up to `limit`.
+struct ChildPipe {
+    int fd;
+    std::string &into;
+    size_t limit;
+    // Past the limit: messages are read on and dropped, so that the child
+    // is never held; the scene is no longer read, and its read back fails.
+    bool drainPastLimit;
+    bool cut = false;
+    bool done = false;
+};
+
+// Reads the child's pipes side by side until each ends; false when the
+// deadline comes first.
+bool readPipes(std::vector<ChildPipe *> pipes, std::chrono::steady_clock::time_point deadline) {
     char chunk[1 << 16];
     for (;;) {
+        std::vector<struct pollfd> waits;
+        std::vector<ChildPipe *> waiting;
+        for (ChildPipe *p : pipes)
+            if (!p->done) {
+                waits.push_back({p->fd, POLLIN, 0});
+                waiting.push_back(p);
+            }
+        if (waits.empty())
+            return true;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
-        struct pollfd wait = {fd, POLLIN, 0};
-        int ready = poll(&wait, 1, int(left.count()));
+        int ready = poll(waits.data(), waits.size(), int(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             return ready == 0 ? false : true;
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return true;
-        if (into.size() + size_t(n) > limit)
-            return true; // what follows is cut off and the read back fails
-        into.append(chunk, size_t(n));
+        for (size_t i = 0; i < waits.size(); i++) {
+            if (waits[i].revents == 0)
+                continue;
+            ChildPipe &p = *waiting[i];
+            ssize_t n = read(p.fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                p.done = true;
+            } else if (p.into.size() + size_t(n) <= p.limit) {
+                p.into.append(chunk, size_t(n));
+            } else {
+                if (p.drainPastLimit)
+                    p.into.append(chunk, p.limit - p.into.size());
+                p.cut = true;
+                p.done = !p.drainPastLimit;
+            }
+        }
     }
 }
 
+// `early`: what the program's own read said before it found the scene needs a child.
 SoSeparator *readIsolated(const std::string &bytes, const std::string &label, const std::string &folder,
-                          const std::vector<ReadContext::ChainLink> &chain, std::string &error) {
+                          const std::vector<ReadContext::ChainLink> &chain, const ReaderWords &early,
+                          std::string &error) {
     int data[2], message[2];
     if (pipe2(data, O_CLOEXEC) != 0) {
         error = std::string("cannot start a reading process (") + strerror(errno) + ")";
@@ -416,27 +603,43 @@ SoSeparator *readIsolated(const std::string &bytes, const std::string &label, co
         close(data[1]);
         return nullptr;
     }
+    int output[2] = {-1, -1};
+    if (pipe2(output, O_CLOEXEC) != 0)
+        output[0] = output[1] = -1;
+    std::unique_lock<std::recursive_mutex> noCapture(captureMutex());
     fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
         close(data[0]);
         close(message[0]);
+        if (output[0] >= 0)
+            close(output[0]);
         messageFd = message[1];
-        readInChild(bytes, label, folder, chain, data[1]);
+        readInChild(bytes, label, folder, chain, data[1], output[1]);
     }
+    noCapture.unlock();
     close(data[1]);
     close(message[1]);
+    if (output[1] >= 0)
+        close(output[1]);
     if (child < 0) {
         error = std::string("cannot start a reading process (") + strerror(errno) + ")";
         close(data[0]);
         close(message[0]);
+        if (output[0] >= 0)
+            close(output[0]);
         return nullptr;
     }
     double seconds = secondsFor(bytes.size());
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(seconds * 1000));
-    std::string result, status;
-    bool inTime = readPipe(data[0], result, deadline, memoryFor(bytes.size())) &&
-                  readPipe(message[0], status, deadline, 1 << 20);
+    std::string result, status, said;
+    ChildPipe scene{data[0], result, memoryFor(bytes.size()), false};
+    ChildPipe reply{message[0], status, 1 << 20, false};
+    ChildPipe words{output[0], said, maxReaderMessages, true};
+    std::vector<ChildPipe *> pipes = {&scene, &reply};
+    if (output[0] >= 0)
+        pipes.push_back(&words);
+    bool inTime = readPipes(pipes, deadline);
     close(data[0]);
     close(message[0]);
     if (!inTime)
@@ -445,12 +648,39 @@ SoSeparator *readIsolated(const std::string &bytes, const std::string &label, co
     pid_t waited;
     while ((waited = waitpid(child, &exitStatus, 0)) < 0 && errno == EINTR) {
     }
+    if (output[0] >= 0) {
+        // Whatever came after the deadline, up to the bound.
+        if (!inTime) {
+            words.done = false;
+            readPipes({&words}, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+        }
+        close(output[0]);
+    }
+    // The child's words stand whether its read succeeded or not (some only
+    // it says, as a number it replaced), then what the program's own read
+    // said before it sent the scene here, unless the child said it again.
+    ReaderWords childWords{wholeLines(said, words.cut), words.cut};
+    show(childWords, label);
+    std::string earlyOnly = childWords.cut ? "" : linesNotSaid(early.text, childWords.text);
+    say(earlyOnly);
     if (!inTime) {
         error = "reading it took longer than " + secondsText(seconds) + " seconds";
         return nullptr;
     }
-    if (!status.empty() && status[0] == 'K')
-        return readBack(result, error);
+    if (!status.empty() && status[0] == 'K') {
+        // The read back meets the same nodes and would say the same again.
+        // Past the child's bound its words are not known, and what the read
+        // back says there would mostly be them again.
+        StderrCapture capture;
+        SoSeparator *all = readBack(result, error);
+        ReaderWords again = capture.finish();
+        if (!childWords.cut) {
+            say(linesNotSaid(again.text, childWords.text + earlyOnly));
+            if (again.cut)
+                sayCut(label);
+        }
+        return all;
+    }
     if (!status.empty() && (status[0] == 'E' || status[0] == 'P')) {
         error = status.substr(1);
         reasonPrinted = status[0] == 'P';
@@ -474,7 +704,10 @@ SoSeparator *readTopLevel(const std::string &bytes, const std::string &label, co
     SoSeparator *all = nullptr;
     bool isolate = policy.alwaysIsolate;
     reasonPrinted = false;
+    ReaderWords early;
     if (!isolate) {
+        // Held until it is known whether a child reads the scene again.
+        StderrCapture capture;
         ReadContext context(ReadMode::InProcess);
         context.chain = chain;
         CurrentReadContext current(context);
@@ -490,10 +723,13 @@ SoSeparator *readTopLevel(const std::string &bytes, const std::string &label, co
             }
         }
         isolate = all == nullptr && context.needsIsolation;
+        early = capture.finish();
+        if (!isolate)
+            show(early, label);
     }
     if (isolate) {
         reasonPrinted = false;
-        all = readIsolated(bytes, label, folder, chain, reason);
+        all = readIsolated(bytes, label, folder, chain, early, reason);
     }
     if (all != nullptr) {
         all->ref();

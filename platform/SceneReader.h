@@ -16,6 +16,11 @@
 // caller sees it. File nodes (the class GuardedFile, registered over the
 // toolkit's File on the first read) are read through the same guards.
 //
+// What a read says on standard error (the toolkit's read errors, what the
+// program's classes say of the nodes they read) stands there once, after
+// the read, even where the child and the program both read the scene; up
+// to 1 MB of it, then a line says the rest is left out.
+//
 // Call after the toolkit and the program's own classes are initialised: the
 // child knows the classes the program had registered when it was forked.
 
@@ -49,7 +54,7 @@ enum class SceneTop {
 SoSeparator *readSceneFile(const std::string &fileName, std::string &error, SceneTop top, bool *couldNotOpen = nullptr);
 
 // Whether the reason the last failed read on this thread gave has already
-// been written to standard error: a toolkit read error is, as it occurs,
+// been written to standard error: a toolkit read error is, before the read returns,
 // with where it occurred. A caller that prints reasons leaves that one
 // out, so that nothing is said twice; other reasons only it can print.
 bool readReasonPrinted();

@@ -9,6 +9,7 @@
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/SbViewportRegion.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -53,6 +54,8 @@ int Car::updatePosition(const SbTime &now, Track *track) {
     // Another host's car stands still, untested, until its first state.
     if (!own && !hasBase)
         return 1;
+    if (position.distance <= 7 * float(track->segmentCount()))
+        beforeFinish = 1;
     if (crashing) {
         // The crash runs on from the car's last frame here. A peer's car may
         // crash before this copy has moved it once: it has no last frame,
@@ -65,7 +68,9 @@ int Car::updatePosition(const SbTime &now, Track *track) {
             resetScreech();
             if (own) {
                 position.lane = drand48() > 0.5 ? 6 : -1;
-                position.distance = crashPosition.distance - 3 * float(drand48());
+                // Up to three segments back, but never before the loop's
+                // start: no place lies there, and peers drop such states.
+                position.distance = std::max(0.0f, crashPosition.distance - 3 * float(drand48()));
                 targetLane = (signed char)position.lane;
                 setRevving(1);
                 justCrashed = 0;
@@ -252,7 +257,9 @@ int Car::crossedFinishLine(Track *track) {
     if (getIsFinished())
         return 1;
     const float n = float(track->segmentCount());
-    if (position.distance > 7 * n) {
+    // A car first seen beyond the line, as a copy that starts while others
+    // race shows its car, never crossed it.
+    if (position.distance > 7 * n && beforeFinish) {
         // Back to the moment of crossing: the overshoot took overshoot /
         // speed seconds. A standing car is credited with this frame.
         const float overshoot = position.distance - 7 * n;

@@ -109,21 +109,22 @@ void processCarInfoPacket(const CarInfo &m, GameState *game) {
         game->network->send(query);
         return;
     }
-    // Every copy follows the most advanced clock. This host's cars keep
-    // moving from where they are: their own times move with the clock, or
-    // they would leap ahead by the whole difference in the next frame.
+    // Every copy follows the most advanced clock. Every car's times move
+    // with it: this host's cars would leap ahead by the whole difference in
+    // the next frame, and a peer's car, whose last state came on the old
+    // clock, would seem silent for that long and be dropped.
     const SbTime gameNow = game->gameTime();
     if (gameNow < m.time) {
         const SbTime jump = m.time - gameNow;
         game->clockBase -= jump;
         game->lastFrameTime += jump;
         for (int i = 0; i < game->carCount(); i++) {
-            Car *own = game->car(i);
-            if (!own->isThisHosts())
-                continue;
-            own->baseTime += jump;
-            own->lastUpdateTime += jump;
-            own->crashStartTime += jump;
+            Car *each = game->car(i);
+            each->baseTime += jump;
+            each->crashStartTime += jump;
+            // 0 marks a car never moved here, whose crash runs from its start.
+            if (each->lastUpdateTime != SbTime::zero())
+                each->lastUpdateTime += jump;
         }
     }
     const float n = float(game->track->segmentCount());
@@ -194,6 +195,11 @@ void processRaceStartPacket(const RaceStartInfo &m, GameState *game) {
     }
     // The start this copy already counts down to: its grid stands.
     if (mode == countDown && game->raceStart == m.startTime)
+        return;
+    // A start no later than the one the race here began from repeats its
+    // count-down, told to another copy: a new count-down would put every
+    // car back a lap to the grid.
+    if (mode != countDown && m.startTime <= game->raceStart)
         return;
     game->countDownHost = m.senderAddress;
     game->setMode(countDown);

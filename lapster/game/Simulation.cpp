@@ -53,6 +53,15 @@ void setIntField(const char *name, int value) {
             field->setValue(value);
 }
 
+// Every car that raced has finished; a car only ever seen beyond the line
+// drives freely and is not waited for.
+bool everyCarFinished(const GameState *game) {
+    for (int i = 0; i < game->carCount(); i++)
+        if (game->car(i)->beforeFinish && !game->car(i)->getIsFinished())
+            return false;
+    return true;
+}
+
 void startCountDown(GameState *game, const SbTime &gameNow) {
     game->setMode(countDown);
     game->countDownHost = CarPlayer::hostAddr;
@@ -159,7 +168,9 @@ void simulateFrame(GameState *game) {
     case playerFinished:
         scoreFinishers(game);
         game->displayPlaces();
-        if (game->finishedCount >= 3 || game->finishedCount == game->carCount()) {
+        // Every car still here that raced finished: a finisher that left
+        // since counts among the finishers but no longer among the cars.
+        if (game->finishedCount >= 3 || everyCarFinished(game)) {
             game->setMode(raceOver);
             game->finishedCount = 0;
             for (int i = 0; i < game->carCount(); i++)

@@ -127,6 +127,22 @@ TEST_F(CarTest, ACrashEndsAfterSixSecondsBehindItsStartOffTheRoad) {
     EXPECT_EQ(car.gridMode, 0);
     drive(car, track, 23.2);
     EXPECT_EQ(car.gridMode, 1);
+
+    // Near the start of the loop it goes back no further than the start:
+    // a distance below 0 is no place on the track, and peers drop the
+    // states of a car that claims one.
+    car.startRacing();
+    double t = 24;
+    for (int k = 0; k < 8; k++) {
+        placeAt(car, 0.4f, 2);
+        car.lastUpdateTime = SbTime(t);
+        car.beginCrash(SbTime(t), car.position, track, 0, 0);
+        t += 6.2;
+        drive(car, track, t);
+        ASSERT_EQ(car.crashing, 0);
+        EXPECT_GE(car.position.distance, 0) << "crash " << k;
+        EXPECT_LE(car.position.distance, 0.4f);
+    }
 }
 
 TEST_F(CarTest, ACarWithAGridSlotNeitherCrashesNorChangesLane) {
@@ -156,6 +172,7 @@ TEST_F(CarTest, ACarWithAGridSlotNeitherCrashesNorChangesLane) {
 TEST_F(CarTest, TheFinishTimeGoesBackByTheOvershootOverTheSpeed) {
     RaceCar car(own, "me", 0);
     car.position.distance = 7 * 4 + 0.5f;
+    car.beforeFinish = 1; // it raced up to the line
     car.speed = 2;
     car.lastUpdateTime = SbTime(100.0);
     EXPECT_EQ(car.crossedFinishLine(track), 1);

@@ -167,6 +167,38 @@ TEST_F(ProtocolTest, ACountDownTakesTheEarlierStartAndOnlyACountDownAnswersStart
     EXPECT_EQ(state.mode(), startScreens);
 }
 
+// Copies answer a newcomer's StartQuery, or a later count-down, with the
+// start they count down to; such an answer may arrive once the race it
+// began is running. That start begins no new count-down: every car here
+// would go back a lap to the grid. A later start does, in every mode.
+TEST_F(ProtocolTest, ARepeatOfTheStartARaceBeganFromLeavesTheRaceRunning) {
+    for (int mode : {racing, playerFinished, raceOver}) {
+        SCOPED_TRACE(mode);
+        while (state.carCount() > 0) {
+            Car *car = state.car(0);
+            state.removeCar(car);
+            track->removeCar(car);
+            delete car;
+        }
+        RaceCar *mine = addPlayer(8.5f, 2);
+        state.setMode(mode);
+        state.raceStart = SbTime(now - 1);
+        RaceStartInfo start;
+        for (double repeat : {now - 1, now - 20}) {
+            start.startTime = SbTime(repeat);
+            receive(start);
+            EXPECT_EQ(state.mode(), mode);
+            EXPECT_EQ(mine->gridMode, 0);
+            EXPECT_FLOAT_EQ(mine->basePosition.distance, 8.5f) << "put back a lap";
+        }
+        start.startTime = SbTime(now + 15);
+        receive(start);
+        EXPECT_EQ(state.mode(), countDown);
+        EXPECT_EQ(state.raceStart, SbTime(now + 15));
+        EXPECT_EQ(mine->gridMode, 1);
+    }
+}
+
 TEST_F(ProtocolTest, FinishesAreCountedOncePerCar) {
     addPlayer(20, 2);
     addPeerCar(3, 20, 2);
@@ -214,10 +246,12 @@ TEST_F(ProtocolTest, APeersCrashRunsFromWhenItHappenedThoughThisCopyNeverMovedTh
     const struct {
         const char *what;
         bool seenMoving, collision;
+        double clockJump; // the peer's clock ahead of ours by this much; last, as it stays
     } cases[] = {
-        {"seen moving, a crash of its own", true, false},
-        {"never moved, a crash of its own", false, false},
-        {"never moved, thrown by a collision", false, true},
+        {"seen moving, a crash of its own", true, false, 0},
+        {"never moved, a crash of its own", false, false, 0},
+        {"never moved, thrown by a collision", false, true, 0},
+        {"never moved, a crash of its own after the clock jumped", false, false, 50},
     };
     uint8_t number = 3;
     for (const auto &c : cases) {
@@ -226,10 +260,13 @@ TEST_F(ProtocolTest, APeersCrashRunsFromWhenItHappenedThoughThisCopyNeverMovedTh
         ASSERT_NE(theirs, nullptr);
         if (c.seenMoving)
             frameAt(now + 0.02);
+        if (c.clockJump > 0)
+            receive(infoOf(number, 10.5f, 2, 1, now + c.clockJump));
+        const double crashTime = state.gameTime().getValue();
         const TrackPosition at(10.5f, 2);
         if (c.collision) {
             CarCollision hit;
-            hit.time = SbTime(now);
+            hit.time = SbTime(crashTime);
             hit.position = at;
             hit.side = 2;
             hit.carAddress = peer;
@@ -238,7 +275,7 @@ TEST_F(ProtocolTest, APeersCrashRunsFromWhenItHappenedThoughThisCopyNeverMovedTh
         } else {
             CarCrash crash;
             crash.carNumber = number;
-            crash.time = SbTime(now);
+            crash.time = SbTime(crashTime);
             crash.position = at;
             receive(crash);
         }

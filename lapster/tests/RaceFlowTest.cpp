@@ -333,6 +333,36 @@ INSTANTIATE_TEST_SUITE_P(
                       JoinCase{"three copies, both joiners at the line in one later frame", {7.2f, 7.6f}, {3, 3}}),
     caseName<JoinCase>);
 
+// A copy that waited long at its start screen runs the most advanced clock
+// when its player starts, and the others' clocks jump to it. Every car's
+// last state was taken on the old clock: a third copy's car must not fall
+// silent by the jump, nor come back new without what this copy knew of it.
+TEST_F(CopiesTest, AClockJumpKeepsEveryPeersCarAndWhatIsKnownOfIt) {
+    Copy &a = addCopy(0x0a000001);
+    Copy &b = addCopy(0x0a000002);
+    for (int round = 0; round < 2; round++) {
+        place(a, 33, 1);
+        place(b, 34, 3);
+    }
+    Car *bOnA = a.state.findCar(CarPlayer::exactly(b.address, 1));
+    ASSERT_NE(bOnA, nullptr);
+    bOnA->justFinished(SbTime(90.0));
+    bOnA->points = 5;
+
+    Copy &c = addCopy(0x0a000003);
+    c.state.clockBase = SbTime(-100.0);
+    for (int round = 0; round < 2; round++)
+        place(c, 35, 5);
+    ASSERT_EQ(a.state.carCount(), 3);
+    EXPECT_GT(a.state.gameTime().getValue(), now + 99) << "the clock jumped";
+    for (int f = 0; f < 10; f++)
+        frame();
+    ASSERT_EQ(a.state.findCar(CarPlayer::exactly(b.address, 1)), bOnA) << "the same car, never dropped";
+    EXPECT_TRUE(bOnA->getIsFinished());
+    EXPECT_EQ(bOnA->points, 5);
+    EXPECT_NEAR(bOnA->position.distance, 34, 1e-3) << "it stands where its owner says";
+}
+
 TEST_F(RaceFlowTest, AStopAtTheLineDuringARaceStartsNothing) {
     addPlayer(11.5f, 2);
     state.setMode(racing);
@@ -363,8 +393,10 @@ TEST_F(RaceFlowTest, ThreeFinishersEndTheRaceAndTheFourthScoresNothing) {
     RaceCar *player = addPlayer(27.5f, 1, 1);
     std::vector<RaceCar *> own = {player, addPlayer(27.4f, 3, 2), addPlayer(27.3f, 5, 3), addPlayer(27.2f, 0, 4)};
     addPeerCar(9, 20, 2); // still racing
-    for (RaceCar *car : own)
+    for (RaceCar *car : own) {
+        car->beforeFinish = 1; // raced up to the line
         car->position.distance = 28.1f;
+    }
     for (size_t i = 0; i < own.size(); i++) {
         own[i]->speed = 1;
         own[i]->lastUpdateTime = SbTime(now + 0.1 * double(i)); // the first crossed first
@@ -379,6 +411,86 @@ TEST_F(RaceFlowTest, ThreeFinishersEndTheRaceAndTheFourthScoresNothing) {
     state.setMode(playerFinished);
     frameAt(now + 0.01);
     EXPECT_EQ(state.mode(), raceOver) << "three finished, though a car still races";
+}
+
+// A peer that finished ahead of this player and then left still counts
+// among the finishers but no longer among the cars: the race must end here
+// once every car still racing has finished, or no count-down could begin
+// again.
+TEST_F(RaceFlowTest, TheRaceEndsWhenAFinisherHasLeftAndTheRestFinish) {
+    for (bool bySilence : {false, true}) {
+        SCOPED_TRACE(bySilence ? "the finisher fell silent" : "the finisher said it left");
+        while (state.carCount() > 0) {
+            Car *car = state.car(0);
+            state.removeCar(car);
+            track->removeCar(car);
+            delete car;
+        }
+        state.finishedCount = 0;
+        RaceCar *player = addPlayer(27.9f, 2);
+        player->speed = player->targetSpeed = 1;
+        ASSERT_NE(addPeerCar(3, 28.2f, 4, 1), nullptr);
+        state.setMode(racing);
+        CarFinish finish;
+        finish.carNumber = 3;
+        finish.finishTime = SbTime(now - 0.2);
+        receive(finish);
+        ASSERT_EQ(state.finishedCount, 1);
+        if (!bySilence) {
+            CarExit exit;
+            exit.carNumber = 3;
+            receive(exit);
+        }
+        frameAt(now + 0.3);
+        ASSERT_EQ(state.mode(), playerFinished);
+        frameAt(now + (bySilence ? 2.5 : 0.05));
+        ASSERT_EQ(state.carCount(), 1);
+        frameAt(now + 0.05);
+        EXPECT_EQ(state.mode(), raceOver);
+    }
+}
+
+// A copy whose player starts while others race shows its car beyond the
+// finish, where every car starts, until it learns of the race and joins it
+// in lap 1. That car never crossed the line here: it takes no place from
+// those that race, and counts as a finisher only once it crosses.
+TEST_F(RaceFlowTest, ACarFirstSeenBeyondTheFinishIsNoFinisherUntilItCrosses) {
+    RaceCar *player = addPlayer(27.9f, 2);
+    player->speed = player->targetSpeed = 1;
+    state.setMode(racing);
+    ASSERT_NE(addPeerCar(4, 20.0f, 0, 0), nullptr); // still racing
+    Car *newcomer = addPeerCar(3, 33.0f, 4, 0);
+    ASSERT_NE(newcomer, nullptr);
+    frameAt(now + 0.02);
+    EXPECT_FALSE(newcomer->getIsFinished());
+    EXPECT_EQ(state.finishedCount, 0);
+    frameAt(now + 0.3);
+    ASSERT_EQ(state.mode(), playerFinished);
+    EXPECT_EQ(player->points, 5) << "first: the newcomer has not raced";
+    EXPECT_EQ(state.finishedCount, 1);
+
+    // It joins the race in lap 1, and crosses the line five laps on.
+    receive(infoOf(3, 27.95f, 4, 1, state.gameTime().getValue()));
+    frameAt(now + 0.02);
+    EXPECT_FALSE(newcomer->getIsFinished());
+    receive(infoOf(3, 28.05f, 4, 1, state.gameTime().getValue()));
+    frameAt(now + 0.02);
+    EXPECT_TRUE(newcomer->getIsFinished());
+    EXPECT_EQ(state.finishedCount, 2);
+    EXPECT_EQ(state.mode(), playerFinished) << "a car still races";
+}
+
+// Nor is a car that only drives freely beyond the line waited for: the
+// race is over once every car that raced has finished.
+TEST_F(RaceFlowTest, TheRaceEndsWithoutWaitingForACarThatNeverRaced) {
+    RaceCar *player = addPlayer(27.9f, 2);
+    player->speed = player->targetSpeed = 1;
+    state.setMode(racing);
+    ASSERT_NE(addPeerCar(3, 33.0f, 4, 1), nullptr);
+    frameAt(now + 0.3);
+    ASSERT_EQ(state.mode(), playerFinished);
+    frameAt(now + 0.02);
+    EXPECT_EQ(state.mode(), raceOver);
 }
 
 TEST_F(RaceFlowTest, ThePlaceTableAndPointTotalsShowHumansByNumberAndRobotsByName) {

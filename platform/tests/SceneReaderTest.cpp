@@ -358,3 +358,137 @@ TEST_F(SceneReaderTest, TexturesNamingNoRegularFileAreRefusedAtOnce) {
 }
 
 } // namespace
+
+#include <Inventor/fields/SoSFBool.h>
+#include <Inventor/fields/SoSFInt32.h>
+#include <Inventor/fields/SoSFString.h>
+
+// A class of the program's own that says something as it reads, as the
+// programs' node kits do: in the reading process, in the program's read
+// of what it handed back, or in both; or ends the reading process.
+class TalkingNode : public SoNode {
+    SO_NODE_HEADER(TalkingNode);
+
+  public:
+    enum Where { Both, ReaderOnly, ProgramOnly };
+    SoSFString say;
+    SoSFInt32 where;
+    SoSFInt32 times;
+    SoSFBool endReader;
+    static pid_t programPid;
+
+    static void initClass() {
+        if (getClassTypeId() == SoType::badType())
+            SO_NODE_INIT_CLASS(TalkingNode, SoNode, "Node");
+        programPid = getpid();
+    }
+    TalkingNode() {
+        SO_NODE_CONSTRUCTOR(TalkingNode);
+        SO_NODE_ADD_FIELD(say, (""));
+        SO_NODE_ADD_FIELD(where, (Both));
+        SO_NODE_ADD_FIELD(times, (1));
+        SO_NODE_ADD_FIELD(endReader, (FALSE));
+    }
+
+  protected:
+    SbBool readInstance(SoInput *in, unsigned short flags) override {
+        SbBool read = SoNode::readInstance(in, flags);
+        bool inReader = getpid() != programPid;
+        if (where.getValue() == Both || (where.getValue() == ReaderOnly) == inReader)
+            for (int i = 0; i < std::min(times.getValue(), 100000); i++)
+                fprintf(stderr, "%s\n", say.getValue().getString());
+        if (inReader && endReader.getValue())
+            _exit(7);
+        return read;
+    }
+    ~TalkingNode() override {}
+};
+
+SO_NODE_SOURCE(TalkingNode);
+pid_t TalkingNode::programPid = 0;
+
+namespace {
+
+TEST_F(SceneReaderTest, WhatTheReadSaysStandsOnceInItsOrder) {
+    // Read in a child, the scene is read again in the program from what the
+    // child handed back: what both reads say stands once, what either says
+    // alone stands too, as often as it was said. A File node naming a kit
+    // sends the read to a child part-way through the program's own.
+    TalkingNode::initClass();
+    dir.write("kit.iv", header + "ShapeKit { }\n");
+    const std::string both = "TalkingNode { say \"a part is missing\" } ";
+    struct Case {
+        const char *what;
+        std::string scene;
+        bool reads;
+        std::string shown; // what stands on standard error, all of it
+        bool alwaysIsolate = true;
+    } cases[] = {
+        {"said in the program, then in the child", both + "File { name \"kit.iv\" }", true, "a part is missing\n",
+         false},
+        {"said in the program, not in the child", "TalkingNode { say \"checked\" where 2 } File { name \"kit.iv\" }",
+         true, "checked\n", false},
+        {"said by both", both + "Cube { }", true, "a part is missing\n"},
+        {"said by both, twice", both + both, true, "a part is missing\na part is missing\n"},
+        {"said by the reader alone", "TalkingNode { say \"nan replaced\" where 1 times 2 }", true,
+         "nan replaced\nnan replaced\n"},
+        {"said by the program alone", "TalkingNode { say \"checked\" where 2 }", true, "checked\n"},
+        {"in the order said", both + "TalkingNode { say \"nan replaced\" where 1 } TalkingNode { say \"checked\" where 2 }",
+         true, "a part is missing\nnan replaced\nchecked\n"},
+        {"once by both, once more by the program",
+         both + "TalkingNode { say \"a part is missing\" where 2 }", true, "a part is missing\na part is missing\n"},
+        {"before the reader ends", both + "TalkingNode { say \"last words\" endReader TRUE }", false,
+         "a part is missing\nlast words\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::setSceneReadPolicy({c.alwaysIsolate, 10, 0});
+        SoSeparator *scene = read(dir.write("talking.iv", header + c.scene + "\n"));
+        EXPECT_EQ(scene != nullptr, c.reads) << error;
+        if (scene) {
+            scene->ref();
+            scene->unref();
+        }
+        EXPECT_EQ(messages, c.shown);
+    }
+    EXPECT_NE(error.find("crashed the reader"), std::string::npos) << error;
+}
+
+TEST_F(SceneReaderTest, AFailedReadInTheChildShowsItsWordsAndReasonOnce) {
+    TalkingNode::initClass();
+    platform::setSceneReadPolicy({true, 10, 0});
+    std::string path = dir.write("failing.iv", header + "TalkingNode { say \"read so far\" } Cube { width }\n");
+    EXPECT_EQ(read(path), nullptr);
+    EXPECT_EQ(error, path + ": Couldn't read value for field \"width\"");
+    EXPECT_TRUE(platform::readReasonPrinted());
+    EXPECT_EQ(suitetest::occurrences(messages, "read so far\n"), 1) << messages;
+    EXPECT_EQ(suitetest::occurrences(messages, "Couldn't read value for field \"width\""), 1) << messages;
+    EXPECT_LT(messages.find("read so far"), messages.find("width")) << messages;
+}
+
+TEST_F(SceneReaderTest, AReaderThatSaysTooMuchIsCut) {
+    // Each read says some 2 MB; what stands is cut after 1 MB, in whole
+    // lines, and a line says so.
+    TalkingNode::initClass();
+    platform::setSceneReadPolicy({true, 10, 0});
+    const std::string line(99, 'w');
+    for (const char *where : {"0", "1", "2"}) {
+        SCOPED_TRACE(where);
+        std::string path =
+            dir.write("loud.iv", header + "TalkingNode { say \"" + line + "\" times 20000 where " + where + " }\n");
+        SoSeparator *scene = read(path);
+        ASSERT_NE(scene, nullptr) << error;
+        scene->ref();
+        scene->unref();
+        const std::string note =
+            path + ": the reader said more than 1 MB; the rest of what it said is left out\n";
+        ASSERT_GT(messages.size(), note.size());
+        EXPECT_EQ(messages.substr(messages.size() - note.size()), note);
+        std::string words = messages.substr(0, messages.size() - note.size());
+        EXPECT_LE(words.size(), size_t(1) << 20);
+        EXPECT_GT(words.size(), size_t(1) << 19);
+        EXPECT_EQ(size_t(suitetest::occurrences(words, line + "\n")) * (line.size() + 1), words.size());
+    }
+}
+
+} // namespace

@@ -1,11 +1,14 @@
 #include "platform/StartFolder.h"
 
+#include "platform/Command.h"
+
 #include "testing/InventorTest.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -77,4 +80,25 @@ TEST_F(StartFolderTest, NamesTheUserGaveAreTakenFromThere) {
     EXPECT_EQ(fromStartFolder("scene.iv"), "/scene.iv");
     given(nullptr);
     EXPECT_EQ(fromStartFolder("scene.iv"), here + "/scene.iv");
+}
+
+// The launcher runs a program in its data folder and names the caller's
+// folder in the variable; the words reach the program as the user typed
+// them, so that a value after an option (a player's name, a seed) that
+// happens to name a file where the user stands stays that value. The
+// programs take file names from the start folder themselves.
+TEST_F(StartFolderTest, TheLauncherHandsTheWordsOnAsTyped) {
+    dir.write("bob", "");
+    dir.write("42", "");
+    const std::string data = dir.file("data");
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+    CommandOptions options;
+    options.workingDirectory = dir.path();
+    options.captureOutput = true;
+    const CommandResult run =
+        runCommand({SUITE_LAUNCH_SCRIPT, data, "/bin/sh", "-c", "pwd; printf '%s\\n' \"$INVENTOR_SUITE_START_DIR\" \"$@\"",
+                    "program", "-n", "bob", "-r", "42", "scene.iv"},
+                   options);
+    ASSERT_TRUE(run.succeeded()) << run.err;
+    EXPECT_EQ(run.out, data + "\n" + dir.path() + "\n-n\nbob\n-r\n42\nscene.iv\n");
 }

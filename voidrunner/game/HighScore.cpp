@@ -4,6 +4,7 @@
 #include "platform/RegularFile.h"
 #include "platform/Utf8Text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 std::string HighScore::scoreFileName;
 std::vector<ScoreEntry> HighScore::scores;
 int HighScore::numScores = 0;
+std::vector<ScoreEntry> HighScore::unsaved;
 
 namespace {
 
@@ -114,6 +116,7 @@ void HighScore::init(const char *fileName) {
     scores.clear();
     scores.reserve(maxScores);
     numScores = 0;
+    unsaved.clear();
     // A copy writing the file in place (one owned by another player) holds
     // the lock, so the table is never read half written.
     const int lock = lockFolder();
@@ -132,13 +135,25 @@ int HighScore::enterScore(const char *name, int level, int score) {
     const int lock = lockFolder();
     std::vector<ScoreEntry> now;
     bool found = false;
+    bool unsavedEntered = false;
     if (readFile(now, found) && found) {
         scores = std::move(now);
         numScores = int(scores.size());
+        // A file this copy could not write (another player's, a full disk)
+        // would otherwise take the run's earlier scores from the table.
+        for (const ScoreEntry &e : unsaved)
+            unsavedEntered = addScore(e.name.c_str(), e.level, e.score) >= 0 || unsavedEntered;
     }
     const int place = addScore(name, level, score);
-    if (place >= 0)
-        write();
+    if (place >= 0) {
+        unsaved.push_back(scores[size_t(place)]);
+        std::stable_sort(unsaved.begin(), unsaved.end(),
+                         [](const ScoreEntry &a, const ScoreEntry &b) { return a.score > b.score; });
+        if (unsaved.size() > size_t(maxScores))
+            unsaved.resize(maxScores);
+    }
+    if ((place >= 0 || unsavedEntered) && write())
+        unsaved.clear();
     if (lock >= 0)
         close(lock);
     return place;

@@ -42,6 +42,9 @@ class HighScore {
     static bool write();
 
   private:
+    // Entries of this run that the file did not take (best first, at most
+    // ten): put back into the table each game's end reads from the file.
+    static std::vector<ScoreEntry> unsaved;
     static bool readFile(std::vector<ScoreEntry> &entries, bool &found);
     // A descriptor holding the lock on the file's folder, or -1 (waited 2 s).
     static int lockFolder();

@@ -121,7 +121,12 @@ void Panel::setLevel(int n) {
 
 void Panel::setElapsedTime(const SbTime &t) {
     elapsedTime = t;
-    setText(timeText, t.format("%m:%s").getString());
+    // Minutes in all, not within the hour, which would drop the hours of a
+    // level flown for longer.
+    const long seconds = long(std::floor(t.getValue()));
+    char text[32];
+    snprintf(text, sizeof text, "%02ld:%02ld", seconds / 60, seconds % 60);
+    setText(timeText, text);
 }
 
 void Panel::addElapsedTime(const SbTime &dt) {

@@ -197,6 +197,11 @@ void Setup::displayHighScores() {
     SoMFString *levels = stringsOf("SetupHighScoreLevels");
     SoMFString *scores = stringsOf("SetupHighScores");
     std::vector<std::string> shown{names && names->getNum() ? names->getValues(0)[0].getString() : "Name"};
+    // The file may hold fewer entries than an earlier game showed: rows past
+    // them would stay with no name.
+    for (SoMFString *column : {ranks, levels, scores})
+        if (column && column->getNum() > HighScore::getNumScores() + 1)
+            column->setNum(HighScore::getNumScores() + 1);
     for (int i = 0; i < HighScore::getNumScores(); i++) {
         const char *name;
         int level, score;

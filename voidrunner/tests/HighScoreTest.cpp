@@ -3,8 +3,10 @@
 #include "tests/ScoreBytes.h"
 #include "tests/VoidrunnerFixture.h"
 
+#include <csignal>
 #include <cstdint>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,6 +191,37 @@ TEST_F(HighScoreTest, GameEndsKeepOtherCopiesEntries) {
     }
     HighScore::init(path.c_str());
     EXPECT_EQ(HighScore::getNumScores(), 8) << "entries were lost";
+}
+
+// A file this player may not write (another's shared table, a full disk):
+// the scores of the run stay in the table shown, also after later games,
+// which re-read the file, and go into the file once it takes them.
+TEST_F(HighScoreTest, ScoresTheFileDidNotTakeStayInTheTable) {
+    const std::string path = folder.write("scores", Bytes().i32(1).entry("ann", 7, 5000).data);
+    const std::string before = suitetest::readFile(path);
+    HighScore::init(path.c_str());
+    // Writes fail past the first byte, as on a full disk.
+    auto unwritable = [](auto enter) {
+        struct rlimit old, small;
+        getrlimit(RLIMIT_FSIZE, &old);
+        small = old;
+        small.rlim_cur = 1;
+        signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        const int place = enter();
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, SIG_DFL);
+        return place;
+    };
+    EXPECT_EQ(unwritable([] { return HighScore::enterScore("cy", 4, 3000); }), 1);
+    EXPECT_EQ(unwritable([] { return HighScore::enterScore("dee", 1, 100); }), 2);
+    EXPECT_EQ(table(), (std::vector<std::string>{"ann 7 5000", "cy 4 3000", "dee 1 100"}));
+    EXPECT_EQ(suitetest::readFile(path), before);
+    // The file takes them with the next entry, once each.
+    EXPECT_EQ(HighScore::enterScore("eve", 1, 50), 3);
+    EXPECT_EQ(HighScore::enterScore("fay", 1, 40), 4);
+    HighScore::init(path.c_str());
+    EXPECT_EQ(table(), (std::vector<std::string>{"ann 7 5000", "cy 4 3000", "dee 1 100", "eve 1 50", "fay 1 40"}));
 }
 
 } // namespace

@@ -38,6 +38,15 @@ TEST_F(PanelTest, TextsShowLevelScoreAndTime) {
     EXPECT_EQ(strings("PanelLevelText"), std::vector<std::string>{"12"});
     EXPECT_EQ(strings("PanelScoreText"), std::vector<std::string>{"     4321"});
     EXPECT_EQ(strings("PanelTimeText"), std::vector<std::string>{"01:23"});
+    // Minutes in all: a level flown for over an hour keeps its hours.
+    const struct {
+        double seconds;
+        const char *shown;
+    } times[] = {{0, "00:00"}, {59.999, "00:59"}, {600, "10:00"}, {3725.5, "62:05"}};
+    for (auto c : times) {
+        Panel::setElapsedTime(SbTime(c.seconds));
+        EXPECT_EQ(strings("PanelTimeText"), std::vector<std::string>{c.shown}) << c.seconds;
+    }
     Panel::scoreMult = 2;
     Panel::addScore(75);
     EXPECT_EQ(Panel::score, 4471);

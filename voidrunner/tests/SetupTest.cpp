@@ -3,6 +3,7 @@
 #include "game/Scene.h"
 #include "game/Setup.h"
 
+#include "tests/ScoreBytes.h"
 #include "tests/VoidrunnerFixture.h"
 
 #include <Inventor/SbViewportRegion.h>
@@ -160,6 +161,29 @@ TEST_F(SetupTest, TheScoreTableShowsTheGameAndIsSaved) {
     Setup::restart();
     EXPECT_EQ(which("SetupMainSwitch"), SO_SWITCH_ALL);
     EXPECT_EQ(which("SetupHighScoreSwitch"), SO_SWITCH_NONE);
+}
+
+// Another copy, or a player clearing the shared file, may leave fewer entries
+// than the table showed after an earlier game: the rows past them go, not
+// only their names.
+TEST_F(SetupTest, AScoreFileThatShrankLeavesNoRowsOfTheEarlierTable) {
+    suitetest::TempDir folder;
+    const std::string file = folder.file("scores");
+    HighScore::init(file.c_str());
+    for (int i = 0; i < 3; i++)
+        HighScore::addScore("ann", 5, 9000 - i);
+    Panel::level = 4;
+    Panel::score = 5000;
+    Setup::displayHighScores();
+    ASSERT_EQ(strings("SetupHighScores").size(), 5u);
+    folder.write("scores", ScoreBytes().i32(1).entry("cy", 2, 7000).data);
+    Panel::level = 1;
+    Panel::score = 10;
+    Setup::displayHighScores();
+    EXPECT_EQ(strings("SetupHighScoreNames"), (std::vector<std::string>{"Name", "cy", "tester"}));
+    EXPECT_EQ(strings("SetupHighScoreRanks"), (std::vector<std::string>{"Rank", "1", "2"}));
+    EXPECT_EQ(strings("SetupHighScoreLevels"), (std::vector<std::string>{"Level", "2", "1"}));
+    EXPECT_EQ(strings("SetupHighScores"), (std::vector<std::string>{"Score", "7000", "10"}));
 }
 
 // The score file may hold any bytes, and a name from the command line may be

@@ -16,6 +16,8 @@
 #include <Inventor/nodekits/SoSceneKit.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoFile.h>
+#include <Inventor/nodes/SoSphere.h>
 #include <Inventor/draggers/SoDragger.h>
 #include <Inventor/nodes/SoEnvironment.h>
 #include <Inventor/manips/SoCenterballManip.h>
@@ -28,6 +30,8 @@
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/actions/SoHandleEventAction.h>
+#include <Inventor/events/SoMouseButtonEvent.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -277,6 +281,80 @@ TEST_F(PanoscopeCommandsTest, SceneKitsKeepTheirCamerasThroughImportAndSave) {
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->position.getValue(), SbVec3f(0, 0, 12));
     saved->unref();
+}
+
+// The toolkit writes a File node as its name alone: what the user changed
+// below one would be gone from the saved file.
+TEST_F(PanoscopeCommandsTest, WhatAFileNodeIncludesIsEditedAndSavedInItsPlace) {
+    const std::string part = dir.write("part.iv", "#Inventor V2.1 ascii\nSeparator { Cube {} Sphere {} }\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(fileCommand(PS_OPEN, dir.write("main.iv", "#Inventor V2.1 ascii\nSeparator { File { name \"part.iv\" } }\n")));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("\"part.iv\", which a File node includes, is saved in place of the File node"),
+              std::string::npos)
+        << said;
+    SoSearchAction spheres;
+    spheres.setType(SoSphere::getClassTypeId());
+    spheres.apply(selection);
+    ASSERT_NE(spheres.getPath(), nullptr);
+    selection->select(spheres.getPath());
+    viewer->runCommand(PS_DELETE);
+
+    ASSERT_TRUE(fileCommand(PS_SAVE_AS, dir.path() + "/edited.iv"));
+    SoSeparator *saved = readBack(dir.path() + "/edited.iv");
+    ASSERT_NE(saved, nullptr);
+    saved->ref();
+    for (SoType type : {SoFile::getClassTypeId(), SoSphere::getClassTypeId(), SoCube::getClassTypeId()}) {
+        SoSearchAction search;
+        search.setType(type);
+        search.apply(saved);
+        EXPECT_EQ(search.getPath() != nullptr, type == SoCube::getClassTypeId()) << type.getName().getString();
+    }
+    saved->unref();
+    std::string error;
+    SoSeparator *included = platform::readSceneFile(part, error);
+    ASSERT_NE(included, nullptr) << error;
+    included->ref();
+    SoSearchAction search;
+    search.setType(SoSphere::getClassTypeId());
+    search.apply(included);
+    EXPECT_NE(search.getPath(), nullptr) << "the included file is left as it was";
+    included->unref();
+}
+
+// A selection node that another program saved in a file took every click
+// on what it holds for itself: nothing could be selected there.
+TEST_F(PanoscopeCommandsTest, AClickSelectsWhatASelectionNodeInTheFileHolds) {
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(fileCommand(PS_OPEN, dir.write("nested.iv", "#Inventor V2.1 ascii\n"
+                                                              "Separator { DEF Inner Selection { policy TOGGLE"
+                                                              " renderCaching OFF Cube {} } }\n")));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Selection"), std::string::npos) << said;
+    SoSearchAction selections;
+    selections.setType(SoSelection::getClassTypeId());
+    selections.setInterest(SoSearchAction::ALL);
+    selections.apply(selection);
+    EXPECT_EQ(selections.getPaths().getLength(), 1) << "the viewer's own selection alone";
+    SoSeparator *inner = static_cast<SoSeparator *>(SoNode::getByName("Inner"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->getNumChildren(), 1);
+    EXPECT_EQ(inner->renderCaching.getValue(), SoSeparator::OFF);
+
+    // A click in the middle of the view, on the cube, as the viewer hands it on.
+    const SbViewportRegion region(100, 100);
+    const SbVec2s middle(50, 50);
+    for (SoButtonEvent::State state : {SoButtonEvent::DOWN, SoButtonEvent::UP}) {
+        SoMouseButtonEvent click;
+        click.setButton(SoMouseButtonEvent::BUTTON1);
+        click.setState(state);
+        click.setPosition(middle);
+        SoHandleEventAction handle(region);
+        handle.setEvent(&click);
+        handle.apply(viewer->getSceneRoot());
+    }
+    ASSERT_EQ(selection->getNumSelected(), 1);
+    EXPECT_TRUE(static_cast<SoFullPath *>(selection->getPath(0))->getTail()->isOfType(SoCube::getClassTypeId()));
 }
 
 // Pasted and dropped data come in as a read scene does: cameras out, scene

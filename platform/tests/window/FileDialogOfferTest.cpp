@@ -1,12 +1,15 @@
 // The shared file-selection dialog on the test display: a save proposes
-// the name it is given, never the name last chosen for reading.
+// the name it is given, never the name last chosen for reading, and each
+// showing lists the folder as it is then.
 
+#include "testing/InventorTest.h"
 #include "testing/WindowTest.h"
 
 #include "platform/MotifDialogs.h"
 
 #include <Xm/FileSB.h>
 #include <Xm/Form.h>
+#include <Xm/List.h>
 #include <Xm/Xm.h>
 
 #include <string>
@@ -19,7 +22,9 @@ class FileDialogOfferTest : public suitetest::WindowTest {
                attributes.map_state == IsViewable;
     }
     // The dialog's OK as the user's press runs it: what it passes on.
-    std::string okWith(const std::function<void(std::function<void(const std::string &)>)> &show) {
+    // `shown` sees the dialog while it is on the screen.
+    std::string okWith(const std::function<void(std::function<void(const std::string &)>)> &show,
+                       const std::function<void(Widget)> &shown = nullptr) {
         std::string chosen = "nothing";
         show([&chosen](const std::string &name) { chosen = name; });
         Widget dialog = XtNameToWidget(topLevel, "*File Dialog");
@@ -28,6 +33,8 @@ class FileDialogOfferTest : public suitetest::WindowTest {
             return chosen;
         // On the screen, and settled there, as the user sees it.
         EXPECT_TRUE(suitetest::processEventsUntil([&] { return viewable(XtParent(dialog)); }, 10));
+        if (shown)
+            shown(dialog);
         XmAnyCallbackStruct press = {XmCR_ACTIVATE, nullptr};
         XtCallCallbacks(XmFileSelectionBoxGetChild(dialog, XmDIALOG_OK_BUTTON), XmNactivateCallback, &press);
         EXPECT_TRUE(suitetest::processEventsUntil([&] { return !viewable(XtParent(dialog)); }, 10));
@@ -63,4 +70,50 @@ TEST_F(FileDialogOfferTest, ASaveProposesItsOwnNameInPlaceOfTheLastOneChosen) {
         EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, c.offered, std::move(onChosen)); }),
                   c.passed);
     }
+}
+
+// Files made after the dialog first showed (a scene just saved, say) are in
+// its list the next time it shows, and the name typed last stays.
+TEST_F(FileDialogOfferTest, EachShowingListsTheFolderAsItIsNow) {
+    Widget form = XmCreateForm(topLevel, const_cast<char *>("form"), nullptr, 0);
+    XtManageChild(form);
+    XtRealizeWidget(topLevel);
+    suitetest::TempDir dir;
+    dir.write("old.iv", "");
+    auto lists = [](Widget dialog, const std::string &file) {
+        Widget list = XmFileSelectionBoxGetChild(dialog, XmDIALOG_LIST);
+        XmString item = XmStringCreateLocalized(const_cast<char *>(file.c_str()));
+        bool there = XmListItemExists(list, item);
+        XmStringFree(item);
+        return there;
+    };
+    const std::string typed = dir.file("saved.iv");
+    EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, typed, std::move(onChosen)); },
+                     [&](Widget dialog) { EXPECT_TRUE(lists(dialog, dir.file("old.iv"))); }),
+              typed);
+
+    dir.write("saved.iv", "");
+    EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, std::move(onChosen)); },
+                     [&](Widget dialog) { EXPECT_TRUE(lists(dialog, dir.file("saved.iv"))); }),
+              typed);
+
+    dir.write("later.iv", "");
+    const std::string offered = dir.file("other.iv");
+    EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, offered, std::move(onChosen)); },
+                     [&](Widget dialog) { EXPECT_TRUE(lists(dialog, dir.file("later.iv"))); }),
+              offered);
+}
+
+// Nothing answers a Help press in the file dialog: it shows no Help button.
+TEST_F(FileDialogOfferTest, ShowsNoHelpButtonThatDoesNothing) {
+    Widget form = XmCreateForm(topLevel, const_cast<char *>("form"), nullptr, 0);
+    XtManageChild(form);
+    XtRealizeWidget(topLevel);
+    bool helpShown = true;
+    okWith([&](auto onChosen) { platform::showFileDialog(form, std::move(onChosen)); },
+           [&](Widget dialog) {
+               helpShown = XtIsManaged(XmFileSelectionBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+               EXPECT_TRUE(XtIsManaged(XmFileSelectionBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON)));
+           });
+    EXPECT_FALSE(helpShown);
 }

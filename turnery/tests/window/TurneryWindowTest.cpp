@@ -177,4 +177,43 @@ TEST_F(TurneryWindowTest, drawnVaseIsCopiedToAnotherClientAsTheSameMesh) {
     EXPECT_TRUE(waitUntil([&] { return !turnery.running(); }, 10)) << "Quit did not end turnery";
 }
 
+// The window unmapped in the middle of a drag (another desktop chosen)
+// takes the button's release elsewhere: the drag ends there, and the point
+// stays where it was dragged to, rather than going on after the pointer.
+TEST_F(TurneryWindowTest, aDragWhoseWindowIsUnmappedEndsThere) {
+    const SbVec2f seedTop(0.5f, 0.2f), draggedTo(0.6f, 0.3f), wandered(0.75f, -0.05f);
+    auto moveTo = [&](const SbVec2f &p) {
+        pointer({"mousemove", std::to_string(editor.x + int(editor.width / 2 + (p[0] - 0.5f) * scale() + 0.5f)),
+                 std::to_string(editor.y + int(editor.height / 2 - p[1] * scale() + 0.5f))});
+    };
+    moveTo(seedTop);
+    ASSERT_TRUE(changes(viewer, [&] {
+        pointer({"mousedown", "1"});
+        moveTo(draggedTo);
+    })) << "the drag did not move the point";
+    pointer({"windowunmap", "--sync", std::to_string(window)});
+    pointer({"mouseup", "1"});
+    pointer({"windowmap", "--sync", std::to_string(window)});
+    ASSERT_TRUE(waitUntil([&] { return findWidgets(); }, 20)) << "the window did not come back";
+    moveTo(wandered);
+
+    click(copyButton);
+    suitetest::TempDir dir;
+    const std::string pasted = dir.file("pasted.iv");
+    const suitetest::ProgramResult paste = suitetest::runProgram(CLIPBOARD_CLIENT, {pasted}, dir.path(), 20);
+    ASSERT_EQ(paste.exitStatus, 0) << paste.err;
+    SoSeparator *scene = suitetest::readScene(suitetest::readFile(pasted));
+    ASSERT_NE(scene, nullptr);
+    scene->ref();
+    SoQuadMesh *mesh = find<SoQuadMesh>(scene);
+    SoCoordinate3 *coords = find<SoCoordinate3>(scene);
+    ASSERT_TRUE(mesh && coords);
+    ASSERT_EQ(mesh->verticesPerColumn.getValue(), 2);
+    // The upper row's first vertex is the dragged point.
+    const SbVec3f top = coords->point[mesh->verticesPerRow.getValue()];
+    EXPECT_LT((top - landed(draggedTo)).length(), 2.0f / scale())
+        << "the point is at (" << top[0] << ", " << top[1] << ")";
+    scene->unref();
+}
+
 } // namespace
