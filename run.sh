@@ -11,8 +11,9 @@ programs=(cogbench ziruru turnery Panoscope lapster Voidrunner maze downgrader)
 program=cogbench
 if [ $# -gt 0 ]; then
   for p in "${programs[@]}"; do
-    if [ "$1" = "$p" ]; then
-      program=$1
+    # Named in any case: "./run.sh voidrunner" is Voidrunner.
+    if [ "${1,,}" = "${p,,}" ]; then
+      program=$p
       shift
       break
     fi

@@ -74,9 +74,10 @@ void showConfirmDialog(Widget parent, std::function<void()> onOk, const std::str
 
 namespace {
 
-void makeFileDialog(Widget parent) {
+// True when the dialog was made now, and so lists its folder as it is.
+bool makeFileDialog(Widget parent) {
     if (fileDialog)
-        return;
+        return false;
     // Names are chosen where the user started, not in the data folder.
     XmString directory = XmStringCreateLocalized(const_cast<char *>(startFolder().c_str()));
     Arg args[2];
@@ -85,6 +86,9 @@ void makeFileDialog(Widget parent) {
     fileDialog = XmCreateFileSelectionDialog(XtParent(parent), const_cast<char *>("File Dialog"), args, 2);
     XmStringFree(directory);
     XtAddCallback(fileDialog, XmNokCallback, fileSelectedCB, nullptr);
+    // Nothing answers its Help button.
+    XtUnmanageChild(XmFileSelectionBoxGetChild(fileDialog, XmDIALOG_HELP_BUTTON));
+    return true;
 }
 
 // The dialog's listed folder, ending in "/".
@@ -102,13 +106,10 @@ std::string fileDialogFolder() {
     return folder;
 }
 
-} // namespace
-
-void showFileDialog(Widget parent, std::function<void(const std::string &)> onChosen) {
-    makeFileDialog(parent);
-    // The dialog lists its folder only when it searches: without a search
-    // here a file saved since it last showed would be missing from the list.
-    // The search puts the folder in the text; the name typed last comes back.
+// The dialog lists its folder only when it searches: without a search a
+// file saved since it last showed would be missing from the list. The
+// search puts the folder in the text; the name typed last comes back.
+void listFolderAgain() {
     XmString typed = nullptr;
     XtVaGetValues(fileDialog, XmNdirSpec, &typed, NULL);
     XmFileSelectionDoSearch(fileDialog, nullptr);
@@ -116,6 +117,13 @@ void showFileDialog(Widget parent, std::function<void(const std::string &)> onCh
         XtVaSetValues(fileDialog, XmNdirSpec, typed, NULL);
         XmStringFree(typed);
     }
+}
+
+} // namespace
+
+void showFileDialog(Widget parent, std::function<void(const std::string &)> onChosen) {
+    if (!makeFileDialog(parent))
+        listFolderAgain();
     fileChosen = std::move(onChosen);
     XtManageChild(fileDialog);
 }

@@ -54,6 +54,8 @@ int Car::updatePosition(const SbTime &now, Track *track) {
     // Another host's car stands still, untested, until its first state.
     if (!own && !hasBase)
         return 1;
+    if (position.distance <= 7 * float(track->segmentCount()))
+        beforeFinish = 1;
     if (crashing) {
         // The crash runs on from the car's last frame here. A peer's car may
         // crash before this copy has moved it once: it has no last frame,
@@ -255,7 +257,9 @@ int Car::crossedFinishLine(Track *track) {
     if (getIsFinished())
         return 1;
     const float n = float(track->segmentCount());
-    if (position.distance > 7 * n) {
+    // A car first seen beyond the line, as a copy that starts while others
+    // race shows its car, never crossed it.
+    if (position.distance > 7 * n && beforeFinish) {
         // Back to the moment of crossing: the overshoot took overshoot /
         // speed seconds. A standing car is credited with this frame.
         const float overshoot = position.distance - 7 * n;

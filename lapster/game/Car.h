@@ -71,6 +71,9 @@ class Car {
     int gridMode = 0;
     TrackPosition gridSlot{-1, -1};
     SbTime finishTime = SbTime::zero();
+    // Seen in a frame at or before the finish (7 n): only such a car can
+    // cross the line; one first seen beyond it is driving freely.
+    int beforeFinish = 0;
     float screechAmount = -40;
     float screechDelta = 0;
     float tiltSide = 1;

@@ -172,6 +172,7 @@ TEST_F(CarTest, ACarWithAGridSlotNeitherCrashesNorChangesLane) {
 TEST_F(CarTest, TheFinishTimeGoesBackByTheOvershootOverTheSpeed) {
     RaceCar car(own, "me", 0);
     car.position.distance = 7 * 4 + 0.5f;
+    car.beforeFinish = 1; // it raced up to the line
     car.speed = 2;
     car.lastUpdateTime = SbTime(100.0);
     EXPECT_EQ(car.crossedFinishLine(track), 1);

@@ -393,8 +393,10 @@ TEST_F(RaceFlowTest, ThreeFinishersEndTheRaceAndTheFourthScoresNothing) {
     RaceCar *player = addPlayer(27.5f, 1, 1);
     std::vector<RaceCar *> own = {player, addPlayer(27.4f, 3, 2), addPlayer(27.3f, 5, 3), addPlayer(27.2f, 0, 4)};
     addPeerCar(9, 20, 2); // still racing
-    for (RaceCar *car : own)
+    for (RaceCar *car : own) {
+        car->beforeFinish = 1; // raced up to the line
         car->position.distance = 28.1f;
+    }
     for (size_t i = 0; i < own.size(); i++) {
         own[i]->speed = 1;
         own[i]->lastUpdateTime = SbTime(now + 0.1 * double(i)); // the first crossed first
@@ -446,6 +448,49 @@ TEST_F(RaceFlowTest, TheRaceEndsWhenAFinisherHasLeftAndTheRestFinish) {
         frameAt(now + 0.05);
         EXPECT_EQ(state.mode(), raceOver);
     }
+}
+
+// A copy whose player starts while others race shows its car beyond the
+// finish, where every car starts, until it learns of the race and joins it
+// in lap 1. That car never crossed the line here: it takes no place from
+// those that race, and counts as a finisher only once it crosses.
+TEST_F(RaceFlowTest, ACarFirstSeenBeyondTheFinishIsNoFinisherUntilItCrosses) {
+    RaceCar *player = addPlayer(27.9f, 2);
+    player->speed = player->targetSpeed = 1;
+    state.setMode(racing);
+    ASSERT_NE(addPeerCar(4, 20.0f, 0, 0), nullptr); // still racing
+    Car *newcomer = addPeerCar(3, 33.0f, 4, 0);
+    ASSERT_NE(newcomer, nullptr);
+    frameAt(now + 0.02);
+    EXPECT_FALSE(newcomer->getIsFinished());
+    EXPECT_EQ(state.finishedCount, 0);
+    frameAt(now + 0.3);
+    ASSERT_EQ(state.mode(), playerFinished);
+    EXPECT_EQ(player->points, 5) << "first: the newcomer has not raced";
+    EXPECT_EQ(state.finishedCount, 1);
+
+    // It joins the race in lap 1, and crosses the line five laps on.
+    receive(infoOf(3, 27.95f, 4, 1, state.gameTime().getValue()));
+    frameAt(now + 0.02);
+    EXPECT_FALSE(newcomer->getIsFinished());
+    receive(infoOf(3, 28.05f, 4, 1, state.gameTime().getValue()));
+    frameAt(now + 0.02);
+    EXPECT_TRUE(newcomer->getIsFinished());
+    EXPECT_EQ(state.finishedCount, 2);
+    EXPECT_EQ(state.mode(), playerFinished) << "a car still races";
+}
+
+// Nor is a car that only drives freely beyond the line waited for: the
+// race is over once every car that raced has finished.
+TEST_F(RaceFlowTest, TheRaceEndsWithoutWaitingForACarThatNeverRaced) {
+    RaceCar *player = addPlayer(27.9f, 2);
+    player->speed = player->targetSpeed = 1;
+    state.setMode(racing);
+    ASSERT_NE(addPeerCar(3, 33.0f, 4, 1), nullptr);
+    frameAt(now + 0.3);
+    ASSERT_EQ(state.mode(), playerFinished);
+    frameAt(now + 0.02);
+    EXPECT_EQ(state.mode(), raceOver);
 }
 
 TEST_F(RaceFlowTest, ThePlaceTableAndPointTotalsShowHumansByNumberAndRobotsByName) {

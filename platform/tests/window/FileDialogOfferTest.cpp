@@ -103,3 +103,17 @@ TEST_F(FileDialogOfferTest, EachShowingListsTheFolderAsItIsNow) {
                      [&](Widget dialog) { EXPECT_TRUE(lists(dialog, dir.file("later.iv"))); }),
               offered);
 }
+
+// Nothing answers a Help press in the file dialog: it shows no Help button.
+TEST_F(FileDialogOfferTest, ShowsNoHelpButtonThatDoesNothing) {
+    Widget form = XmCreateForm(topLevel, const_cast<char *>("form"), nullptr, 0);
+    XtManageChild(form);
+    XtRealizeWidget(topLevel);
+    bool helpShown = true;
+    okWith([&](auto onChosen) { platform::showFileDialog(form, std::move(onChosen)); },
+           [&](Widget dialog) {
+               helpShown = XtIsManaged(XmFileSelectionBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+               EXPECT_TRUE(XtIsManaged(XmFileSelectionBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON)));
+           });
+    EXPECT_FALSE(helpShown);
+}
