@@ -423,7 +423,8 @@ bool checkSurfaceOrder(SoNode *shape, long long uPoints, const SoMFFloat &uKnots
 // coordinates in effect, through textureCoordIndex or, when none is given,
 // coordIndex, and a texture of numSControlPoints by numTControlPoints needs
 // that many coordinates. Past any of these it reads outside its data and
-// crashes. A surface without an index list (`coordIndex` null) is bounded
+// crashes. A surface without an index list (`coordIndex` null), or under a
+// binding that is not indexed, reads the coordinates in order: it is bounded
 // by the texture's control points only.
 bool checkSurfaceTexture(SoNode *shape, long long sPoints, long long tPoints, const SoMFInt32 *coordIndex,
                          const SoMFInt32 *textureIndex, const Supply &supply, std::string &error) {
@@ -433,7 +434,7 @@ bool checkSurfaceTexture(SoNode *shape, long long sPoints, long long tPoints, co
     const long long needed = sPoints > 0 && tPoints > 0 ? sPoints * tPoints : 0;
     const std::string coordinates = plural(available, "texture coordinate", "texture coordinates");
     const std::string inEffect = coordinates + (available == 1 ? " is" : " are") + " in effect";
-    if (coordIndex == nullptr) {
+    if (coordIndex == nullptr || !supply.textureIndexed) {
         if (needed <= available)
             return true;
         error = nameOf(shape) + ": its " + plural(needed, "texture control point", "texture control points") +

@@ -160,7 +160,8 @@ void simulateFrame(GameState *game) {
     case racing:
         game->displayPlaces();
         if (player != nullptr)
-            setIntField("Lap", int(player->position.distance / n) - 1);
+            // The lap before the grid's, where a crash may put a car, is lap 0 too.
+            setIntField("Lap", std::max(0, int(player->position.distance / n) - 1));
         scoreFinishers(game);
         if (player != nullptr && player->getIsFinished())
             game->setMode(playerFinished);

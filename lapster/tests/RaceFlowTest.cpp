@@ -372,6 +372,15 @@ TEST_F(RaceFlowTest, AStopAtTheLineDuringARaceStartsNothing) {
     EXPECT_EQ(intField("Lap")->getValue(), 1);
 }
 
+// A crash soon after joining a race may put the car back behind the grid,
+// into the lap before the race's first: that is lap 0 too, never -1.
+TEST_F(RaceFlowTest, TheLapBehindTheGridShowsAsZero) {
+    addPlayer(2.5f, 2);
+    state.setMode(racing);
+    frameAt(now + 0.1);
+    EXPECT_EQ(intField("Lap")->getValue(), 0);
+}
+
 TEST_F(RaceFlowTest, ALoneCarFinishingWinsAndEndsTheRaceInTheNextFrame) {
     RaceCar *player = addPlayer(27.99f, 2);
     player->speed = player->targetSpeed = 1;

@@ -194,6 +194,13 @@ TEST_F(SceneIndexCheckTest, ShapesReadingOutsideTheirDataAreRefusedWithTheBadInd
              "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] textureCoordIndex [0, 1] } }",
          "IndexedNurbsSurface: textureCoordIndex holds 2 indices to read its texture coordinates through, but 4 "
          "texture coordinates are in effect"},
+        {"nurbs surface under a binding that is not indexed, with fewer texture coordinates than texture control points",
+         "Separator { " + square + "TextureCoordinateBinding { value PER_VERTEX } TextureCoordinate2 { point [0 0, 1 0, 1 1] } "
+             "IndexedNurbsSurface { numUControlPoints 2 numVControlPoints 2 coordIndex [0, 1, 2, 3] "
+             "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] numSControlPoints 2 numTControlPoints 2 "
+             "sKnotVector [0, 0, 1, 1] tKnotVector [0, 0, 1, 1] } }",
+         "IndexedNurbsSurface: its 4 texture control points need as many texture coordinates, but 3 texture "
+         "coordinates are in effect"},
         {"plain nurbs surface with fewer texture coordinates than texture control points",
          "Separator { " + square + "TextureCoordinate2 { point [0 0, 1 0, 1 1] } "
              "NurbsSurface { numUControlPoints 2 numVControlPoints 2 uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] "
@@ -284,6 +291,12 @@ TEST_F(SceneIndexCheckTest, SoundScenesStillRead) {
              "TextureCoordinateDefault { } "
              "IndexedNurbsSurface { numUControlPoints 2 numVControlPoints 2 coordIndex [0, 1, 2, 3] "
              "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] } }"},
+        {"nurbs surface under a binding that is not indexed reads its texture coordinates in order",
+         "Separator { " + square + "TextureCoordinateBinding { value PER_VERTEX } "
+             "TextureCoordinate2 { point [0 0, 1 0, 0 1, 1 1, 0.5 0.5] } "
+             "IndexedNurbsSurface { numUControlPoints 2 numVControlPoints 2 coordIndex [0, 1, 2, 3] "
+             "uKnotVector [0, 0, 1, 1] vKnotVector [0, 0, 1, 1] numSControlPoints 2 numTControlPoints 2 "
+             "sKnotVector [0, 0, 1, 1] tKnotVector [0, 0, 1, 1] textureCoordIndex [9, 8, 7, 6] } }"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

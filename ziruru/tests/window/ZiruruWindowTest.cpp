@@ -111,6 +111,43 @@ TEST_F(ZiruruWindowTest, aCurveEditorReplacedDuringADragLetsTheDragGo) {
     EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
 }
 
+// Edit > Copy (Alt+c) hands another client the current ziruru, selected
+// and carrying a handle box, as a file holds it: with a plain transform.
+TEST_F(ZiruruWindowTest, editCopyHandsAnotherClientTheZiruruWithAPlainTransform) {
+    // Manips > HandleBox, the first of the menu's three items.
+    int x, y, width, height, mx, my, mw, mh;
+    ASSERT_TRUE(suitetest::windowOrigin(window, x, y, width, height));
+    suitetest::XWindowId menu = 0;
+    for (int attempt = 0; attempt < 3 && !menu; attempt++) {
+        suitetest::xdotool({"mousemove", std::to_string(x + 232), std::to_string(y + 15), "click", "1"});
+        menu = suitetest::waitForMenu(5);
+    }
+    ASSERT_NE(menu, 0u) << "the Manips menu did not open";
+    ASSERT_FALSE(suitetest::waitForSettledPicture(menu, 10).empty());
+    ASSERT_TRUE(suitetest::windowOrigin(menu, mx, my, mw, mh));
+    const Image before = grab(main);
+    suitetest::xdotool({"mousemove", std::to_string(mx + mw / 2), std::to_string(my + mh / 6), "click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return grab(main).pixels != before.pixels; }, 10)) << "no handle box shown";
+
+    suitetest::xdotool({"mousemove", std::to_string(main.centreX()), std::to_string(main.centreY())});
+    suitetest::xdotool({"key", "alt+c"});
+    suitetest::TempDir dir;
+    const std::string pasted = dir.file("pasted.iv");
+    suitetest::ProgramResult paste;
+    // The client finds nothing until the copy has taken the clipboard.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            paste = suitetest::runProgram(CLIPBOARD_CLIENT, {pasted}, dir.path(), 20);
+            return paste.exitStatus == 0;
+        },
+        20))
+        << paste.exitStatus << ": " << paste.err;
+    const std::string text = suitetest::readFile(pasted);
+    EXPECT_NE(text.find("GeneralizedCylinder"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Manip"), std::string::npos) << text;
+    EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
+}
+
 // The window manager's close goes through Quit, which asks first about the
 // surface the program starts with, rather than ending the program at once.
 TEST_F(ZiruruWindowTest, theWindowManagersCloseAsksAsQuitDoes) {
@@ -273,4 +310,51 @@ TEST_F(ZiruruClosedSectionTest, theCrossSectionViewDrawsTheSideTheSweepCloses) {
     const int closed = curvePixels();
     // A side of a third of the others' length, dashed.
     EXPECT_GT(closed, open + open / 10) << open << " pixels open, " << closed << " closed";
+}
+
+// A file's textured ziruru, a square tube whose texture is a red and a
+// green stripe for each side: every style shows both colours, the NURBS
+// styles as the polygon styles do.
+class ZiruruTexturedStyleTest : public ZiruruWindowTest {
+  protected:
+    // Each style starts the program on a file of its own.
+    void SetUp() override {
+        if (!suitetest::haveDisplay())
+            GTEST_SKIP() << "no X display";
+    }
+    static std::string tube(const char *style) {
+        return std::string("#Inventor V2.1 ascii\nSeparator { GeneralizedCylinder {\n  renderShapeType ") + style +
+               "\n  crossSectionClosed 1 minNumRows 4 withTextureCoords 1\n"
+               "  texture2 Texture2 { image 8 1 3 0xff0000 0x00ff00 0xff0000 0x00ff00 0xff0000 0x00ff00 "
+               "0xff0000 0x00ff00 model DECAL }\n} }\n";
+    }
+    // Pixels of the 3D view where one primary stands well above the others.
+    static void count(const Image &view, int &red, int &green) {
+        red = green = 0;
+        for (uint32_t p : view.pixels) {
+            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            red += r > 80 && r > 3 * g && r > 3 * b;
+            green += g > 80 && g > 3 * r && g > 3 * b;
+        }
+    }
+    suitetest::TempDir model;
+};
+
+TEST_F(ZiruruTexturedStyleTest, everyStyleShowsTheTexturesColours) {
+    for (const char *style : {"QUAD_MESH", "BEZIER_SURFACE", "CUBIC_SPLINE_SURFACE", "CUBIC_TO_EDGE_SURFACE"}) {
+        if (ziruru.running())
+            ziruru.stop();
+        arguments = {model.write(std::string(style) + ".iv", tube(style))};
+        ZiruruWindowTest::SetUp();
+        int red = 0, green = 0;
+        const int enough = main.width * main.height / 100;
+        waitUntil(
+            [&] {
+                count(grab(main), red, green);
+                return red > enough && green > enough;
+            },
+            10);
+        EXPECT_GT(red, enough) << style << ": " << red << " red and " << green << " green pixels";
+        EXPECT_GT(green, enough) << style << ": " << red << " red and " << green << " green pixels";
+    }
 }
