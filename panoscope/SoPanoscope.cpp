@@ -274,9 +274,9 @@ void SoPanoscope::deleteScene() {
 
 void SoPanoscope::setDialogs(platform::CommandDialogs *d) { dialogs = d ? d : ownDialogs; }
 
-void SoPanoscope::showErrorDialog(const std::vector<std::string> &lines) {
+void SoPanoscope::showErrorDialog(const std::vector<std::string> &lines, const char *title) {
     if (dialogs) {
-        dialogs->showError("File Error Dialog", lines);
+        dialogs->showError(title, lines);
         return;
     }
     for (const std::string &line : lines)
@@ -388,20 +388,34 @@ SbBool SoPanoscope::readFile(const char *name) {
 }
 
 SbBool SoPanoscope::pasteData(const void *data, size_t numBytes) {
-    SoPathList *paths = platform::readPastedScene(data, numBytes, "the dropped data");
-    const bool read = paths->getLength() > 0;
-    pasteDone(paths);
-    return read;
+    return addPasted(platform::readPastedScene(data, numBytes, "the dropped data"));
 }
 
 void SoPanoscope::pasteDoneCB(void *userData, SoPathList *pathList) {
     static_cast<SoPanoscope *>(userData)->pasteDone(pathList);
 }
 
-void SoPanoscope::pasteDone(SoPathList *pathList) {
+void SoPanoscope::pasteDone(SoPathList *pathList) { addPasted(pathList); }
+
+bool SoPanoscope::addPasted(SoPathList *pathList) {
     if (!pathList || pathList->getLength() == 0) {
         delete pathList;
-        return;
+        return false;
+    }
+    // Objects of a class this program does not know (another program's
+    // own node kit) would go in invisible: the user is told instead.
+    const std::vector<std::string> unknown = platform::unknownClasses(*pathList);
+    if (!unknown.empty()) {
+        std::string names;
+        for (size_t i = 0; i < unknown.size(); i++)
+            names += (i == 0 ? "" : i + 1 == unknown.size() ? " and " : ", ") + unknown[i];
+        showErrorDialog({"Nothing was added to the scene: the data holds " + names +
+                             (unknown.size() == 1 ? ", a kind of object" : ", kinds of object") +
+                             " that Panoscope does not know and cannot show.",
+                         "Save it as standard Inventor in the program that made it, and import that file."},
+                        "Paste Error Dialog");
+        delete pathList;
+        return false;
     }
     bool wasEmpty = selection->getNumChildren() == 0;
     detachManipFromAll();
@@ -446,6 +460,7 @@ void SoPanoscope::pasteDone(SoPathList *pathList) {
     if (wasEmpty && currentViewer)
         currentViewer->viewAll();
     delete pathList;
+    return true;
 }
 
 void SoPanoscope::copySelection(Time eventTime) {

@@ -244,7 +244,9 @@ class SoPanoscope : public SoXtComponent {
     // on selection changes.
     void setUpViewerRendering(PsEViewer kind, SoXtFullViewer *viewer);
     void setHighlightVisible(SbBool visible);
-    void showErrorDialog(const std::vector<std::string> &lines);
+    void showErrorDialog(const std::vector<std::string> &lines, const char *title = "File Error Dialog");
+    // Adds the pasted objects; false, having said why, when it adds none.
+    bool addPasted(SoPathList *pathList);
     // Adds a scene and frames it when the scene was empty; the environment
     // file, when named, is read after the framing.
     void addToScene(SoNode *node, const char *envFileName = nullptr);

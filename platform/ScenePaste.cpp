@@ -2,9 +2,15 @@
 
 #include <Inventor/SoLists.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <X11/Xatom.h>
 
+#include <algorithm>
+
+#include "platform/KitSearch.h"
 #include "platform/SceneReader.h"
 
 namespace platform {
@@ -81,6 +87,44 @@ SoPathList *readPastedScene(const void *data, size_t size, const std::string &la
     else
         printReadReason(error); // unless the toolkit has said it as it read
     return paths;
+}
+
+namespace {
+
+// The name a node is written under: for a node of an unknown class, the
+// class named in the data rather than the reader's stand-in type.
+struct FileFormatName : SoNode {
+    static const char *of(const SoNode *node) { return (node->*(&FileFormatName::getFileFormatName))(); }
+};
+
+} // namespace
+
+std::vector<std::string> unknownClasses(const SoPathList &paths) {
+    std::vector<std::string> names;
+    const SoType unknown = SoType::fromName("UnknownNode");
+    if (unknown.isBad())
+        return names;
+    for (int p = 0; p < paths.getLength(); p++) {
+        SoSearchAction search;
+        search.setType(unknown);
+        search.setInterest(SoSearchAction::ALL);
+        search.setSearchingAll(TRUE);
+        searchIntoKits(search, paths[p]->getHead());
+        const SoPathList &found = search.getPaths();
+        for (int i = 0; i < found.getLength(); i++) {
+            // One that takes up room draws something: the alternate the data
+            // gives for it, say.
+            SoNode *node = found[i]->getTail();
+            SoGetBoundingBoxAction box{SbViewportRegion()};
+            box.apply(node);
+            if (!box.getBoundingBox().isEmpty())
+                continue;
+            const std::string name = FileFormatName::of(node);
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+    }
+    return names;
 }
 
 void cancelScenePaste(ScenePasteRequest **pending) {

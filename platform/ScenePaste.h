@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class SoPathList;
 
@@ -35,6 +36,12 @@ void cancelScenePaste(ScenePasteRequest **pending);
 // toolkit's clipboard form, and ours) or as plain nodes (our copies before),
 // or an empty list, with the reason printed under `label`, when it cannot be read.
 SoPathList *readPastedScene(const void *data, size_t size, const std::string &label);
+
+// The classes of the pasted nodes that this program does not know and so
+// cannot draw, each once, in the order met: the reader keeps such nodes
+// with their fields, but draws nothing for them (a modeler's own node kit,
+// say) unless the data gives them something to draw in their place.
+std::vector<std::string> unknownClasses(const SoPathList &paths);
 
 } // namespace platform
 

@@ -186,6 +186,13 @@ CaughtWords &caughtWords() {
     return caught;
 }
 
+// Held by a capture, and by a fork: a child forked while another thread
+// caught standard error would say its words into its own copy of them.
+std::recursive_mutex &captureMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 ssize_t catchWords(void *, const char *data, size_t size) {
     CaughtWords &caught = caughtWords();
     std::lock_guard<std::mutex> hold(caught.mutex);
@@ -248,10 +255,6 @@ class StderrCapture {
     StderrCapture &operator=(const StderrCapture &) = delete;
 
   private:
-    static std::recursive_mutex &captureMutex() {
-        static std::recursive_mutex mutex;
-        return mutex;
-    }
     std::unique_lock<std::recursive_mutex> lock;
     FILE *previous = nullptr;
 };
@@ -393,6 +396,8 @@ void limitChild(size_t size) {
     // What the read says here the parent shows, and keeps its read back from saying again.
     if (outputFd >= 0)
         dup2(outputFd, 2);
+    // Forked within a capture (a read inside a read), the catching stream passes its words on to the pipe.
+    caughtWords().catching = false;
     limitChild(bytes.size());
     std::set_new_handler(outOfMemoryInChild);
     // Only here are image files opened.
@@ -601,6 +606,7 @@ SoSeparator *readIsolated(const std::string &bytes, const std::string &label, co
     int output[2] = {-1, -1};
     if (pipe2(output, O_CLOEXEC) != 0)
         output[0] = output[1] = -1;
+    std::unique_lock<std::recursive_mutex> noCapture(captureMutex());
     fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
@@ -611,6 +617,7 @@ SoSeparator *readIsolated(const std::string &bytes, const std::string &label, co
         messageFd = message[1];
         readInChild(bytes, label, folder, chain, data[1], output[1]);
     }
+    noCapture.unlock();
     close(data[1]);
     close(message[1]);
     if (output[1] >= 0)

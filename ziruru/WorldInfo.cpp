@@ -236,6 +236,13 @@ void WorldInfo::setManipType(SoType type) {
             ziruru->changeTransformType(type);
 }
 
+void WorldInfo::withoutManipulators(const std::function<void()> &use) {
+    const SoType manip = manipType;
+    setManipType(SoTransform::getClassTypeId());
+    use();
+    setManipType(manip);
+}
+
 SoSeparator *WorldInfo::getVanillaSceneCopy() {
     SoSeparator *copy = static_cast<SoSeparator *>(scene->copy(FALSE));
     copy->ref();

@@ -42,6 +42,9 @@ class WorldInfo {
     GeneralizedCylinder *setFirstZiruruCurrent();
     void setCurrentZiruru(GeneralizedCylinder *ziruru);
     void setManipType(SoType type);
+    // Runs `use` while no ziruru carries a manipulator, so that what it
+    // writes (a file, a copy) holds plain transforms; the type is restored.
+    void withoutManipulators(const std::function<void()> &use);
 
     // A copy of the scene with every ziruru replaced by a separator of
     // plain toolkit nodes, unreferenced.

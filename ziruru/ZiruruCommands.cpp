@@ -9,7 +9,6 @@
 #include <Inventor/SoOutput.h>
 #include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/nodes/SoTransform.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -118,16 +117,14 @@ bool ZiruruCommands::writeToFile(bool plain, const std::string &given) {
     std::string reason;
     bool written = file.open(name, reason);
     if (written) {
-        // No ziruru carries a manipulator into the file.
-        const SoType manip = world.getManipType();
-        world.setManipType(SoTransform::getClassTypeId());
-        SoSeparator *toWrite = plain ? world.getVanillaSceneCopy() : world.getScene();
-        toWrite->ref();
-        SoWriteAction writer;
-        writer.getOutput()->setFilePointer(file.file());
-        writer.apply(toWrite);
-        toWrite->unref();
-        world.setManipType(manip);
+        world.withoutManipulators([&] {
+            SoSeparator *toWrite = plain ? world.getVanillaSceneCopy() : world.getScene();
+            toWrite->ref();
+            SoWriteAction writer;
+            writer.getOutput()->setFilePointer(file.file());
+            writer.apply(toWrite);
+            toWrite->unref();
+        });
         written = file.commit(reason);
     }
     if (!written) {

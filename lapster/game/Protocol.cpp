@@ -196,6 +196,11 @@ void processRaceStartPacket(const RaceStartInfo &m, GameState *game) {
     // The start this copy already counts down to: its grid stands.
     if (mode == countDown && game->raceStart == m.startTime)
         return;
+    // A start no later than the one the race here began from repeats its
+    // count-down, told to another copy: a new count-down would put every
+    // car back a lap to the grid.
+    if (mode != countDown && m.startTime <= game->raceStart)
+        return;
     game->countDownHost = m.senderAddress;
     game->setMode(countDown);
     game->track->clearStartingPositions();

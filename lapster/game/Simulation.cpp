@@ -53,9 +53,11 @@ void setIntField(const char *name, int value) {
             field->setValue(value);
 }
 
+// Every car that raced has finished; a car only ever seen beyond the line
+// drives freely and is not waited for.
 bool everyCarFinished(const GameState *game) {
     for (int i = 0; i < game->carCount(); i++)
-        if (!game->car(i)->getIsFinished())
+        if (game->car(i)->beforeFinish && !game->car(i)->getIsFinished())
             return false;
     return true;
 }
@@ -158,7 +160,8 @@ void simulateFrame(GameState *game) {
     case racing:
         game->displayPlaces();
         if (player != nullptr)
-            setIntField("Lap", int(player->position.distance / n) - 1);
+            // The lap before the grid's, where a crash may put a car, is lap 0 too.
+            setIntField("Lap", std::max(0, int(player->position.distance / n) - 1));
         scoreFinishers(game);
         if (player != nullptr && player->getIsFinished())
             game->setMode(playerFinished);
@@ -166,8 +169,8 @@ void simulateFrame(GameState *game) {
     case playerFinished:
         scoreFinishers(game);
         game->displayPlaces();
-        // Every car still here finished: a finisher that left since counts
-        // among the finishers but no longer among the cars.
+        // Every car still here that raced finished: a finisher that left
+        // since counts among the finishers but no longer among the cars.
         if (game->finishedCount >= 3 || everyCarFinished(game)) {
             game->setMode(raceOver);
             game->finishedCount = 0;

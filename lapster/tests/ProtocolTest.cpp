@@ -167,6 +167,38 @@ TEST_F(ProtocolTest, ACountDownTakesTheEarlierStartAndOnlyACountDownAnswersStart
     EXPECT_EQ(state.mode(), startScreens);
 }
 
+// Copies answer a newcomer's StartQuery, or a later count-down, with the
+// start they count down to; such an answer may arrive once the race it
+// began is running. That start begins no new count-down: every car here
+// would go back a lap to the grid. A later start does, in every mode.
+TEST_F(ProtocolTest, ARepeatOfTheStartARaceBeganFromLeavesTheRaceRunning) {
+    for (int mode : {racing, playerFinished, raceOver}) {
+        SCOPED_TRACE(mode);
+        while (state.carCount() > 0) {
+            Car *car = state.car(0);
+            state.removeCar(car);
+            track->removeCar(car);
+            delete car;
+        }
+        RaceCar *mine = addPlayer(8.5f, 2);
+        state.setMode(mode);
+        state.raceStart = SbTime(now - 1);
+        RaceStartInfo start;
+        for (double repeat : {now - 1, now - 20}) {
+            start.startTime = SbTime(repeat);
+            receive(start);
+            EXPECT_EQ(state.mode(), mode);
+            EXPECT_EQ(mine->gridMode, 0);
+            EXPECT_FLOAT_EQ(mine->basePosition.distance, 8.5f) << "put back a lap";
+        }
+        start.startTime = SbTime(now + 15);
+        receive(start);
+        EXPECT_EQ(state.mode(), countDown);
+        EXPECT_EQ(state.raceStart, SbTime(now + 15));
+        EXPECT_EQ(mine->gridMode, 1);
+    }
+}
+
 TEST_F(ProtocolTest, FinishesAreCountedOncePerCar) {
     addPlayer(20, 2);
     addPeerCar(3, 20, 2);

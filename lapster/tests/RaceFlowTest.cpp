@@ -372,6 +372,15 @@ TEST_F(RaceFlowTest, AStopAtTheLineDuringARaceStartsNothing) {
     EXPECT_EQ(intField("Lap")->getValue(), 1);
 }
 
+// A crash soon after joining a race may put the car back behind the grid,
+// into the lap before the race's first: that is lap 0 too, never -1.
+TEST_F(RaceFlowTest, TheLapBehindTheGridShowsAsZero) {
+    addPlayer(2.5f, 2);
+    state.setMode(racing);
+    frameAt(now + 0.1);
+    EXPECT_EQ(intField("Lap")->getValue(), 0);
+}
+
 TEST_F(RaceFlowTest, ALoneCarFinishingWinsAndEndsTheRaceInTheNextFrame) {
     RaceCar *player = addPlayer(27.99f, 2);
     player->speed = player->targetSpeed = 1;
@@ -458,6 +467,7 @@ TEST_F(RaceFlowTest, ACarFirstSeenBeyondTheFinishIsNoFinisherUntilItCrosses) {
     RaceCar *player = addPlayer(27.9f, 2);
     player->speed = player->targetSpeed = 1;
     state.setMode(racing);
+    ASSERT_NE(addPeerCar(4, 20.0f, 0, 0), nullptr); // still racing
     Car *newcomer = addPeerCar(3, 33.0f, 4, 0);
     ASSERT_NE(newcomer, nullptr);
     frameAt(now + 0.02);
@@ -475,7 +485,21 @@ TEST_F(RaceFlowTest, ACarFirstSeenBeyondTheFinishIsNoFinisherUntilItCrosses) {
     receive(infoOf(3, 28.05f, 4, 1, state.gameTime().getValue()));
     frameAt(now + 0.02);
     EXPECT_TRUE(newcomer->getIsFinished());
-    EXPECT_EQ(state.mode(), raceOver) << "every car here has finished";
+    EXPECT_EQ(state.finishedCount, 2);
+    EXPECT_EQ(state.mode(), playerFinished) << "a car still races";
+}
+
+// Nor is a car that only drives freely beyond the line waited for: the
+// race is over once every car that raced has finished.
+TEST_F(RaceFlowTest, TheRaceEndsWithoutWaitingForACarThatNeverRaced) {
+    RaceCar *player = addPlayer(27.9f, 2);
+    player->speed = player->targetSpeed = 1;
+    state.setMode(racing);
+    ASSERT_NE(addPeerCar(3, 33.0f, 4, 1), nullptr);
+    frameAt(now + 0.3);
+    ASSERT_EQ(state.mode(), playerFinished);
+    frameAt(now + 0.02);
+    EXPECT_EQ(state.mode(), raceOver);
 }
 
 TEST_F(RaceFlowTest, ThePlaceTableAndPointTotalsShowHumansByNumberAndRobotsByName) {

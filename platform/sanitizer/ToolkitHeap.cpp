@@ -9,6 +9,10 @@
 // all of them share one region; each object sits at the end of its block, so
 // an overrun still runs into the sanitizer's red zone, and use after free and
 // double deletes are caught as before.
+//
+// The toolkit's NURBS tessellator deletes with operator delete what it took
+// with malloc (its knot specifications): a block that is not one of ours is
+// told by its header and handed to free, as the C++ library would.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +22,8 @@
 namespace {
 
 constexpr size_t blockSize = 4096;
-constexpr size_t header = 16; // holds the block's start, keeps 16-byte alignment
+constexpr size_t header = 16; // a tag and the block's start; keeps 16-byte alignment
+constexpr uintptr_t tagKey = 0x5a17c0de9e3779b9u;
 
 void *allocate(size_t n) {
     size_t size = (n + 15) & ~size_t(15);
@@ -30,12 +35,20 @@ void *allocate(size_t n) {
     char *block = static_cast<char *>(memory);
     char *object = block + total - size;
     reinterpret_cast<char **>(object)[-1] = block;
+    reinterpret_cast<uintptr_t *>(object)[-2] = reinterpret_cast<uintptr_t>(block) ^ tagKey;
     return object;
 }
 
-void release(void *p) noexcept {
-    if (p)
-        free(reinterpret_cast<char **>(p)[-1]);
+// Before a block of malloc's lies the sanitizer's own header, which only
+// this look may read.
+__attribute__((no_sanitize_address)) void release(void *p) noexcept {
+    if (!p)
+        return;
+    const uintptr_t *head = reinterpret_cast<const uintptr_t *>(p);
+    if (head[-2] == (head[-1] ^ tagKey))
+        free(reinterpret_cast<void *>(head[-1]));
+    else
+        free(p);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSphere.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,3 +110,30 @@ TEST_F(SceneClipboardTest, UnreadableDataPastesNothingAndSaysWhy) {
 }
 
 } // namespace
+
+// A paste names the classes it could read but not draw: a modeler's own
+// kit as that modeler copies it, with a manipulator in its transform part.
+TEST_F(SceneClipboardTest, PastedNodesOfUnknownClassesAreNamed) {
+    const struct {
+        const char *what, *data;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"a modeler's kit",
+         "#Inventor V2.1 ascii\nPath { Kit { fields [ SFNode transform, SFNode profileCoords ]\n"
+         "  transform HandleBoxManip {} profileCoords Coordinate3 { point [ 1 -1 0, 1 1 0 ] } } 0 }\n",
+         {"Kit"}},
+        {"each class once, in order, hidden ones too",
+         "#Inventor V2.1 ascii\nSeparator { Cube {} Foo { fields [ SFFloat x ] x 1 }\n"
+         "  Switch { whichChild -1 Bar { fields [ ] } Foo { fields [ ] } } }\n",
+         {"Foo", "Bar"}},
+        {"a class with an alternate that is drawn in its place",
+         "#Inventor V2.1 ascii\nFoo { fields [ SFNode alternateRep ] alternateRep Cube {} }\n", {}},
+        {"known classes", "#Inventor V2.1 ascii\nSeparator { Cube {} }\n", {}},
+    };
+    for (const auto &c : cases) {
+        SoPathList *paths = platform::readPastedScene(c.data, strlen(c.data), "the pasted data");
+        ASSERT_EQ(paths->getLength(), 1) << c.what;
+        EXPECT_EQ(platform::unknownClasses(*paths), c.names) << c.what;
+        delete paths;
+    }
+}

@@ -259,7 +259,8 @@ void Interface::dispatch(int id, Widget w, XtPointer callData) {
             break;
         if (!clipboard)
             clipboard = new platform::SceneClipboard(mainViewer->getWidget());
-        clipboard->copy(what, eventTime(callData));
+        // As in a file: another program pasting it gets a plain transform.
+        worldInfo->withoutManipulators([&] { clipboard->copy(what, eventTime(callData)); });
         break;
     }
     case PARTS_SIDES:

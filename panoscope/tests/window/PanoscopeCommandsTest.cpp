@@ -570,6 +570,61 @@ TEST_F(PanoscopeCommandsTest, AReadErrorOfDroppedOrPastedDataOrOfAnEnvironmentIs
         }
 }
 
+// A modeler's own kit, as that modeler copies it: a class this program does
+// not know, read with its fields but with nothing to draw. The paste (or a
+// drop) says so and adds nothing, where it used to add an invisible object.
+TEST_F(PanoscopeCommandsTest, PastedObjectsOfAnUnknownKindAreRefusedWithTheReason) {
+    const std::string kit = "#Inventor V2.1 ascii\nPath { GeneralizedCylinder {\n"
+                            "  fields [ SFNode transform, SFNode profileCoords ]\n"
+                            "  transform Transform {} profileCoords Coordinate3 { point [ 1 -1 0, 1 1 0 ] } } 0 }\n";
+    const std::string mixed = "#Inventor V2.1 ascii\nSeparator { Cube {} Vase { fields [ SFFloat height ] } "
+                              "Lamp { fields [ ] } }\n";
+    struct Site {
+        const char *what;
+        std::function<void(const std::string &)> feed;
+    } sites[] = {
+        {"pasted",
+         [&](const std::string &bytes) {
+             ForeignClipboard foreign(topLevel, bytes);
+             ASSERT_TRUE(foreign.owned);
+             viewer->runCommand(PS_PASTE);
+             ASSERT_TRUE(suitetest::processEventsUntil([&] { return !viewer->isPasting(); }));
+         }},
+        {"dropped",
+         [&](const std::string &bytes) {
+             std::string data = bytes;
+             EXPECT_FALSE(MyDropSite::objDropCB(MyDropSite::dropCBData, MyDropSite::importList[1], &data[0],
+                                                data.size()));
+         }},
+    };
+    const struct {
+        const std::string &data;
+        const char *names;
+    } inputs[] = {{kit, "GeneralizedCylinder, a kind of object"}, {mixed, "Vase and Lamp, kinds of object"}};
+    for (const Site &site : sites)
+        for (const auto &input : inputs) {
+            SCOPED_TRACE(std::string(site.what) + ", " + input.names);
+            dialogs.errors.clear();
+            site.feed(input.data);
+            ASSERT_EQ(dialogs.errors.size(), 1u);
+            EXPECT_EQ(dialogs.errors[0].title, "Paste Error Dialog");
+            ASSERT_FALSE(dialogs.errors[0].lines.empty());
+            EXPECT_NE(dialogs.errors[0].lines[0].find(std::string("the data holds ") + input.names +
+                                                      " that Panoscope does not know"),
+                      std::string::npos)
+                << dialogs.errors[0].lines[0];
+            EXPECT_EQ(selection->getNumChildren(), 0) << "nothing is added";
+        }
+    // What it does know still pastes, without a word.
+    dialogs.errors.clear();
+    ForeignClipboard foreign(topLevel, cube);
+    ASSERT_TRUE(foreign.owned);
+    viewer->runCommand(PS_PASTE);
+    ASSERT_TRUE(suitetest::processEventsUntil([&] { return !viewer->isPasting(); }));
+    EXPECT_EQ(selection->getNumChildren(), 1);
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
 TEST_F(PanoscopeCommandsTest, ANewViewerCarriesOnWithTheOldOnesSettings) {
     SoXtFullViewer *examiner = viewer->getCurrentViewer();
     examiner->setHeadlight(FALSE);

@@ -111,6 +111,43 @@ TEST_F(ZiruruWindowTest, aCurveEditorReplacedDuringADragLetsTheDragGo) {
     EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
 }
 
+// Edit > Copy (Alt+c) hands another client the current ziruru, selected
+// and carrying a handle box, as a file holds it: with a plain transform.
+TEST_F(ZiruruWindowTest, editCopyHandsAnotherClientTheZiruruWithAPlainTransform) {
+    // Manips > HandleBox, the first of the menu's three items.
+    int x, y, width, height, mx, my, mw, mh;
+    ASSERT_TRUE(suitetest::windowOrigin(window, x, y, width, height));
+    suitetest::XWindowId menu = 0;
+    for (int attempt = 0; attempt < 3 && !menu; attempt++) {
+        suitetest::xdotool({"mousemove", std::to_string(x + 232), std::to_string(y + 15), "click", "1"});
+        menu = suitetest::waitForMenu(5);
+    }
+    ASSERT_NE(menu, 0u) << "the Manips menu did not open";
+    ASSERT_FALSE(suitetest::waitForSettledPicture(menu, 10).empty());
+    ASSERT_TRUE(suitetest::windowOrigin(menu, mx, my, mw, mh));
+    const Image before = grab(main);
+    suitetest::xdotool({"mousemove", std::to_string(mx + mw / 2), std::to_string(my + mh / 6), "click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return grab(main).pixels != before.pixels; }, 10)) << "no handle box shown";
+
+    suitetest::xdotool({"mousemove", std::to_string(main.centreX()), std::to_string(main.centreY())});
+    suitetest::xdotool({"key", "alt+c"});
+    suitetest::TempDir dir;
+    const std::string pasted = dir.file("pasted.iv");
+    suitetest::ProgramResult paste;
+    // The client finds nothing until the copy has taken the clipboard.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            paste = suitetest::runProgram(CLIPBOARD_CLIENT, {pasted}, dir.path(), 20);
+            return paste.exitStatus == 0;
+        },
+        20))
+        << paste.exitStatus << ": " << paste.err;
+    const std::string text = suitetest::readFile(pasted);
+    EXPECT_NE(text.find("GeneralizedCylinder"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Manip"), std::string::npos) << text;
+    EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
+}
+
 // The window manager's close goes through Quit, which asks first about the
 // surface the program starts with, rather than ending the program at once.
 TEST_F(ZiruruWindowTest, theWindowManagersCloseAsksAsQuitDoes) {
