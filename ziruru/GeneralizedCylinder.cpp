@@ -903,6 +903,14 @@ void GeneralizedCylinder::updateSurface() {
     const int flipped = normsFlipped.getValue() != 0;
     const bool nurbs = type >= BEZIER_SURFACE && type <= CUBIC_TO_EDGE_SURFACE;
 
+    // Files keep no bindings, so a textured kit read from one has none until
+    // now: the toolkit's default indexed binding would have the patches read
+    // their texture indices past the end, and the caps take the sides'.
+    if (textured && !getAnyPart("textureBinding", FALSE))
+        set(const_cast<char *>("textureBinding { value PER_VERTEX }"));
+    if (textured && !getAnyPart("capTextureBinding", FALSE))
+        set(const_cast<char *>("capTextureBinding { value PER_VERTEX_INDEXED }"));
+
     if (SoShapeHints *hints = SO_CHECK_ANY_PART(this, "shapeHints", SoShapeHints)) {
         if (type >= FACE_SET && type <= CUBIC_TO_EDGE_SURFACE) {
             int ordering = nurbs ? SoShapeHints::UNKNOWN_ORDERING : SoShapeHints::COUNTERCLOCKWISE;
@@ -1003,6 +1011,7 @@ void GeneralizedCylinder::updateSurface() {
             nurbMaker->flipNormals = flipped;
             const SbVec2s closedPair(spineClosed.getValue(), crossSectionClosed.getValue());
             nurbMaker->closed = closedPair;
+            nurbMaker->textured = textured;
             // The part lets go of the old group first, so that the maker can
             // tell whether anybody else still holds it.
             removePart("nurbsSurfaceGroup");
@@ -1081,6 +1090,8 @@ void GeneralizedCylinder::updateSurface() {
             coordsNode->point.finishEditing();
             if (texture)
                 texture->point.finishEditing();
+            if (texture && nurbs && nurbMaker)
+                nurbMaker->loadTextures(texture->point);
         }
     }
 

@@ -4,6 +4,7 @@
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoIndexedNurbsSurface.h>
 #include <Inventor/nodes/SoQuadMesh.h>
+#include <Inventor/nodes/SoTextureCoordinate2.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -50,6 +51,91 @@ template <class Field, class Value> void setIfChanged(Field &field, const Value 
     field.setNum(num);
 }
 
+// The texture surface of one direction. An open direction takes the
+// geometry's own lines and knots, so each surface point gets the same blend
+// of texture coordinates as of points. Across the seam of a wrapped
+// direction the grid's texture coordinates jump back by a whole turn, so
+// there each knot span runs linearly (order 2) between two grid lines
+// instead: the two it lies between (the end lines for Bezier pieces), with
+// the line past the seam taken from the grid's start; a double knot lets the
+// texture start afresh there, and a repeated texture looks the same. The
+// toolkit reads a texture surface with the rows of its geometry, so it has
+// as many control points as the geometry (padded with lines outside the
+// domain); false when it cannot, and the geometry's own is taken.
+bool wrappedTexture(int firstStart, int numSpans, int step, int numPoints, int wrap, int cp, int numControl,
+                    float firstKnot, float knotStep, std::vector<int32_t> &lines, std::vector<float> &knots) {
+    lines.clear();
+    std::vector<float> peaks;
+    const auto add = [&](int line, float at) {
+        lines.push_back(line);
+        peaks.push_back(at);
+    };
+    for (int k = 0; k < numSpans; k++) {
+        int a = std::max(firstStart + k * step + (cp - step) / 2, 0);
+        int b = a + step;
+        while (a >= wrap) {
+            a -= wrap;
+            b -= wrap;
+        }
+        // Only overlapping Bezier pieces and an unrepeated closing line reach
+        // past the grid.
+        b = std::min(b, numPoints - 1);
+        const float start = firstKnot + float(k) * knotStep;
+        if (k == 0)
+            add(a, start - knotStep); // before the domain: drawn nowhere
+        if (k == 0 || lines.back() != a)
+            add(a, start);
+        add(b, start + knotStep);
+    }
+    if (int(lines.size()) > numControl)
+        return false;
+    while (int(lines.size()) < numControl)
+        add(lines.back(), peaks.back() + knotStep);
+    // Order 2: each control point peaks at the knot after its own index.
+    knots.assign(1, peaks.front() - knotStep);
+    knots.insert(knots.end(), peaks.begin(), peaks.end());
+    knots.push_back(peaks.back() + knotStep);
+    return true;
+}
+
+void clearTexture(SoIndexedNurbsSurface *surface) {
+    if (surface->numSControlPoints.getValue() != 0)
+        surface->numSControlPoints = 0;
+    if (surface->numTControlPoints.getValue() != 0)
+        surface->numTControlPoints = 0;
+    setIfChanged(surface->sKnotVector, static_cast<const float *>(nullptr), 0);
+    setIfChanged(surface->tKnotVector, static_cast<const float *>(nullptr), 0);
+    setIfChanged(surface->textureCoordIndex, static_cast<const int32_t *>(nullptr), 0);
+}
+
+// Texture point (j, i) indexes grid line vLines[j], column uLines[i]; with
+// reverseU every row is reversed, as the patch's own points are.
+void setTexture(SoIndexedNurbsSurface *surface, int nu, const std::vector<int32_t> &uLines,
+                const std::vector<float> &sKnots, const std::vector<int32_t> &vLines, const std::vector<float> &tKnots,
+                bool reverseU, std::vector<int32_t> &scratch) {
+    const int ns = int(uLines.size()), nt = int(vLines.size());
+    if (surface->numSControlPoints.getValue() != ns)
+        surface->numSControlPoints = ns;
+    if (surface->numTControlPoints.getValue() != nt)
+        surface->numTControlPoints = nt;
+    setIfChanged(surface->sKnotVector, sKnots.data(), int(sKnots.size()));
+    setIfChanged(surface->tKnotVector, tKnots.data(), int(tKnots.size()));
+    scratch.resize(size_t(ns) * nt);
+    for (int j = 0; j < nt; j++)
+        for (int i = 0; i < ns; i++)
+            scratch[size_t(j) * ns + (reverseU ? ns - 1 - i : i)] = vLines[j] * nu + uLines[i];
+    setIfChanged(surface->textureCoordIndex, scratch.data(), int(scratch.size()));
+}
+
+// The last node of a list of ones to take over, or a new one.
+template <class Node> Node *taken(std::vector<Node *> &nodes) {
+    if (nodes.empty())
+        return new Node;
+    Node *node = nodes.back();
+    nodes.pop_back();
+    return node;
+}
+
 float *copyKnots(const float *from, int n) {
     float *to = new float[std::max(n, 1)];
     std::copy(from, from + n, to);
@@ -59,7 +145,7 @@ float *copyKnots(const float *from, int n) {
 } // namespace
 
 NurbMaker::NurbMaker()
-    : flipNormals(0), closed(0, 0), nurbsGroup(nullptr), patchType(CUBIC_TO_EDGE), userNumKnots(0, 0),
+    : flipNormals(0), closed(0, 0), textured(0), nurbsGroup(nullptr), patchType(CUBIC_TO_EDGE), userNumKnots(0, 0),
       userUKnots(nullptr), userVKnots(nullptr), userOrder(4, 4), numKnots(0, 0), order(4, 4), patchStep(1, 1),
       uKnots(nullptr), vKnots(nullptr), wrapping(0, 0) {}
 
@@ -151,8 +237,11 @@ SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
     if (numStartsU * numStartsV > MAX_PATCHES) {
         // Past this many patch nodes a fine grid would cost gigabytes; one
         // surface over the whole grid draws the same spline.
-        if (patchType != USER_KNOTS)
-            nurbsGroup->addChild(wholeSurface(nu, int(numStartsU), int(numStartsV), wrapU, wrapV));
+        if (patchType != USER_KNOTS) {
+            if (textured)
+                nurbsGroup->addChild(new SoTextureCoordinate2);
+            nurbsGroup->addChild(wholeSurface(nu, nv, int(numStartsU), int(numStartsV), wrapU, wrapV));
+        }
         if (previous)
             previous->unref();
         return nurbsGroup;
@@ -161,9 +250,18 @@ SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
     // After a curve edit the grid, and so every patch, is mostly the same:
     // the previous group's patches are taken over, but only when nobody
     // besides this maker still holds them.
-    const bool reuse = previous && previous->getRefCount() == 1;
-    const int numPrevious = reuse ? previous->getNumChildren() : 0;
-    int numPatches = 0;
+    std::vector<SoIndexedNurbsSurface *> oldPatches;
+    std::vector<SoTextureCoordinate2 *> oldTextures;
+    if (previous && previous->getRefCount() == 1)
+        for (int i = previous->getNumChildren() - 1; i >= 0; i--) {
+            SoNode *child = previous->getChild(i);
+            if (child->getRefCount() != 1)
+                continue;
+            if (child->isOfType(SoIndexedNurbsSurface::getClassTypeId()))
+                oldPatches.push_back(static_cast<SoIndexedNurbsSurface *>(child));
+            else if (child->isOfType(SoTextureCoordinate2::getClassTypeId()))
+                oldTextures.push_back(static_cast<SoTextureCoordinate2 *>(child));
+        }
 
     // Reversing every patch row turns the patch's orientation over.
     std::vector<int> position(size_t(cpU) * cpV);
@@ -172,16 +270,13 @@ SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
             position[size_t(j) * cpU + i] = j * cpU + (flipNormals ? cpU - 1 - i : i);
 
     std::vector<int32_t> indices(position.size());
+    std::vector<int32_t> uLines, vLines, textureIndex;
+    std::vector<float> sKnots, tKnots;
     for (int vStart = 0; vStart <= lastV; vStart += stepV) {
         for (int uStart = 0; uStart <= lastU; uStart += stepU) {
-            SoIndexedNurbsSurface *patch = nullptr;
-            if (numPatches < numPrevious &&
-                previous->getChild(numPatches)->isOfType(SoIndexedNurbsSurface::getClassTypeId()) &&
-                previous->getChild(numPatches)->getRefCount() == 1)
-                patch = static_cast<SoIndexedNurbsSurface *>(previous->getChild(numPatches));
-            else
-                patch = new SoIndexedNurbsSurface;
-            numPatches++;
+            if (textured)
+                nurbsGroup->addChild(taken(oldTextures));
+            SoIndexedNurbsSurface *patch = taken(oldPatches);
             nurbsGroup->addChild(patch);
             if (patch->numUControlPoints.getValue() != cpU)
                 patch->numUControlPoints = cpU;
@@ -205,6 +300,26 @@ SoGroup *NurbMaker::createNurbsGroup(SbVec2s size, SbVec2s repeats) {
                 }
             }
             setIfChanged(patch->coordIndex, indices.data(), int(indices.size()));
+            if (!textured) {
+                clearTexture(patch);
+                continue;
+            }
+            const auto direction = [&](bool wraps, int start, int n, int wrap, int cp, int step,
+                                       const SoMFFloat &knots, std::vector<int32_t> &lines,
+                                       std::vector<float> &texKnots) {
+                const float *k = knots.getValues(0);
+                const int num = knots.getNum(), patchOrder = num - cp;
+                if (wraps && wrappedTexture(start, 1, step, n, wrap, cp, cp, k[patchOrder - 1],
+                                            k[num - patchOrder] - k[patchOrder - 1], lines, texKnots))
+                    return;
+                lines.clear();
+                for (int i = 0; i < cp; i++)
+                    lines.push_back(start + i);
+                texKnots.assign(k, k + num);
+            };
+            direction(wrapping[1] != 0, uStart, nu, wrapU, cpU, stepU, patch->uKnotVector, uLines, sKnots);
+            direction(wrapping[0] != 0, vStart, nv, wrapV, cpV, stepV, patch->vKnotVector, vLines, tKnots);
+            setTexture(patch, nu, uLines, sKnots, vLines, tKnots, flipNormals != 0, textureIndex);
         }
     }
     if (previous)
@@ -242,7 +357,8 @@ void NurbMaker::wholeDirection(int numStarts, int wrap, bool wraps, std::vector<
     }
 }
 
-SoIndexedNurbsSurface *NurbMaker::wholeSurface(int nu, int numStartsU, int numStartsV, int wrapU, int wrapV) const {
+SoIndexedNurbsSurface *NurbMaker::wholeSurface(int nu, int numRows, int numStartsU, int numStartsV, int wrapU,
+                                                int wrapV) const {
     std::vector<int32_t> us, vs;
     std::vector<float> uKnotsAll, vKnotsAll;
     wholeDirection(numStartsU, wrapU, wrapping[1] != 0, us, uKnotsAll);
@@ -261,6 +377,33 @@ SoIndexedNurbsSurface *NurbMaker::wholeSurface(int nu, int numStartsU, int numSt
         for (int32_t col : us)
             *out++ = row * nu + col;
     coordIndex.finishEditing();
+    if (textured) {
+        const int step = patchType == BEZIER ? 3 : 1;
+        std::vector<int32_t> uLines = us, vLines = vs, scratch;
+        std::vector<float> sKnots = uKnotsAll, tKnots = vKnotsAll;
+        std::vector<int32_t> lines;
+        std::vector<float> knots;
+        if (wrapping[1] &&
+            wrappedTexture(0, numStartsU, step, nu, wrapU, 4, int(us.size()), uKnotsAll[3], 1, lines, knots)) {
+            uLines = lines;
+            sKnots = knots;
+            if (flipNormals) {
+                // The rows run backwards: so do the lines, and the knots
+                // mirror about the middle of the domain.
+                std::reverse(uLines.begin(), uLines.end());
+                const float ends = 2 * uKnotsAll[3] + float(numStartsU);
+                std::reverse(sKnots.begin(), sKnots.end());
+                for (float &knot : sKnots)
+                    knot = ends - knot;
+            }
+        }
+        if (wrapping[0] &&
+            wrappedTexture(0, numStartsV, step, numRows, wrapV, 4, int(vs.size()), vKnotsAll[3], 1, lines, knots)) {
+            vLines = lines;
+            tKnots = knots;
+        }
+        setTexture(surface, nu, uLines, sKnots, vLines, tKnots, false, scratch);
+    }
     return surface;
 }
 
@@ -299,4 +442,35 @@ void NurbMaker::getUserKnots(SbVec2s &counts, float *u, float *v) const {
         std::copy(userUKnots, userUKnots + std::max<int>(userNumKnots[0], 0), u);
     if (v && userVKnots)
         std::copy(userVKnots, userVKnots + std::max<int>(userNumKnots[1], 0), v);
+}
+
+void NurbMaker::loadTextures(const SoMFVec2f &gridTexture) {
+    if (!nurbsGroup)
+        return;
+    const SbVec2f *grid = gridTexture.getValues(0);
+    const int numGrid = gridTexture.getNum();
+    SoTextureCoordinate2 *texture = nullptr;
+    for (int i = 0; i < nurbsGroup->getNumChildren(); i++) {
+        SoNode *child = nurbsGroup->getChild(i);
+        if (child->isOfType(SoTextureCoordinate2::getClassTypeId())) {
+            texture = static_cast<SoTextureCoordinate2 *>(child);
+            continue;
+        }
+        if (!texture || !child->isOfType(SoIndexedNurbsSurface::getClassTypeId()))
+            continue;
+        const SoMFInt32 &index = static_cast<SoIndexedNurbsSurface *>(child)->textureCoordIndex;
+        SoMFVec2f &points = texture->point;
+        const int num = index.getNum();
+        bool same = points.getNum() == num;
+        for (int k = 0; k < num && same; k++)
+            same = index[k] >= 0 && index[k] < numGrid && points[k] == grid[index[k]];
+        texture = nullptr;
+        if (same)
+            continue;
+        points.setNum(num);
+        SbVec2f *out = points.startEditing();
+        for (int k = 0; k < num; k++)
+            out[k] = index[k] >= 0 && index[k] < numGrid ? grid[index[k]] : SbVec2f(0, 0);
+        points.finishEditing();
+    }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class SoCoordinate3;
+class SoMFVec2f;
 class SoGroup;
 class SoIndexedNurbsSurface;
 class SoQuadMesh;
@@ -40,6 +41,15 @@ class NurbMaker {
 
     int flipNormals;
     SbVec2s closed;
+    // Nonzero: every patch also gets a texture surface over the grid's own
+    // texture coordinates (one per grid point, in the same order), which
+    // its textureCoordIndex names. The toolkit takes a patch's texture
+    // coordinates in order from the current ones (under the per-vertex
+    // binding; its indexed one reads past the indices), so each patch has
+    // a texture coordinate node of its own in front of it in the group.
+    int textured;
+    // Fills those nodes from the grid's texture coordinates, once written.
+    void loadTextures(const SoMFVec2f &gridTexture);
 
   private:
     NurbMaker(const NurbMaker &) = delete;
@@ -49,7 +59,7 @@ class NurbMaker {
     void applyCubicToEdgeKnotVectors(int vStart, int uStart, SoIndexedNurbsSurface *patch, int lastV, int lastU);
     void wholeDirection(int numStarts, int wrap, bool wraps, std::vector<int32_t> &index,
                         std::vector<float> &knots) const;
-    SoIndexedNurbsSurface *wholeSurface(int nu, int numStartsU, int numStartsV, int wrapU, int wrapV) const;
+    SoIndexedNurbsSurface *wholeSurface(int nu, int numRows, int numStartsU, int numStartsV, int wrapU, int wrapV) const;
 
     SoGroup *nurbsGroup;
     PatchType patchType;

@@ -24,8 +24,19 @@ class NurbMakerTest : public suitetest::InventorTest {
         maker.closed = closed;
         return maker.createNurbsGroup(SbVec2s(short(nu), short(nv)), closed);
     }
+    // The patches of a group, which a textured build interleaves with the
+    // texture coordinate node of each.
     static SoIndexedNurbsSurface *patch(SoGroup *group, int i) {
-        return static_cast<SoIndexedNurbsSurface *>(group->getChild(i));
+        for (int c = 0; c < group->getNumChildren(); c++)
+            if (group->getChild(c)->isOfType(SoIndexedNurbsSurface::getClassTypeId()) && i-- == 0)
+                return static_cast<SoIndexedNurbsSurface *>(group->getChild(c));
+        return nullptr;
+    }
+    static int numPatches(SoGroup *group) {
+        int n = 0;
+        while (patch(group, n))
+            n++;
+        return n;
     }
     static Knots uKnots(SoIndexedNurbsSurface *p) {
         return Knots(p->uKnotVector.getValues(0), p->uKnotVector.getValues(0) + p->uKnotVector.getNum());
@@ -292,6 +303,120 @@ TEST_F(NurbMakerTest, patchesOfAGroupSomebodyHoldsAreLeftAlone) {
         for (int j = 0; j < first->getNumChildren(); j++)
             EXPECT_NE(second->getChild(i), first->getChild(j));
     first->unref();
+}
+
+// Texture surfaces: over an open grid each patch's texture coordinates are
+// blended exactly as its points, from the grid point of the same index.
+TEST_F(NurbMakerTest, openPatchesBlendTheirTextureCoordinatesAsTheirPoints) {
+    struct Case {
+        NurbMaker::PatchType type;
+        int nu, nv, flip;
+    };
+    const Case cases[] = {{NurbMaker::BEZIER, 7, 4, 0},        {NurbMaker::CUBIC_SPLINE, 5, 6, 0},
+                          {NurbMaker::CUBIC_TO_EDGE, 9, 5, 0}, {NurbMaker::CUBIC_TO_EDGE, 6, 4, 1},
+                          {NurbMaker::CUBIC_SPLINE, 70, 70, 1}}; // the last one surface past the bound
+    maker.textured = 1;
+    for (const Case &c : cases) {
+        maker.flipNormals = c.flip;
+        SoGroup *group = build(c.type, c.nu, c.nv);
+        ASSERT_GT(numPatches(group), 0) << "type " << c.type;
+        for (int i = 0; i < numPatches(group); i++) {
+            SoIndexedNurbsSurface *p = patch(group, i);
+            EXPECT_EQ(p->numSControlPoints.getValue(), p->numUControlPoints.getValue()) << "type " << c.type;
+            EXPECT_EQ(p->numTControlPoints.getValue(), p->numVControlPoints.getValue()) << "type " << c.type;
+            EXPECT_EQ(Knots(p->sKnotVector.getValues(0), p->sKnotVector.getValues(0) + p->sKnotVector.getNum()),
+                      uKnots(p));
+            EXPECT_EQ(Knots(p->tKnotVector.getValues(0), p->tKnotVector.getValues(0) + p->tKnotVector.getNum()),
+                      vKnots(p));
+            EXPECT_EQ(Indices(p->textureCoordIndex.getValues(0),
+                              p->textureCoordIndex.getValues(0) + p->textureCoordIndex.getNum()),
+                      indices(p))
+                << "type " << c.type << ", patch " << i;
+        }
+    }
+}
+
+// Across the seam of a wrapped direction the grid's texture coordinates
+// jump back by a whole turn: each knot span runs linearly between two grid
+// lines, the one past the seam taken from the start, the repeated line kept.
+// The texture surface has the geometry's count of control points (the
+// toolkit reads it with the geometry's rows), the extra ones outside the
+// domain.
+TEST_F(NurbMakerTest, wrappedDirectionsTextureEachSpanBetweenTwoGridLines) {
+    struct Case {
+        const char *name;
+        NurbMaker::PatchType type;
+        int nu, nv;
+        SbVec2s closed;
+        int flip;
+        std::vector<Indices> lines; // of each patch, in the wrapped direction, in order
+        Knots firstKnots;           // of the first patch in that direction
+    };
+    const Case cases[] = {
+        {"cubicToEdgeColumns", NurbMaker::CUBIC_TO_EDGE, 5, 4, SbVec2s(0, 1), 0, {{1, 2}, {2, 3}, {3, 4}, {0, 1}},
+         {1, 2, 3, 4, 5, 6}},
+        {"flippedColumns", NurbMaker::CUBIC_SPLINE, 5, 4, SbVec2s(0, 1), 1, {{2, 1}, {3, 2}, {4, 3}, {1, 0}},
+         {1, 2, 3, 4, 5, 6}},
+        {"bezierColumns", NurbMaker::BEZIER, 5, 4, SbVec2s(0, 1), 0, {{0, 3}, {3, 4}}, {-2, -1, 0, 1, 2, 3}},
+        {"cubicSplineRows", NurbMaker::CUBIC_SPLINE, 4, 5, SbVec2s(1, 0), 0, {{1, 2}, {2, 3}, {3, 4}, {0, 1}},
+         {1, 2, 3, 4, 5, 6}},
+    };
+    maker.textured = 1;
+    for (const Case &c : cases) {
+        maker.flipNormals = c.flip;
+        SoGroup *group = build(c.type, c.nu, c.nv, c.closed);
+        ASSERT_EQ(numPatches(group), int(c.lines.size())) << c.name;
+        const bool rows = c.closed[0] != 0;
+        for (int i = 0; i < numPatches(group); i++) {
+            SoIndexedNurbsSurface *p = patch(group, i);
+            const SoMFInt32 &texture = p->textureCoordIndex;
+            const int ns = p->numSControlPoints.getValue(), nt = p->numTControlPoints.getValue();
+            ASSERT_EQ(ns, 4) << c.name;
+            ASSERT_EQ(nt, 4) << c.name;
+            ASSERT_EQ(texture.getNum(), ns * nt) << c.name;
+            // Lines 1 and 2 span the domain; 0 and 3 repeat them outside it.
+            Indices lines, all;
+            for (int k = 0; k < 4; k++)
+                all.push_back(rows ? texture[k * ns] / c.nu : texture[k] % c.nu);
+            lines = {all[1], all[2]};
+            EXPECT_EQ(lines, c.lines[i]) << c.name << ", patch " << i;
+            EXPECT_EQ(all[0], all[1]) << c.name;
+            EXPECT_EQ(all[3], all[2]) << c.name;
+            const SoMFFloat &knots = rows ? p->tKnotVector : p->sKnotVector;
+            if (i == 0) {
+                EXPECT_EQ(Knots(knots.getValues(0), knots.getValues(0) + knots.getNum()), c.firstKnots) << c.name;
+            }
+        }
+    }
+    // Past the patch bound one surface: a span for each window, the texture
+    // started afresh at the seam with a double knot.
+    maker.flipNormals = 0;
+    SoGroup *group = build(NurbMaker::CUBIC_TO_EDGE, 71, 70, SbVec2s(0, 1));
+    ASSERT_EQ(numPatches(group), 1);
+    SoIndexedNurbsSurface *whole = patch(group, 0);
+    const int ns = whole->numSControlPoints.getValue();
+    ASSERT_EQ(ns, whole->numUControlPoints.getValue());
+    ASSERT_EQ(ns, 73);
+    ASSERT_EQ(whole->sKnotVector.getNum(), ns + 2);
+    const SoMFFloat &knots = whole->sKnotVector;
+    EXPECT_EQ((Knots{knots[0], knots[1], knots[2], knots[3], knots[ns - 2], knots[ns - 1], knots[ns], knots[ns + 1]}),
+              (Knots{1, 2, 3, 4, 72, 72, 73, 74}));
+    const SoMFInt32 &texture = whole->textureCoordIndex;
+    EXPECT_EQ((Indices{texture[0], texture[1], texture[2], texture[ns - 3], texture[ns - 2], texture[ns - 1]}),
+              (Indices{1, 1, 2, 70, 0, 1}));
+}
+
+TEST_F(NurbMakerTest, untexturedPatchesHaveNoTextureSurface) {
+    maker.textured = 1;
+    ASSERT_GT(build(NurbMaker::CUBIC_SPLINE, 5, 4)->getNumChildren(), 0);
+    maker.textured = 0; // the same patches are taken over
+    SoGroup *group = build(NurbMaker::CUBIC_SPLINE, 5, 4);
+    for (int i = 0; i < numPatches(group); i++) {
+        EXPECT_EQ(patch(group, i)->numSControlPoints.getValue(), 0);
+        EXPECT_EQ(patch(group, i)->numTControlPoints.getValue(), 0);
+        EXPECT_EQ(patch(group, i)->textureCoordIndex.getNum(), 0);
+        EXPECT_EQ(patch(group, i)->sKnotVector.getNum(), 0);
+    }
 }
 
 } // namespace

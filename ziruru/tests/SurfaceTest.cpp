@@ -11,11 +11,13 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoTextureCoordinate2.h>
+#include <Inventor/nodes/SoTextureCoordinateBinding.h>
 #include <Inventor/nodes/SoTriangleStripSet.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zirurutest {
@@ -38,6 +40,17 @@ class SurfaceTest : public ZiruruTest {
     }
     std::vector<int32_t> counts(const SoMFInt32 &field) const {
         return std::vector<int32_t>(field.getValues(0), field.getValues(0) + field.getNum());
+    }
+    // The patches of "nurbsSurfaceGroup", each with the child before it
+    // (its texture coordinates when textured).
+    std::vector<std::pair<SoIndexedNurbsSurface *, SoNode *>> patches() const {
+        std::vector<std::pair<SoIndexedNurbsSurface *, SoNode *>> found;
+        SoGroup *group = static_cast<SoGroup *>(kit->getPart("nurbsSurfaceGroup", FALSE));
+        for (int i = 0; group && i < group->getNumChildren(); i++)
+            if (group->getChild(i)->isOfType(SoIndexedNurbsSurface::getClassTypeId()))
+                found.emplace_back(static_cast<SoIndexedNurbsSurface *>(group->getChild(i)),
+                                   i > 0 ? group->getChild(i - 1) : nullptr);
+        return found;
     }
     // Normal of the triangle a, b, c taken counter-clockwise as front.
     static SbVec3f normal(const SbVec3f &a, const SbVec3f &b, const SbVec3f &c) { return (b - a).cross(c - a); }
@@ -106,11 +119,10 @@ TEST_P(StyleTest, buildsOnlyItsSidePartWithItsCounts) {
         break;
     }
     default: {
-        SoGroup *group = static_cast<SoGroup *>(kit->getPart("nurbsSurfaceGroup", FALSE));
-        ASSERT_EQ(group->getNumChildren(), c.patches);
+        ASSERT_EQ(int(patches().size()), c.patches);
         // Every patch indexes the grid of "coords".
-        for (int i = 0; i < group->getNumChildren(); i++) {
-            const SoMFInt32 &index = static_cast<SoIndexedNurbsSurface *>(group->getChild(i))->coordIndex;
+        for (const auto &patch : patches()) {
+            const SoMFInt32 &index = patch.first->coordIndex;
             for (int k = 0; k < index.getNum(); k++)
                 EXPECT_LT(index[k], c.points);
         }
@@ -421,6 +433,90 @@ TEST_F(SurfaceTest, aNurbsGroupSomebodyHoldsKeepsItsPatches) {
     ASSERT_EQ(held->getNumChildren(), 1);
     EXPECT_EQ(std::vector<int32_t>(index.getValues(0), index.getValues(0) + index.getNum()), before);
     held->unref();
+}
+
+// The NURBS styles map the texture as the polygon styles do: their patches'
+// texture surfaces index the side texture coordinates, which keep one entry
+// per point of "coords", and together span the whole texture; around a
+// closed cross section the patches of a row wrap it exactly once.
+TEST_F(SurfaceTest, nurbsPatchesSpanTheTextureAsThePolygonStylesDo) {
+    for (short closed : {0, 1})
+        for (int style : {GeneralizedCylinder::BEZIER_SURFACE, GeneralizedCylinder::CUBIC_SPLINE_SURFACE,
+                          GeneralizedCylinder::CUBIC_TO_EDGE_SURFACE}) {
+            kit->crossSectionClosed = closed;
+            kit->minNumRows = 6; // seven rows, whole Bezier pieces
+            kit->withTextureCoords = 1;
+            kit->renderShapeType = style;
+            const std::string name = "style " + std::to_string(style) + (closed ? ", closed" : ", open");
+            const SoMFVec2f &texture = static_cast<SoTextureCoordinate2 *>(kit->getPart("textureCoords", FALSE))->point;
+            const int numPoints = coords().getNum(), numCols = closed ? 5 : 4;
+            ASSERT_EQ(texture.getNum(), numPoints) << name;
+            ASSERT_FALSE(patches().empty()) << name;
+            SbVec2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+            float aroundFirstRow = 0;
+            int firstRow = -1;
+            for (const auto &found : patches()) {
+                SoIndexedNurbsSurface *patch = found.first;
+                const int ns = patch->numSControlPoints.getValue(), nt = patch->numTControlPoints.getValue();
+                const SoMFInt32 &index = patch->textureCoordIndex;
+                ASSERT_TRUE(ns > 0 && nt > 0) << name << ": a patch has no texture surface";
+                // The toolkit reads as many control points as the geometry has.
+                ASSERT_EQ(ns, patch->numUControlPoints.getValue()) << name;
+                ASSERT_EQ(nt, patch->numVControlPoints.getValue()) << name;
+                ASSERT_EQ(index.getNum(), ns * nt) << name;
+                ASSERT_GT(patch->sKnotVector.getNum(), ns) << name;
+                ASSERT_GT(patch->tKnotVector.getNum(), nt) << name;
+                // What the toolkit draws from: the node in front of the patch,
+                // holding the named grid coordinates in order.
+                ASSERT_TRUE(found.second && found.second->isOfType(SoTextureCoordinate2::getClassTypeId())) << name;
+                const SoMFVec2f &own = static_cast<SoTextureCoordinate2 *>(found.second)->point;
+                ASSERT_EQ(own.getNum(), ns * nt) << name;
+                for (int i = 0; i < index.getNum(); i++) {
+                    ASSERT_TRUE(index[i] >= 0 && index[i] < numPoints) << name << ": index " << index[i];
+                    ASSERT_EQ(own[i], texture[index[i]]) << name;
+                    for (int d = 0; d < 2; d++) {
+                        low[d] = std::min(low[d], own[i][d]);
+                        high[d] = std::max(high[d], own[i][d]);
+                    }
+                }
+                if (firstRow < 0)
+                    firstRow = index[0] / numCols;
+                if (index[0] / numCols == firstRow)
+                    aroundFirstRow += std::fabs(own[ns - 1][0] - own[0][0]);
+            }
+            EXPECT_EQ(low, SbVec2f(0, 0)) << name;
+            EXPECT_EQ(high, SbVec2f(1, 1)) << name;
+            if (closed) {
+                EXPECT_NEAR(aroundFirstRow, 1, 1e-5) << name;
+            }
+        }
+    // Without texture the patches are as before: no texture surface, and
+    // the group holds the patches only.
+    kit->withTextureCoords = 0;
+    SoGroup *group = static_cast<SoGroup *>(kit->getPart("nurbsSurfaceGroup", FALSE));
+    EXPECT_EQ(group->getNumChildren(), int(patches().size()));
+    for (const auto &found : patches())
+        EXPECT_EQ(found.first->textureCoordIndex.getNum(), 0);
+}
+
+TEST_F(SurfaceTest, aTexturedKitReadFromAFileBindsItsTextureAsTheKitDoes) {
+    SoSeparator *root = suitetest::readScene("GeneralizedCylinder { renderShapeType CUBIC_TO_EDGE_SURFACE "
+                                             "crossSectionClosed 1 minNumRows 4 withTextureCoords 1 }");
+    ASSERT_NE(root, nullptr);
+    root->ref();
+    GeneralizedCylinder *read = static_cast<GeneralizedCylinder *>(root->getChild(0));
+    const struct {
+        const char *part;
+        int binding;
+    } bindings[] = {{"textureBinding", SoTextureCoordinateBinding::PER_VERTEX},
+                    {"capTextureBinding", SoTextureCoordinateBinding::PER_VERTEX_INDEXED}};
+    for (const auto &b : bindings) {
+        SoTextureCoordinateBinding *node = static_cast<SoTextureCoordinateBinding *>(read->getPart(b.part, FALSE));
+        ASSERT_NE(node, nullptr) << b.part;
+        EXPECT_EQ(node->value.getValue(), b.binding) << b.part;
+    }
+    EXPECT_EQ(suitetest::writeScene(read).find("Binding"), std::string::npos);
+    root->unref();
 }
 
 } // namespace

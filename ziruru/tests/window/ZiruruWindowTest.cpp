@@ -311,3 +311,50 @@ TEST_F(ZiruruClosedSectionTest, theCrossSectionViewDrawsTheSideTheSweepCloses) {
     // A side of a third of the others' length, dashed.
     EXPECT_GT(closed, open + open / 10) << open << " pixels open, " << closed << " closed";
 }
+
+// A file's textured ziruru, a square tube whose texture is a red and a
+// green stripe for each side: every style shows both colours, the NURBS
+// styles as the polygon styles do.
+class ZiruruTexturedStyleTest : public ZiruruWindowTest {
+  protected:
+    // Each style starts the program on a file of its own.
+    void SetUp() override {
+        if (!suitetest::haveDisplay())
+            GTEST_SKIP() << "no X display";
+    }
+    static std::string tube(const char *style) {
+        return std::string("#Inventor V2.1 ascii\nSeparator { GeneralizedCylinder {\n  renderShapeType ") + style +
+               "\n  crossSectionClosed 1 minNumRows 4 withTextureCoords 1\n"
+               "  texture2 Texture2 { image 8 1 3 0xff0000 0x00ff00 0xff0000 0x00ff00 0xff0000 0x00ff00 "
+               "0xff0000 0x00ff00 model DECAL }\n} }\n";
+    }
+    // Pixels of the 3D view where one primary stands well above the others.
+    static void count(const Image &view, int &red, int &green) {
+        red = green = 0;
+        for (uint32_t p : view.pixels) {
+            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            red += r > 80 && r > 3 * g && r > 3 * b;
+            green += g > 80 && g > 3 * r && g > 3 * b;
+        }
+    }
+    suitetest::TempDir model;
+};
+
+TEST_F(ZiruruTexturedStyleTest, everyStyleShowsTheTexturesColours) {
+    for (const char *style : {"QUAD_MESH", "BEZIER_SURFACE", "CUBIC_SPLINE_SURFACE", "CUBIC_TO_EDGE_SURFACE"}) {
+        if (ziruru.running())
+            ziruru.stop();
+        arguments = {model.write(std::string(style) + ".iv", tube(style))};
+        ZiruruWindowTest::SetUp();
+        int red = 0, green = 0;
+        const int enough = main.width * main.height / 100;
+        waitUntil(
+            [&] {
+                count(grab(main), red, green);
+                return red > enough && green > enough;
+            },
+            10);
+        EXPECT_GT(red, enough) << style << ": " << red << " red and " << green << " green pixels";
+        EXPECT_GT(green, enough) << style << ": " << red << " red and " << green << " green pixels";
+    }
+}
