@@ -340,7 +340,7 @@ SoSeparator *shaped(SoSeparator *all, SceneTop top) {
 }
 
 double secondsFor(size_t size) {
-    return policy.seconds > 0 ? policy.seconds : 20.0 + double(size) / (1 << 20);
+    return policy.seconds > 0 ? policy.seconds : policy.baseSeconds + policy.secondsPerMegabyte * double(size) / (1 << 20);
 }
 
 size_t memoryFor(size_t size) {

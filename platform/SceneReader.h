@@ -66,9 +66,13 @@ void printReadReason(const std::string &reason);
 // How reads are guarded; the defaults suit every program.
 struct SceneReadPolicy {
     bool alwaysIsolate = false; // read every scene in a child, not only those the scan asks for
-    double seconds = 0;         // the child's time; 0: 20 s and 1 s more per MB of input
+    double seconds = 0;         // the child's time; 0: baseSeconds and secondsPerMegabyte per MB of input
     size_t memoryBytes = 0;     // the child's memory beyond the program's; 0: 2 GB or 64 times the input
     long long nodeVisits = 0;   // nodes the check of a scene's indices may walk; 0: 20 million
+    double baseSeconds = 20;
+    // A program whose scenes are mostly node kits that build engines and
+    // draggers as they are read takes far longer per byte than 1 s per MB.
+    double secondsPerMegabyte = 1;
 };
 void setSceneReadPolicy(const SceneReadPolicy &policy);
 SceneReadPolicy sceneReadPolicy();

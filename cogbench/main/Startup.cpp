@@ -117,6 +117,12 @@ void registerClasses() {
     RotorMotor::initClass();
 }
 
+void guardSceneReads() {
+    platform::SceneReadPolicy policy = platform::sceneReadPolicy();
+    policy.secondsPerMegabyte = sceneReadSecondsPerMegabyte;
+    platform::setSceneReadPolicy(policy);
+}
+
 SoSeparator *readResources() {
     static SoSeparator *resourceRoot = nullptr;
     if (resourceRoot)

@@ -29,6 +29,13 @@ CommandLine parseCommandLine(int argc, char **argv);
 // do nothing.
 void registerClasses();
 
+// Gives scene reads the time cogbench's pieces take: each builds its axles,
+// draggers and engines as it is read, some 2.5 ms a piece here, so that a
+// saved mechanism of some thousand pieces outlasted the reader's usual
+// 1 s per MB and could not be opened again.
+constexpr double sceneReadSecondsPerMegabyte = 60;
+void guardSceneReads();
+
 // Reads "cogbenchResourceFile.iv" from the toolkit's search path and keeps
 // it referenced for the whole run; null (after a message) when missing.
 SoSeparator *readResources();

@@ -190,6 +190,7 @@ static int runCogbench(int argc, char **argv) {
     SoDB::setRealTimeInterval(SbTime(0.03));
 
     registerClasses();
+    guardSceneReads();
     readResources(); // keeps the graph, whose named nodes the kits look up, for the whole run
 
     mainForm = XtVaCreateWidget("Form", xmFormWidgetClass, topLevel, XmNwidth, 520, XmNheight, 510, NULL);

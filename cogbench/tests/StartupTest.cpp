@@ -4,6 +4,7 @@
 #include "tests/ProbePieces.h"
 #include "platform/SceneReader.h"
 #include "testing/HostileScenes.h"
+#include "testing/Slowdown.h"
 #include "pieces/Axle.h"
 #include "pieces/Wheel.h"
 
@@ -139,6 +140,61 @@ TEST_F(SceneFilesTest, FailuresNameTheFileAndDropEverything) {
         EXPECT_EQ(suitetest::occurrences(messages, c.message), 1) << messages;
         if (!c.reason.empty()) {
             EXPECT_EQ(suitetest::occurrences(messages, c.reason), 1) << messages;
+        }
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+// Pieces build their axles, draggers and engines as they are read, which
+// takes far longer per byte than the reader's usual allowance: a saved
+// mechanism of some thousand pieces could not be opened again. With the
+// fixed part of the allowance cut to almost nothing, what the file's size
+// earns decides: the usual 1 s per MB refuses a hundred rigid struts as the
+// program writes them, cogbench's allowance reads them.
+TEST_F(SceneFilesTest, PiecesHaveTheTimeTheyTakeToRead) {
+    std::string text = "#Inventor V2.1 ascii\n\nSeparator {\n";
+    for (int i = 0; i < 100; i++) {
+        const std::string x = std::to_string(i * 0.01), end = std::to_string(i * 0.01 + 1);
+        text += "    RigidStrut {\n\torigin\t" + x + " 2 0\n" +
+                "\toriginAxle\t\tAxle {\n\t    origin\t" + x + " 2 0\n\t}\n\n" +
+                "\tendPointAxle\t\tAxle {\n\t    origin\t" + end + " 2 0\n\t    pinActivationDist\t-1\n\t}\n\n    }\n";
+    }
+    const std::string path = dir.write("struts.iv", text + "}\n");
+
+    const platform::SceneReadPolicy usual = platform::sceneReadPolicy();
+    struct Case {
+        double secondsPerMegabyte;
+        bool read;
+    } cases[] = {{1, false}, {sceneReadSecondsPerMegabyte, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.secondsPerMegabyte);
+        guardSceneReads();
+        platform::SceneReadPolicy policy = platform::sceneReadPolicy();
+        EXPECT_EQ(policy.secondsPerMegabyte, sceneReadSecondsPerMegabyte);
+        policy.baseSeconds = 0.05;
+        policy.secondsPerMegabyte = c.secondsPerMegabyte;
+        // Under Valgrind the read would take many seconds; under a sanitizer
+        // the pieces read some ten times slower than the allowance is for.
+        if (c.read && suitetest::runSlowdown() > 1)
+            continue;
+        if (c.read && sanitized)
+            policy.baseSeconds = 10;
+        platform::setSceneReadPolicy(policy);
+        SoSeparator *scene = read({path});
+        platform::setSceneReadPolicy(usual);
+        if (c.read) {
+            ASSERT_NE(scene, nullptr) << messages;
+            scene->ref();
+            EXPECT_EQ(scene->getNumChildren(), 100);
+            scene->unref();
+        } else {
+            EXPECT_EQ(scene, nullptr);
+            EXPECT_NE(messages.find("reading it took longer than"), std::string::npos) << messages;
         }
     }
 }

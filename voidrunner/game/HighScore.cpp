@@ -75,21 +75,36 @@ std::string HighScore::defaultFileName() {
     return folder + "/Voidrunner.scores";
 }
 
-// Reads the table the file holds into entries. Missing, empty or no
-// regular file: an empty table. A corrupt file: the message, and false.
-bool HighScore::readFile(std::vector<ScoreEntry> &entries, bool &found) {
+// Reads the table the file holds into entries. Missing or empty: an empty
+// table. A corrupt file: the message, and false. A file that is there but
+// cannot be read (no read permission, not a regular file, a read error):
+// the message, false, and `unreadable`, since writing the table over it
+// would throw away entries this copy never saw.
+bool HighScore::readFile(std::vector<ScoreEntry> &entries, bool &found, bool &unreadable) {
     entries.clear();
     found = false;
+    unreadable = false;
     // Anyone on the machine may write this file: it is read only when it is
     // a regular file, and every count and length is checked.
     std::string reason;
     FILE *fp = platform::openRegularStream(scoreFileName, reason);
-    if (fp == nullptr)
-        return true;
+    if (fp == nullptr) {
+        struct stat there;
+        if (stat(scoreFileName.c_str(), &there) != 0 && errno == ENOENT)
+            return true;
+        fprintf(stderr, "Can't read the high scores in \"%s\": %s\n", scoreFileName.c_str(), reason.c_str());
+        unreadable = true;
+        return false;
+    }
     int32_t n = 0;
     if (!readInt(fp, n)) {
+        const bool failed = ferror(fp);
         fclose(fp);
-        return true; // an empty file is an empty table
+        if (!failed)
+            return true; // an empty file is an empty table
+        fprintf(stderr, "Can't read the high scores in \"%s\": %s\n", scoreFileName.c_str(), strerror(EIO));
+        unreadable = true;
+        return false;
     }
     bool good = n >= 0 && n <= maxScores;
     for (int32_t i = 0; good && i < n; i++) {
@@ -101,7 +116,14 @@ bool HighScore::readFile(std::vector<ScoreEntry> &entries, bool &found) {
         if (good)
             entries.push_back(ScoreEntry{name, level, score});
     }
+    const bool failed = ferror(fp);
     fclose(fp);
+    if (!good && failed) {
+        fprintf(stderr, "Can't read the high scores in \"%s\": %s\n", scoreFileName.c_str(), strerror(EIO));
+        entries.clear();
+        unreadable = true;
+        return false;
+    }
     if (!good) {
         fprintf(stderr, "Score file (\"%s\") is corrupt\n", scoreFileName.c_str());
         entries.clear();
@@ -120,8 +142,8 @@ void HighScore::init(const char *fileName) {
     // A copy writing the file in place (one owned by another player) holds
     // the lock, so the table is never read half written.
     const int lock = lockFolder();
-    bool found = false;
-    readFile(scores, found);
+    bool found = false, unreadable = false;
+    readFile(scores, found, unreadable);
     numScores = int(scores.size());
     if (lock >= 0)
         close(lock);
@@ -134,9 +156,9 @@ int HighScore::enterScore(const char *name, int level, int score) {
     // first game, whose later entries by others would be lost.
     const int lock = lockFolder();
     std::vector<ScoreEntry> now;
-    bool found = false;
+    bool found = false, unreadable = false;
     bool unsavedEntered = false;
-    if (readFile(now, found) && found) {
+    if (readFile(now, found, unreadable) && found) {
         scores = std::move(now);
         numScores = int(scores.size());
         // A file this copy could not write (another player's, a full disk)
@@ -152,7 +174,9 @@ int HighScore::enterScore(const char *name, int level, int score) {
         if (unsaved.size() > size_t(maxScores))
             unsaved.resize(maxScores);
     }
-    if ((place >= 0 || unsavedEntered) && write())
+    // A file that is there but unreadable keeps what it holds; the run's
+    // scores stay in the table, as when the file cannot be written.
+    if ((place >= 0 || unsavedEntered) && !unreadable && write())
         unsaved.clear();
     if (lock >= 0)
         close(lock);

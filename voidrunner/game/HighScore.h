@@ -34,7 +34,8 @@ class HighScore {
     static int addScore(const char *name, int level, int score);
     // A game's end: adds the score to the table the file holds now (kept
     // when the file is missing or corrupt) and, when it enters, writes the
-    // file, all under a lock that other copies wait for. Returns the place.
+    // file, all under a lock that other copies wait for; a file that is
+    // there but cannot be read is left as it is. Returns the place.
     static int enterScore(const char *name, int level, int score);
     static int getNumScores() { return numScores; }
     static void getScore(int i, const char *&name, int &level, int &score);
@@ -45,7 +46,7 @@ class HighScore {
     // Entries of this run that the file did not take (best first, at most
     // ten): put back into the table each game's end reads from the file.
     static std::vector<ScoreEntry> unsaved;
-    static bool readFile(std::vector<ScoreEntry> &entries, bool &found);
+    static bool readFile(std::vector<ScoreEntry> &entries, bool &found, bool &unreadable);
     // A descriptor holding the lock on the file's folder, or -1 (waited 2 s).
     static int lockFolder();
 };

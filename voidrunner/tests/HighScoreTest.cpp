@@ -4,6 +4,7 @@
 #include "tests/VoidrunnerFixture.h"
 
 #include <csignal>
+#include <grp.h>
 #include <cstdint>
 #include <string>
 #include <sys/resource.h>
@@ -222,6 +223,54 @@ TEST_F(HighScoreTest, ScoresTheFileDidNotTakeStayInTheTable) {
     EXPECT_EQ(HighScore::enterScore("fay", 1, 40), 4);
     HighScore::init(path.c_str());
     EXPECT_EQ(table(), (std::vector<std::string>{"ann 7 5000", "cy 4 3000", "dee 1 100", "eve 1 50", "fay 1 40"}));
+}
+
+// A score file that is there but cannot be read (another player's table it
+// may write but not read, something that is no file): a game's end keeps the
+// score in the table and leaves the file as it is, where writing the table
+// over it would throw its entries away.
+TEST_F(HighScoreTest, AFileThatCannotBeReadIsLeftAsItIs) {
+    const std::string shared = folder.file("shared");
+    ASSERT_EQ(chmod(shared.substr(0, shared.rfind('/')).c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    const std::string path = shared + "/Voidrunner.scores";
+    const std::string bytes = Bytes().i32(1).entry("ann", 7, 5000).data;
+    {
+        FILE *f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0222), 0);
+    // Root reads every file: the game runs as another user here.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        HighScore::init(path.c_str());
+        if (HighScore::getNumScores() != 0)
+            _exit(3);
+        if (HighScore::enterScore("cy", 4, 3000) != 0 || HighScore::getNumScores() != 1)
+            _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(suitetest::readFile(path), bytes);
+
+    // Something that is no file at the table's place is no empty table either.
+    const std::string folderInstead = folder.file("scores");
+    ASSERT_EQ(mkdir(folderInstead.c_str(), 0755), 0);
+    std::string errors = errorsOf([&] {
+        HighScore::init(folderInstead.c_str());
+        EXPECT_EQ(HighScore::enterScore("cy", 4, 3000), 0);
+    });
+    EXPECT_NE(errors.find("Can't read the high scores in \"" + folderInstead + "\""), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Can't save"), std::string::npos) << errors;
 }
 
 } // namespace
