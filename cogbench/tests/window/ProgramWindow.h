@@ -77,6 +77,7 @@ inline bool saveWithAltS(suitetest::XWindowId window, const std::string &path) {
         return false;
     const std::string before = suitetest::fileStamp(path);
     suitetest::xdotool({"mousemove", std::to_string(x + 120), std::to_string(y + 15)});
+    suitetest::xdotool({"windowfocus", "--sync", std::to_string(window)});
     suitetest::xdotool({"key", "alt+s"});
     return suitetest::waitForFileChange(path, before);
 }

@@ -103,6 +103,9 @@ class SceneWindowTest : public ProgramWindowTest {
     // hands the mouse to the scene.
     void startPicking(const Point &over) {
         moveTo(over);
+        // The key goes where the keyboard focus is: a window manager gives
+        // it to the window under the pointer, but not always before the key.
+        suitetest::xdotool({"windowfocus", "--sync", std::to_string(window)});
         suitetest::xdotool({"key", "Escape"});
         settle();
     }
