@@ -11,7 +11,7 @@
 // double deletes are caught as before.
 //
 // The toolkit's NURBS tessellator deletes with operator delete what it took
-// with malloc (its knot specifications): a block that is not one of ours is
+// with malloc (its knot descriptions): a block that is not one of ours is
 // told by its header and handed to free, as the C++ library would.
 
 #include <cstddef>
