@@ -84,6 +84,14 @@ bool HighScore::readFile(std::vector<ScoreEntry> &entries, bool &found, bool &un
     entries.clear();
     found = false;
     unreadable = false;
+    auto cannotRead = [&](const char *why) {
+        fprintf(stderr, "Can't read the high scores in \"%s\": %s\n", scoreFileName.c_str(), why);
+        entries.clear();
+        unreadable = true;
+        return false;
+    };
+    // The system's reason for a failed read, taken before anything else sets errno.
+    auto readError = [](FILE *fp) { return ferror(fp) ? (errno != 0 ? errno : EIO) : 0; };
     // Anyone on the machine may write this file: it is read only when it is
     // a regular file, and every count and length is checked.
     std::string reason;
@@ -92,19 +100,14 @@ bool HighScore::readFile(std::vector<ScoreEntry> &entries, bool &found, bool &un
         struct stat there;
         if (stat(scoreFileName.c_str(), &there) != 0 && errno == ENOENT)
             return true;
-        fprintf(stderr, "Can't read the high scores in \"%s\": %s\n", scoreFileName.c_str(), reason.c_str());
-        unreadable = true;
-        return false;
+        return cannotRead(reason.c_str());
     }
     int32_t n = 0;
     if (!readInt(fp, n)) {
-        const bool failed = ferror(fp);
+        const int error = readError(fp);
         fclose(fp);
-        if (!failed)
-            return true; // an empty file is an empty table
-        fprintf(stderr, "Can't read the high scores in \"%s\": %s\n", scoreFileName.c_str(), strerror(EIO));
-        unreadable = true;
-        return false;
+        // An empty file is an empty table.
+        return error == 0 || cannotRead(strerror(error));
     }
     bool good = n >= 0 && n <= maxScores;
     for (int32_t i = 0; good && i < n; i++) {
@@ -116,14 +119,10 @@ bool HighScore::readFile(std::vector<ScoreEntry> &entries, bool &found, bool &un
         if (good)
             entries.push_back(ScoreEntry{name, level, score});
     }
-    const bool failed = ferror(fp);
+    const int error = good ? 0 : readError(fp);
     fclose(fp);
-    if (!good && failed) {
-        fprintf(stderr, "Can't read the high scores in \"%s\": %s\n", scoreFileName.c_str(), strerror(EIO));
-        entries.clear();
-        unreadable = true;
-        return false;
-    }
+    if (error != 0)
+        return cannotRead(strerror(error));
     if (!good) {
         fprintf(stderr, "Score file (\"%s\") is corrupt\n", scoreFileName.c_str());
         entries.clear();
