@@ -2,6 +2,8 @@
 
 #include "testing/InventorTest.h"
 
+#include "platform/SceneReader.h"
+
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoOutput.h>
 #include <Inventor/SoPrimitiveVertex.h>
@@ -110,5 +112,7 @@ void applyActions(SoNode *graph) {
     out.getBuffer(buffer, written);
     free(buffer);
 }
+
+void limitReadsForFuzzing() { platform::setSceneReadPolicy({false, 2, 512u << 20}); }
 
 } // namespace suitetest

@@ -32,6 +32,10 @@ bool writeFuzzSeeds(const std::string &folder, const FuzzSeeds &seeds);
 // the scene and a write action (into memory).
 void applyActions(SoNode *graph);
 
+// The guarded reader's limits for fuzz inputs, which are small: a reading
+// child that needs more than 2 s or 512 MB for one is stuck.
+void limitReadsForFuzzing();
+
 } // namespace suitetest
 
 // Defined by each target replayed through FuzzReplayMain.cpp.

@@ -32,8 +32,7 @@ void initOnce() {
     done = true;
     suitetest::initToolkit();
     registerClasses();
-    // Inputs are small: a reading child that needs more than this is stuck.
-    platform::setSceneReadPolicy({false, 2, 512u << 20});
+    suitetest::limitReadsForFuzzing();
 }
 
 void exercise(SoNode *piece) {

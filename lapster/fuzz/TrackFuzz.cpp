@@ -24,8 +24,7 @@ void initOnce() {
         return;
     done = true;
     enterFuzzFolder();
-    // Inputs are small: a reading child that needs more than this is stuck.
-    platform::setSceneReadPolicy({false, 2, 512u << 20});
+    suitetest::limitReadsForFuzzing();
 }
 
 void moveAround(Track &track) {

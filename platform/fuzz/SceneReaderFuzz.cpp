@@ -21,8 +21,7 @@ void initOnce() {
         return;
     done = true;
     suitetest::initToolkit();
-    // Inputs are small: a child that needs more than this is stuck.
-    platform::setSceneReadPolicy({false, 2, 512u << 20});
+    suitetest::limitReadsForFuzzing();
 }
 
 } // namespace

@@ -32,7 +32,7 @@ void initOnce() {
     done = true;
     suitetest::initToolkit();
     GeneralizedCylinder::initClass();
-    platform::setSceneReadPolicy({false, 2, 512u << 20});
+    suitetest::limitReadsForFuzzing();
 }
 
 void settle() {
