@@ -133,7 +133,7 @@ void processCarInfoPacket(const CarInfo &m, GameState *game) {
         if (d < 7 * n) {
             if (d < 2 * n) {
                 game->network->send(StartQuery());
-            } else {
+            } else if (!car->pastFinish) {
                 // A race is on: join it in lap 1.
                 game->finishedCount = 0;
                 game->setMode(racing);
@@ -149,6 +149,12 @@ void processCarInfoPacket(const CarInfo &m, GameState *game) {
             query.carNumber = m.carNumber;
             game->network->send(query);
         }
+    }
+    if (m.time >= car->baseTime) {
+        if (d >= 7 * n)
+            car->pastFinish = 1;
+        else if (d < 2 * n)
+            car->pastFinish = 0;
     }
     const bool placed = car->hasBase;
     car->packetUpdate(m.time, m.position.distance, m.position.lane, m.speed, m.laneSpeed, m.targetLane,

@@ -145,6 +145,26 @@ TEST_F(CarTest, ACrashEndsAfterSixSecondsBehindItsStartOffTheRoad) {
     }
 }
 
+// Beyond the finish line (7 n = 28) a race is over for the car: a crash
+// there must not put it back below the line, where every copy would take
+// it for a car still racing.
+TEST_F(CarTest, ACrashBeyondTheFinishRestartsNoFurtherBackThanTheLine) {
+    RaceCar car(own, "me", 0);
+    double t = 10;
+    for (float crashAt : {28.05f, 28.6f, 29.5f}) {
+        for (int k = 0; k < 8; k++) {
+            placeAt(car, crashAt, 2);
+            car.lastUpdateTime = SbTime(t);
+            car.beginCrash(SbTime(t), car.position, track, 0, 0);
+            t += 6.2;
+            drive(car, track, t);
+            ASSERT_EQ(car.crashing, 0);
+            EXPECT_GE(car.position.distance, 28) << "crash " << k << " at " << crashAt;
+            EXPECT_LE(car.position.distance, crashAt);
+        }
+    }
+}
+
 TEST_F(CarTest, ACarWithAGridSlotNeitherCrashesNorChangesLane) {
     RaceCar car(own, "me", 0);
     placeAt(car, 7.5f, 2);

@@ -114,14 +114,48 @@ TEST_F(ProtocolTest, APeersLapTellsAFreeDriverWhereTheRaceIs) {
     ASSERT_NE(theirs, nullptr);
     transport->sent.clear();
     // n = 4: lap 1 is a count-down, laps 2 to 6 a race, lap 7 its end.
+    receive(infoOf(3, 29, 2, 0, now));
+    EXPECT_EQ(transport->sentOf(finishQueryMessage).size(), 1u);
     receive(infoOf(3, 5, 2, 0, now));
     EXPECT_EQ(transport->sentOf(startQueryMessage).size(), 1u);
     EXPECT_EQ(state.mode(), freeDriving);
-    receive(infoOf(3, 29, 2, 0, now));
-    EXPECT_EQ(transport->sentOf(finishQueryMessage).size(), 1u);
     receive(infoOf(3, 13, 2, 0, now));
     EXPECT_EQ(state.mode(), racing);
     EXPECT_FLOAT_EQ(mine->basePosition.distance, 1 + 4) << "this host's cars join in lap 1";
+}
+
+// Only a car racing tells a free driver of a race. One that was beyond
+// the finish and is back below the line (a crash there put it back)
+// drives freely; one seen in a count-down's lap since races again.
+TEST_F(ProtocolTest, ACarBackBelowTheFinishFromBeyondItTellsOfNoRace) {
+    const struct {
+        const char *what;
+        std::vector<float> distances; // n = 4: the finish at 28
+        int mode;
+    } cases[] = {
+        {"a car in the race", {13}, racing},
+        {"a finisher put back below the line", {28.5f, 27.2f}, freeDriving},
+        {"a car at the line put back below it", {28, 26}, freeDriving},
+        {"a finisher in a count-down since, then racing", {29, 5, 9}, racing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        state.clockBase = SbTime::zero();
+        state.setMode(freeDriving);
+        addPlayer(33, 2);
+        ASSERT_NE(addPeerCar(3, c.distances[0], 2), nullptr);
+        double t = now;
+        for (size_t k = 1; k < c.distances.size(); k++)
+            receive(infoOf(3, c.distances[k], 2, 0, t += 0.1));
+        EXPECT_EQ(state.mode(), c.mode);
+        while (state.carCount() > 0) {
+            Car *car = state.car(0);
+            state.removeCar(car);
+            track->removeCar(car);
+            delete car;
+        }
+        state.playerCar = nullptr;
+    }
 }
 
 TEST_F(ProtocolTest, ACountDownTakesTheEarlierStartAndOnlyACountDownAnswersStartQueries) {
