@@ -185,6 +185,13 @@ void Car::beginCrash(const SbTime &t, const TrackPosition &p, Track *track, int 
 void Car::animateCrash(const SbTime &dt, Track *track) {
     float limit;
     track->getNewPosition(basePosition, TrackPosition(speed, laneSpeed), dt, position, limit);
+    // A crash throws the car as far as its crash lane (-1 or 7) and no
+    // further, however long a frame took: beyond them the track has no
+    // lanes, and a bend may have no length there.
+    if ((laneSpeed > 0 && position.lane > targetLane) || (laneSpeed < 0 && position.lane < targetLane)) {
+        position.lane = targetLane;
+        laneSpeed = 0;
+    }
     WorldPosition world;
     track->getWorldPosition(position, world);
     crashWorldPosition.position = world.position;
