@@ -23,6 +23,7 @@
 #include <Inventor/sensors/SoAlarmSensor.h>
 #include <Inventor/sensors/SoTimerSensor.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -310,10 +311,15 @@ void Game::resumeFlight() {
     frameTimer->schedule();
     lastFrame = SbTime::getTimeOfDay();
     // Motion during the pause was not taken: steer from where the pointer
-    // is now, not from where it was when the pause began.
+    // is now, not from where it was when the pause began. A pointer outside
+    // the window steers as from the window's edge, as its last motion would.
     SbVec2s pointer;
-    if (view->pointerPosition(pointer))
+    if (view->pointerPosition(pointer)) {
+        const SbVec2s size = view->windowSize();
+        for (int i = 0; i < 2; i++)
+            pointer[i] = short(std::max(0, std::min(int(pointer[i]), size[i] - 1)));
         Ship::setCursor(pointer);
+    }
     view->setCursor(CursorCode::crosshair);
     Ship::start();
 }

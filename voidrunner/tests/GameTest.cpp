@@ -385,15 +385,27 @@ TEST_F(GameTest, AButtonLetGoDuringAPauseEndsItsAction) {
 }
 
 // Motion during a pause is not taken, so the flight resumes steering from
-// where the pointer is then, not from where it was when the pause began.
+// where the pointer is then, not from where it was when the pause began;
+// from outside the window, as from its edge.
 TEST_F(GameTest, ResumingSteersFromWhereThePointerIsNow) {
     ASSERT_TRUE(startFlyingAtOnce());
-    Ship::setCursor(SbVec2s(450, 360));
-    Game::pause();
-    view.pointer = SbVec2s(700, 100);
-    Game::pause();
-    ASSERT_TRUE(Game::flying());
-    EXPECT_EQ(Ship::curCursor, SbVec2s(700, 100));
+    const struct {
+        SbVec2s pointer, steering;
+    } cases[] = {
+        {{700, 100}, {700, 100}},
+        {{0, 719}, {0, 719}},
+        // Outside the 900 x 720 window: as from its edge.
+        {{5000, -300}, {899, 0}},
+        {{-1, 720}, {0, 719}},
+    };
+    for (const auto &c : cases) {
+        Ship::setCursor(SbVec2s(450, 360));
+        Game::pause();
+        view.pointer = c.pointer;
+        Game::pause();
+        ASSERT_TRUE(Game::flying());
+        EXPECT_EQ(Ship::curCursor, c.steering) << c.pointer[0] << " " << c.pointer[1];
+    }
 }
 
 // A flight the player cannot see waits for them: hiding the window pauses
