@@ -60,6 +60,18 @@ class PeerCheck {
         return refuse(field, text);
     }
 
+    // No later than `latest`: a copy's clock follows the most advanced
+    // peer's once it hears that peer's cars, so peers' times do not run
+    // ahead of it by more than a message's way.
+    bool notAfter(const char *field, const SbTime &t, const SbTime &latest, const char *latestIs) {
+        if (t <= latest)
+            return true;
+        char text[160];
+        snprintf(text, sizeof text, "its %s %.3f s lies beyond %s (%.3f s)", field, t.getValue(), latestIs,
+                 latest.getValue());
+        return refuse(field, text);
+    }
+
     // A distance from the loop's start, short of hundreds of hours of
     // driving; a lane the track has a length for (every lane a car takes,
     // on and off the road, out to the crash lanes -1 and 7).
@@ -91,6 +103,9 @@ class PeerCheck {
 // No car outruns the straights' limit (it crashes above 40 x 25 = 1000),
 // save one rolling to its grid slot, at most half the lap it has left a second.
 double fastestSpeed(const GameState *game) { return std::max(25.0, double(game->track->segmentCount()) / 2); }
+
+// How far a peer's times may lie ahead of this copy's clock.
+const SbTime clockSlack(1.0);
 
 // A car steers at 3 lanes a second; a crash throws it at up to 7.
 constexpr double fastestLaneSpeed = 7;
@@ -242,7 +257,8 @@ void processCarInfoPacket(const CarInfo &m, GameState *game) {
 
 void processCarCrashPacket(const CarCrash &m, GameState *game) {
     PeerCheck check(game, "CarCrash", m.senderAddress);
-    if (!check.carNumber(m.carNumber) || !check.time("time", m.time) || !check.position(m.position))
+    if (!check.carNumber(m.carNumber) || !check.time("time", m.time) || !check.position(m.position) ||
+        !check.notAfter("time", m.time, game->gameTime() + clockSlack, "this game's clock"))
         return;
     Car *car = game->findCar(CarPlayer::exactly(m.senderAddress, m.carNumber));
     if (car != nullptr && !car->crashing && car->hasBase)
@@ -251,7 +267,9 @@ void processCarCrashPacket(const CarCrash &m, GameState *game) {
 
 void processCarCollisionPacket(const CarCollision &m, GameState *game) {
     PeerCheck check(game, "CarCollision", m.senderAddress);
-    if (!check.carNumber(m.carNumber) || !check.time("time", m.time) || !check.position(m.position))
+    // A crash that began in this game's future would not end before it.
+    if (!check.carNumber(m.carNumber) || !check.time("time", m.time) || !check.position(m.position) ||
+        !check.notAfter("time", m.time, game->gameTime() + clockSlack, "this game's clock"))
         return;
     // The side throws the two cars apart: one way or the other, nothing between.
     if (m.side != 2 && m.side != -2) {
@@ -267,8 +285,13 @@ void processCarCollisionPacket(const CarCollision &m, GameState *game) {
 
 void processRaceStartPacket(const RaceStartInfo &m, GameState *game) {
     // A start of 0 is the answer of a copy that knows of no count-down.
-    if (!PeerCheck(game, "RaceStartInfo", m.senderAddress).time("start time", m.startTime) ||
-        m.startTime == SbTime::zero())
+    // A start beyond one count-down from now would hold every copy that
+    // takes it in a count-down no player can end.
+    PeerCheck check(game, "RaceStartInfo", m.senderAddress);
+    if (!check.time("start time", m.startTime) || m.startTime == SbTime::zero() ||
+        !check.notAfter("start time", m.startTime,
+                        game->gameTime() + SbTime(double(game->countdownLength)) + clockSlack,
+                        "a count-down from now"))
         return;
     const int mode = game->mode();
     if (mode == startScreens)

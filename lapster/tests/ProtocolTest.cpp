@@ -169,23 +169,23 @@ TEST_F(ProtocolTest, ACountDownTakesTheEarlierStartAndOnlyACountDownAnswersStart
     start.startTime = SbTime(0.0);
     receive(start);
     EXPECT_EQ(state.mode(), freeDriving) << "a start of 0 is no start";
-    start.startTime = SbTime(140.0);
+    start.startTime = SbTime(130.0);
     receive(start);
     EXPECT_EQ(state.mode(), countDown);
-    EXPECT_EQ(state.raceStart, SbTime(140.0));
+    EXPECT_EQ(state.raceStart, SbTime(130.0));
     EXPECT_EQ(mine->gridMode, 1);
     // The peer that began a later count-down is told the earlier start.
-    start.startTime = SbTime(150.0);
+    start.startTime = SbTime(140.0);
     receive(start);
-    EXPECT_EQ(state.raceStart, SbTime(140.0)) << "a later start is ignored while counting down";
+    EXPECT_EQ(state.raceStart, SbTime(130.0)) << "a later start is ignored while counting down";
     auto told = transport->sentOf(raceStartInfoMessage);
     ASSERT_EQ(told.size(), 1u);
     RaceStartInfo answer;
     ASSERT_TRUE(decode(told[0].data(), told[0].size(), answer));
-    EXPECT_EQ(answer.startTime, SbTime(140.0));
-    start.startTime = SbTime(130.0);
+    EXPECT_EQ(answer.startTime, SbTime(130.0));
+    start.startTime = SbTime(120.0);
     receive(start);
-    EXPECT_EQ(state.raceStart, SbTime(130.0));
+    EXPECT_EQ(state.raceStart, SbTime(120.0));
     // The same start again leaves the grid as it was dealt.
     mine->gridSlot = TrackPosition(7.99f, 2);
     receive(start);
@@ -195,10 +195,10 @@ TEST_F(ProtocolTest, ACountDownTakesTheEarlierStartAndOnlyACountDownAnswersStart
     auto answers = transport->sentOf(raceStartInfoMessage);
     ASSERT_EQ(answers.size(), 2u);
     ASSERT_TRUE(decode(answers[1].data(), answers[1].size(), answer));
-    EXPECT_EQ(answer.startTime, SbTime(130.0));
+    EXPECT_EQ(answer.startTime, SbTime(120.0));
 
     state.setMode(startScreens);
-    start.startTime = SbTime(120.0);
+    start.startTime = SbTime(110.0);
     receive(start);
     EXPECT_EQ(state.mode(), startScreens);
 }
@@ -566,6 +566,12 @@ TEST_F(ProtocolTest, HostileValuesOfEveryKindChangeNothingAndAreToldOnce) {
          [&](bool s) { send(collision, [s](CarCollision &m) { m.side = s ? 0.5f : -2; }); }},
         {"CarCollision from 10.0.0.2: its distance nan lies outside 0 to 1e+07",
          [&](bool s) { send(collision, [s](CarCollision &m) { m.position.distance = s ? NAN : 9.5f; }); }},
+        {"CarCrash from 10.0.0.2: its time 150.000 s lies beyond this game's clock (101.000 s)",
+         [&](bool s) { send(crash, [&, s](CarCrash &m) { m.time = SbTime(s ? now + 50 : now + 1); }); }},
+        {"CarCollision from 10.0.0.2: its time 1000.000 s lies beyond this game's clock (101.000 s)",
+         [&](bool s) { send(collision, [&, s](CarCollision &m) { m.time = SbTime(s ? 1000 : now); }); }},
+        {"RaceStartInfo from 10.0.0.2: its start time 146.500 s lies beyond a count-down from now (146.000 s)",
+         [&](bool s) { send(start, [&, s](RaceStartInfo &m) { m.startTime = SbTime(now + (s ? 46.5 : 46)); }); }},
         {"RaceStartInfo from 10.0.0.2: its start time -3 s 0 us is no game time",
          [&](bool s) { send(start, [&, s](RaceStartInfo &m) { m.startTime = SbTime(s ? -3 : now + 15); }); }},
         {"CarFinish from 10.0.0.2: its car number 30 is no player's (1 to 9) nor robot's (16 to 23)",
@@ -596,6 +602,7 @@ TEST_F(ProtocolTest, HostileValuesOfEveryKindChangeNothingAndAreToldOnce) {
         state.clockBase = SbTime::zero();
         state.setMode(freeDriving);
         state.toldPeerFaults.clear();
+        state.raceStart = SbTime::zero();
         mine = addPlayer(9, 2);
         ASSERT_NE(addPeerCar(3, 10, 2), nullptr);
         transport->sent.clear();
