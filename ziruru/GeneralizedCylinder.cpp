@@ -251,7 +251,7 @@ GeneralizedCylinder::GeneralizedCylinder() {
     hints->vertexOrdering = SoShapeHints::COUNTERCLOCKWISE;
     hints->shapeType = SoShapeHints::UNKNOWN_SHAPE_TYPE;
     hints->faceType = SoShapeHints::CONVEX;
-    hints->creaseAngle = 0.5235988f;
+    hints->creaseAngle = DEFAULT_CREASE_ANGLE;
     setAnyPart("shapeHints", hints);
 
     topCapOutline = new SoIndexedFaceSet;
@@ -314,9 +314,13 @@ SbBool GeneralizedCylinder::setUpConnections(SbBool onOff, SbBool doItAlways) {
 }
 
 void GeneralizedCylinder::setDefaultOnNonWritingFields() {
-    // Everything generated is rebuilt after reading, so it stays out of files.
+    // Everything generated is rebuilt after reading, so it stays out of
+    // files; what the panels set is kept: shape hints of another crease
+    // angle, and a texture transform that moves the texture.
     outputGrp.setDefault(TRUE);
-    shapeHints.setDefault(TRUE);
+    const SoShapeHints *hints = SO_CHECK_ANY_PART(this, "shapeHints", SoShapeHints);
+    if (!hints || hints->creaseAngle.getValue() == DEFAULT_CREASE_ANGLE)
+        shapeHints.setDefault(TRUE);
     textureBinding.setDefault(TRUE);
     textureCoords.setDefault(TRUE);
     coords.setDefault(TRUE);
@@ -330,7 +334,9 @@ void GeneralizedCylinder::setDefaultOnNonWritingFields() {
     topCapFaces.setDefault(TRUE);
     bottomCapCoords.setDefault(TRUE);
     bottomCapFaces.setDefault(TRUE);
-    texture2Transform.setDefault(TRUE);
+    const SoNode *textureTransform = getAnyPart("texture2Transform", FALSE);
+    if (!textureTransform || textureTransform->hasDefaultValues())
+        texture2Transform.setDefault(TRUE);
     SoSeparatorKit::setDefaultOnNonWritingFields();
 }
 

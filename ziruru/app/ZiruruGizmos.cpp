@@ -88,7 +88,7 @@ void ZiruruSurfaceGizmo::setZiruru(GeneralizedCylinder *ziruru) {
     hold(shownZiruru, ziruru);
     showNumber(minNumRowsEdit, ziruru ? ziruru->minNumRows.getValue() : 1);
     showNumber(minNumColsEdit, ziruru ? ziruru->minNumCols.getValue() : 1);
-    float crease = 0.5235988f;
+    float crease = GeneralizedCylinder::DEFAULT_CREASE_ANGLE;
     if (ziruru)
         crease = SO_GET_PART(ziruru, "shapeHints", SoShapeHints)->creaseAngle.getValue();
     creaseSlider->setValue(radiansToDegrees(crease));
