@@ -459,10 +459,14 @@ void GeneralizedCylinder::changeCurveClosure(const char *partName, int flag) {
         const SbVec3f first = points[0]; // growing the field moves its values
         points.set1Value(n, first);
     } else {
-        if (n < 2)
-            return;
-        if (points[0] == points[n - 1])
-            points.deleteValues(n - 1, 1);
+        // Every copy of the first point at the end goes: closing a curve of
+        // two points leaves two there, the closing point and the one the
+        // point rule adds to a closed curve of three.
+        int keep = n;
+        while (keep > 1 && points[keep - 1] == points[0])
+            keep--;
+        if (keep < n)
+            points.deleteValues(keep, n - keep);
     }
 }
 

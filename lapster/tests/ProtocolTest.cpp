@@ -619,6 +619,37 @@ TEST_F(ProtocolTest, HostileValuesOfEveryKindChangeNothingAndAreToldOnce) {
     }
 }
 
+// Whatever a copy sends in a long game, its peers take: a player who
+// floors it into every bend and crashes again and again, eight robots,
+// and frames as slow as a struggling machine's among fast ones.
+TEST_F(ProtocolTest, EverythingACopySendsItsPeersTake) {
+    srand48(5);
+    RobotCar::robotCarNum = 16;
+    for (int i = 0; i < 8; i++) {
+        RobotCar *robot = new RobotCar;
+        state.addCar(robot, 0);
+        track->addCar(robot);
+    }
+    RaceCar *mine = addPlayer(33, 2);
+    int crashes = 0;
+    for (int f = 0; f < 1500; f++) {
+        mine->setSpeed(5);
+        if (f % 40 == 0)
+            mine->setTargetLane(int(6 * drand48()));
+        const bool wasCrashing = mine->crashing;
+        frameAt(now + (f % 7 == 0 ? 0.45 : 0.02));
+        crashes += mine->crashing && !wasCrashing;
+    }
+    ASSERT_GE(crashes, 3) << "the player never crashed";
+    ASSERT_GE(transport->sentOf(carInfoMessage).size(), 8u * 100);
+    std::vector<Datagram> sent;
+    sent.swap(transport->sent);
+    testing::internal::CaptureStderr();
+    for (const Datagram &d : sent)
+        dispatchDatagram(d.data(), d.size(), peer, &state);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(ProtocolTest, RemoteCarsAreCapped) {
     testing::internal::CaptureStderr();
     for (int i = 1; i <= GameState::maxRemoteCars + 5; i++) {

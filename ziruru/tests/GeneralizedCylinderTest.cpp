@@ -305,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosureCase{"openingRemovesTheClosingPoint", {A, B, C, A}, 0, {A, B, C}},
                       ClosureCase{"openingAnOpenCurveKeepsIt", {A, B, C, D}, 0, {A, B, C, D}},
                       ClosureCase{"openingOnePointKeepsIt", {B}, 0, {B}},
+                      ClosureCase{"openingRemovesEveryClosingPoint", {A, B, A, A}, 0, {A, B}},
                       // The point rule still takes the curve as closed and closes it again.
                       ClosureCase{"otherValuesOpenButStayClosed", {A, B, C, A}, 2, {A, B, C, A}}),
     [](const ::testing::TestParamInfo<ClosureCase> &info) { return std::string(info.param.name); });
@@ -322,6 +323,16 @@ TEST_F(EditTest, lastPointOfAClosedCurveFollowsTheFirst) {
     // A closed curve of three points gets its closing point appended.
     setCurve("crossSectionCoords", {A, B, C});
     EXPECT_EQ(pointsOf(section), (std::vector<SbVec3f>{A, B, C, A}));
+}
+
+TEST_F(EditTest, closingAndOpeningACurveOfTwoPointsGivesItBack) {
+    const std::vector<SbVec3f> profile = pointsOf(part("profileCoords")->point);
+    ASSERT_EQ(profile.size(), 2u);
+    kit->profileClosed = 1;
+    const std::vector<SbVec3f> closed = {profile[0], profile[1], profile[0], profile[0]};
+    EXPECT_EQ(pointsOf(part("profileCoords")->point), closed);
+    kit->profileClosed = 0;
+    EXPECT_EQ(pointsOf(part("profileCoords")->point), profile);
 }
 
 TEST_F(EditTest, profilePointsNeverGoBelowRadiusZero) {
