@@ -99,7 +99,6 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -241,37 +240,6 @@ void readErrorCB(const SoError *error, void *) {
         readErrorText = error->getDebugString().getString();
 }
 
-// The toolkit's reader takes whatever follows binary scene data and is no
-// object there (the rest of a file cut and glued, a second file joined on)
-// for the end of the file, and the scene would lose it without a word.
-// Blanks after the data hold nothing. Empty when the data ends the file.
-static std::string bytesAfterBinaryData(FILE *file, long dataEnd) {
-    if (file == NULL || dataEnd < 0 || fseek(file, dataEnd, SEEK_SET) != 0)
-        return "";
-    std::string first;
-    long after = 0;
-    bool blank = true;
-    int c;
-    while ((c = getc(file)) != EOF) {
-        if (first.size() < 9)
-            first += (char)c;
-        blank = blank && isspace(c);
-        after++;
-    }
-    if (blank)
-        return "";
-    char text[256];
-    if (first == "#Inventor")
-        snprintf(text, sizeof text,
-                 "the binary scene data ends after its first %ld bytes, and another scene file (%ld bytes) "
-                 "follows it: files joined into one would be converted as the first alone", dataEnd, after);
-    else
-        snprintf(text, sizeof text,
-                 "the binary scene data ends after its first %ld bytes, and the %ld bytes after it are not part of it",
-                 dataEnd, after);
-    return text;
-}
-
 bool readAll(SoInput *in, SoPathList &paths, SoNode *&root) {
     ReadingInput reading(in);
     SoGroup *group = new SoGroup;
@@ -279,14 +247,14 @@ bool readAll(SoInput *in, SoPathList &paths, SoNode *&root) {
     bool ok = true;
     for (;;) {
         // Where the object about to be read begins; after the last one, where the data ends.
-        long dataEnd = in->getCurFile() != NULL ? ftell(in->getCurFile()) : -1;
+        long dataEnd = platform::inputPosition(*in);
         SoBase *object = NULL;
         if (!SoDB::read(in, object)) {
             ok = false;
             break;
         }
         if (object == NULL) {
-            std::string after = in->isBinary() ? bytesAfterBinaryData(in->getCurFile(), dataEnd) : "";
+            std::string after = platform::bytesAfterBinaryData(*in, dataEnd);
             if (!after.empty()) {
                 readErrorText = after;
                 ok = false;

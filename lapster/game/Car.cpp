@@ -185,11 +185,12 @@ void Car::beginCrash(const SbTime &t, const TrackPosition &p, Track *track, int 
 void Car::animateCrash(const SbTime &dt, Track *track) {
     float limit;
     track->getNewPosition(basePosition, TrackPosition(speed, laneSpeed), dt, position, limit);
-    // A crash throws the car as far as its crash lane (-1 or 7) and no
+    // A crash throws the car as far as the crash lanes (-1 and 7) and no
     // further, however long a frame took: beyond them the track has no
-    // lanes, and a bend may have no length there.
-    if ((laneSpeed > 0 && position.lane > targetLane) || (laneSpeed < 0 && position.lane < targetLane)) {
-        position.lane = targetLane;
+    // lanes, and a bend may have no length there. (Its target lane is the
+    // player's to click at meanwhile.)
+    if (position.lane > 7 || position.lane < -1) {
+        position.lane = std::min(7.0f, std::max(-1.0f, position.lane));
         laneSpeed = 0;
     }
     WorldPosition world;

@@ -187,14 +187,17 @@ TEST_F(CarTest, ACarsLaneAndScreechStayWithinWhatPeersTake) {
         car.speed = 3;
         car.lastUpdateTime = SbTime(10.0);
         car.beginCrash(SbTime(10.0), car.position, track, c.fromCollision, c.side);
-        float furthest = c.lane;
+        float furthest = c.lane, last = c.lane;
         for (double t = 10.4; car.crashing && t < 20; t += 0.4) { // a slow machine's frames
             car.updatePosition(SbTime(t), track);
-            if (car.crashing)
-                furthest = c.crashLane > 0 ? std::max(furthest, car.position.lane)
-                                           : std::min(furthest, car.position.lane);
+            car.setTargetLane(3); // the player clicks on
+            if (car.crashing) {
+                last = car.position.lane;
+                furthest = c.crashLane > 0 ? std::max(furthest, last) : std::min(furthest, last);
+            }
         }
         EXPECT_FLOAT_EQ(furthest, c.crashLane) << "thrown as far as the crash lane, no further";
+        EXPECT_FLOAT_EQ(last, c.crashLane) << "and lying there to the crash's end";
     }
 
     // Steps of 5 towards no screech can round past -40.
