@@ -2,6 +2,7 @@
 
 #include "testing/InventorTest.h"
 
+#include "platform/Command.h"
 #include "platform/SceneReader.h"
 
 #include <Inventor/SbViewportRegion.h>
@@ -146,20 +147,6 @@ bool readWhole(int fd, void *into, size_t size) {
     return true;
 }
 
-bool writeWhole(int fd, const void *from, size_t size) {
-    const char *at = static_cast<const char *>(from);
-    while (size > 0) {
-        ssize_t put = write(fd, at, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        at += put;
-        size -= size_t(put);
-    }
-    return true;
-}
-
 } // namespace
 
 void runInChildProcess(const std::function<void()> &work, const std::string &what) {
@@ -182,16 +169,15 @@ void runInChildProcess(const std::function<void()> &work, const std::string &wha
         // The counters the child has are the parent's at the fork and the
         // child's own since: they replace the parent's whole.
         const char done = 1;
-        _exit(writeWhole(back[1], counters, counted) && writeWhole(back[1], &done, 1) ? 0 : 1);
+        _exit(platform::writeAll(back[1], counters, counted) && platform::writeAll(back[1], &done, 1) ? 0 : 1);
     }
     close(back[1]);
     char done = 0;
     const bool finished = readWhole(back[0], counters, counted) && readWhole(back[0], &done, 1);
     close(back[0]);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
-            abort();
+    if (!platform::waitForExit(child, 0, status))
+        abort();
     if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         fprintf(stderr, "%s: %s\n", what.c_str(),
                 WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "stopped before its end");
