@@ -127,6 +127,42 @@ TEST_F(CogbenchStartTest, ChainDeeperThanTheStackLimitRuns) {
     EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
 }
 
+// A wheel on a motor through a chain of 1200 axles, each locked onto the
+// next, as cogbench saves it when every axle was placed before its leader:
+// each leader written inside its follower, the file nests past the
+// suite's usual 1000 levels. The program opens it, draws it, and the
+// motor's turn reaches the wheel through every link.
+TEST_F(CogbenchStartTest, MechanismNestedPastTheUsualReadersDepthOpensAndRuns) {
+    const int links = 1200;
+    std::string chain = "RotorMotor { on TRUE axle DEF motor Axle { } }\n"
+                        "Wheel { radius 1 originAxle Axle {\n";
+    for (int i = 1; i <= links; i++)
+        chain += " leadingAxle DEF link" + std::to_string(i) + " Axle {\n";
+    chain += " leadingAxle USE motor " + std::string(size_t(links) + 1, '}') + "\n inertAxle Axle { origin 1 0 0 } }\n";
+    for (int i = 1; i <= links; i++)
+        chain += "USE link" + std::to_string(i) + "\n";
+    const std::string path = dir.write("deep-chain.iv", "#Inventor V2.1 ascii\n\nSeparator {\n" + chain + "}\n");
+    platform::BackgroundCommand program;
+    ASSERT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, {"-q", path}, COGBENCH_DATA_DIR));
+    suitetest::XWindowId window = suitetest::waitForWindow("cogbench", 60);
+    EXPECT_NE(window, 0u) << "no cogbench window appeared";
+    if (window) {
+        auto drawn = [](const suitetest::Image &image) { return suitetest::showsMoreThanBackground(image); };
+        suitetest::Image first = suitetest::waitForPicture(window, drawn, 60);
+        EXPECT_TRUE(drawn(first)) << "the mechanism is not drawn";
+        EXPECT_TRUE(suitetest::waitUntil(
+            [&] {
+                suitetest::Image now = suitetest::grabWindow(window);
+                return !now.empty() && now.pixels != first.pixels;
+            },
+            60))
+            << "the motor does not turn the wheel";
+    }
+    EXPECT_TRUE(program.running()) << "cogbench ended";
+    platform::CommandResult r = program.stop();
+    EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
+}
+
 // The viewer's "?" button opens the toolkit's help card for the viewer,
 // through xdg-open and the document viewer the install script provides.
 class ViewerHelpTest : public ProgramWindowTest {};
