@@ -2,7 +2,8 @@
 // bytes, the guarded reader refuses them or gives a scene whose pieces the
 // world takes in, wires and runs as time passes; every top-level piece is
 // then made current, deleted and brought back, and the scene is drawn,
-// picked and saved as the program does, without a fault. Seeds: a scene of
+// picked and saved as the program does, without a fault; the saved scene
+// opens again. Seeds: a scene of
 // every piece the program's factories make, and a long chain of the tests.
 
 #include "main/Startup.h"
@@ -21,6 +22,8 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,16 +59,22 @@ void run(WorldInfo &world, double &now, int frames) {
     }
 }
 
-// What a save writes, with the pieces' connections down around it.
-void save(WorldInfo &world) {
-    WorldInfo::ChainUpdateHold hold(world);
-    SoWriteAction writer;
-    writer.getOutput()->setBuffer(malloc(1024), 1024, realloc);
-    writer.apply(world.scene);
-    void *buffer;
-    size_t size;
-    writer.getOutput()->getBuffer(buffer, size);
-    free(buffer);
+// What a save writes, with the pieces' connections down around it; it
+// must open again.
+void saveAndReopen(WorldInfo &world) {
+    std::string saved;
+    {
+        WorldInfo::ChainUpdateHold hold(world);
+        saved = suitetest::writeScene(world.scene);
+    }
+    std::string error;
+    SoSeparator *reopened = platform::readSceneBuffer(saved.data(), saved.size(), "saved scene", error);
+    if (reopened == nullptr) {
+        fprintf(stderr, "the saved scene does not open again: %s\n", error.c_str());
+        abort();
+    }
+    reopened->ref();
+    reopened->unref();
 }
 
 } // namespace
@@ -96,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (size_t i = 0; i < pieces.size(); i++)
             world.undeletePiece();
         run(world, now, 2);
-        save(world);
+        saveAndReopen(world);
         world.setScene(nullptr);
     }
     scene->unref();
