@@ -2,8 +2,11 @@
 
 #include <Inventor/SbString.h>
 #include <Inventor/nodekits/SoInteractionKit.h>
+#include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/nodes/SoNode.h>
+#include <Inventor/nodes/SoSwitch.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +20,7 @@ struct Look {
 struct Waiting {
     SoInteractionKit *kit;
     std::vector<Look> looks;
+    std::vector<SoNode *> standIns; // held, one of each type
 };
 
 int readingDepth = 0;
@@ -28,23 +32,29 @@ std::unordered_map<SoInteractionKit *, size_t> where;
 void release(Waiting &entry) {
     for (Look &look : entry.looks)
         look.node->unref();
+    for (SoNode *standIn : entry.standIns)
+        standIn->unref();
     entry.looks.clear();
+    entry.standIns.clear();
     entry.kit = nullptr;
 }
 
 void putInAll() {
-    // Taken out first: putting a look in may let a kit go, which forgets it.
-    std::vector<Waiting> all;
-    all.swap(waitingKits);
-    where.clear();
-    for (Waiting &entry : all) {
+    for (Waiting &entry : waitingKits) {
         if (!entry.kit)
             continue;
-        for (Look &look : entry.looks) {
+        // In the catalog's order: the toolkit finds a part's node by pointer
+        // in its parent, and a stand-in stands in several places.
+        const SoNodekitCatalog *catalog = entry.kit->getNodekitCatalog();
+        std::stable_sort(entry.looks.begin(), entry.looks.end(), [&](const Look &a, const Look &b) {
+            return catalog->getPartNumber(a.part) < catalog->getPartNumber(b.part);
+        });
+        for (Look &look : entry.looks)
             entry.kit->setPartAsDefault(look.part, look.node, TRUE);
-            look.node->unref();
-        }
+        release(entry);
     }
+    waitingKits.clear();
+    where.clear();
 }
 
 } // namespace
@@ -61,23 +71,42 @@ void ResourceLooks::set(SoInteractionKit *kit, const char *part, SoNode *look) {
         kit->setPartAsDefault(part, look, TRUE);
         return;
     }
-    // What stands in the part now (a toolkit dragger's own look, shared by
-    // all its draggers) goes while its list of users is short.
-    kit->setPartAsDefault(part, static_cast<SoNode *>(nullptr), TRUE);
-    look->ref();
     auto found = where.find(kit);
     if (found == where.end()) {
         found = where.emplace(kit, waitingKits.size()).first;
-        waitingKits.push_back({kit, {}});
+        waitingKits.push_back({kit, {}, {}});
     }
-    std::vector<Look> &looks = waitingKits[found->second].looks;
-    for (Look &waiting : looks)
+    Waiting &entry = waitingKits[found->second];
+    // What stands in the part now (a toolkit dragger's own look, shared by
+    // all its draggers) goes while its list of users is short. A part under
+    // a switch gets a stand-in, the kit's one of that type: the switch keeps
+    // its children, and with them the child it is told to show.
+    const SoNodekitCatalog *catalog = kit->getNodekitCatalog();
+    const int number = catalog->getPartNumber(part);
+    SoNode *standIn = nullptr;
+    if (number >= 0) {
+        const int parent = catalog->getPartNumber(catalog->getParentName(number));
+        if (parent >= 0 && catalog->getType(parent).isDerivedFrom(SoSwitch::getClassTypeId())) {
+            const SoType type = catalog->getDefaultType(number);
+            for (SoNode *made : entry.standIns)
+                if (made->getTypeId() == type)
+                    standIn = made;
+            if (!standIn) {
+                standIn = static_cast<SoNode *>(type.createInstance());
+                standIn->ref();
+                entry.standIns.push_back(standIn);
+            }
+        }
+    }
+    kit->setPartAsDefault(part, standIn, TRUE);
+    look->ref();
+    for (Look &waiting : entry.looks)
         if (waiting.part == part) {
             waiting.node->unref();
             waiting.node = look;
             return;
         }
-    looks.push_back({SbName(part), look});
+    entry.looks.push_back({SbName(part), look});
 }
 
 SoNode *ResourceLooks::takeWaiting(SoInteractionKit *kit, const char *part) {

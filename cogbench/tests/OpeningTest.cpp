@@ -22,6 +22,7 @@
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/sensors/SoSensorManager.h>
 
 #include <dlfcn.h>
@@ -53,7 +54,7 @@ void SoBase::removeAuditor(void *auditor, SoNotRec::Type type) {
 namespace {
 
 // Each kit's parts at any depth, as "path.part=look name" for the named ones
-// (the looks) and "path.part" for the others.
+// (the looks) and "path.part" for the others; a switch with the child it shows.
 void listParts(SoBaseKit *kit, const std::string &path, std::vector<std::string> &parts) {
     const SoNodekitCatalog *catalog = kit->getNodekitCatalog();
     for (int i = 1; i < catalog->getNumEntries(); i++) {
@@ -65,7 +66,10 @@ void listParts(SoBaseKit *kit, const std::string &path, std::vector<std::string>
             continue;
         const std::string name = path + "." + catalog->getName(i).getString();
         const SbName look = part->getName();
-        parts.push_back(!look ? name : name + "=" + look.getString());
+        std::string entry = !look ? name : name + "=" + look.getString();
+        if (part->isOfType(SoSwitch::getClassTypeId()))
+            entry += " showing " + std::to_string(static_cast<SoSwitch *>(part)->whichChild.getValue());
+        parts.push_back(entry);
         if (part->isOfType(SoBaseKit::getClassTypeId()))
             listParts(static_cast<SoBaseKit *>(part), name, parts);
     }
@@ -158,7 +162,10 @@ TEST_F(OpeningTest, OpenedPiecesHoldTheirLooksAndWriteAsRead) {
     plain.setScene(platform::readSceneFile(path, reason, platform::SceneTop::AsReadAll));
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(plain.scene->getNumChildren(), world.scene->getNumChildren());
-    EXPECT_EQ(partsOf(world.scene), partsOf(plain.scene));
+    const std::vector<std::string> opened = partsOf(world.scene), read = partsOf(plain.scene);
+    ASSERT_EQ(opened.size(), read.size());
+    for (size_t i = 0; i < opened.size(); i++)
+        EXPECT_EQ(opened[i], read[i]);
     EXPECT_EQ(suitetest::writeScene(world.scene), suitetest::writeScene(plain.scene));
 
     // The link read in error keeps its own material for when the error goes.
