@@ -19,6 +19,17 @@ inline double runSlowdown() {
 #endif
 }
 
+// Whether this is the sanitizer build. Its heap gives every small block
+// 4 KB (platform/sanitizer), and there a scene of some hundred kits nested
+// some hundred levels deep has the toolkit's engines follow wild pointers,
+// as its 32-bit field offsets do when blocks lie far apart; the plain build
+// reads it. A test that builds such scenes builds smaller ones there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizedBuild = true;
+#else
+constexpr bool sanitizedBuild = false;
+#endif
+
 } // namespace suitetest
 
 #endif

@@ -60,6 +60,20 @@ SbVec3f normalized(SbVec3f v) {
 
 const SbVec3f ZERO(0, 0, 0);
 
+// The range of one coordinate over a curve, taken from its own points: a
+// curve lying wholly beyond fixed starting bounds would get the bound as
+// one end. A curve without points keeps the bounds 1e8 and -1e8.
+void rangeOf(const SoMFVec3f &points, int axis, float &min, float &max) {
+    min = 1e8f;
+    max = -1e8f;
+    if (points.getNum() > 0)
+        min = max = points[0][axis];
+    for (int i = 1; i < points.getNum(); i++) {
+        min = std::min(min, points[i][axis]);
+        max = std::max(max, points[i][axis]);
+    }
+}
+
 float polylineLength(const SoMFVec3f &points) {
     float length = 0;
     for (int i = 1; i < points.getNum(); i++)
@@ -237,7 +251,7 @@ GeneralizedCylinder::GeneralizedCylinder() {
     hints->vertexOrdering = SoShapeHints::COUNTERCLOCKWISE;
     hints->shapeType = SoShapeHints::UNKNOWN_SHAPE_TYPE;
     hints->faceType = SoShapeHints::CONVEX;
-    hints->creaseAngle = 0.5235988f;
+    hints->creaseAngle = DEFAULT_CREASE_ANGLE;
     setAnyPart("shapeHints", hints);
 
     topCapOutline = new SoIndexedFaceSet;
@@ -300,9 +314,13 @@ SbBool GeneralizedCylinder::setUpConnections(SbBool onOff, SbBool doItAlways) {
 }
 
 void GeneralizedCylinder::setDefaultOnNonWritingFields() {
-    // Everything generated is rebuilt after reading, so it stays out of files.
+    // Everything generated is rebuilt after reading, so it stays out of
+    // files; what the panels set is kept: shape hints of another crease
+    // angle, and a texture transform that moves the texture.
     outputGrp.setDefault(TRUE);
-    shapeHints.setDefault(TRUE);
+    const SoShapeHints *hints = SO_CHECK_ANY_PART(this, "shapeHints", SoShapeHints);
+    if (!hints || hints->creaseAngle.getValue() == DEFAULT_CREASE_ANGLE)
+        shapeHints.setDefault(TRUE);
     textureBinding.setDefault(TRUE);
     textureCoords.setDefault(TRUE);
     coords.setDefault(TRUE);
@@ -316,7 +334,9 @@ void GeneralizedCylinder::setDefaultOnNonWritingFields() {
     topCapFaces.setDefault(TRUE);
     bottomCapCoords.setDefault(TRUE);
     bottomCapFaces.setDefault(TRUE);
-    texture2Transform.setDefault(TRUE);
+    const SoNode *textureTransform = getAnyPart("texture2Transform", FALSE);
+    if (!textureTransform || textureTransform->hasDefaultValues())
+        texture2Transform.setDefault(TRUE);
     SoSeparatorKit::setDefaultOnNonWritingFields();
 }
 
@@ -445,10 +465,14 @@ void GeneralizedCylinder::changeCurveClosure(const char *partName, int flag) {
         const SbVec3f first = points[0]; // growing the field moves its values
         points.set1Value(n, first);
     } else {
-        if (n < 2)
-            return;
-        if (points[0] == points[n - 1])
-            points.deleteValues(n - 1, 1);
+        // Every copy of the first point at the end goes: closing a curve of
+        // two points leaves two there, the closing point and the one the
+        // point rule adds to a closed curve of three.
+        int keep = n;
+        while (keep > 1 && points[keep - 1] == points[0])
+            keep--;
+        if (keep < n)
+            points.deleteValues(keep, n - keep);
     }
 }
 
@@ -578,11 +602,8 @@ void GeneralizedCylinder::initUpdateInfo() {
     const SoMFVec3f &spine = curve("spineCoords")->point;
     const SoMFVec3f &twist = curve("twistCoords")->point;
 
-    float minY = 1e8f, maxY = -1e8f;
-    for (int i = 0; i < profile.getNum(); i++) {
-        minY = std::min(minY, profile[i][1]);
-        maxY = std::max(maxY, profile[i][1]);
-    }
+    float minY, maxY;
+    rangeOf(profile, 1, minY, maxY);
     if (minY == maxY)
         maxY = minY + 1;
     profileMinY = minY;
@@ -609,13 +630,9 @@ void GeneralizedCylinder::initUpdateInfo() {
     profileLength = polylineLength(profile);
     crossSectionLength = polylineLength(section);
 
-    float minX = 1e8f, maxX = -1e8f, minZ = 1e8f, maxZ = -1e8f;
-    for (int i = 0; i < section.getNum(); i++) {
-        minX = std::min(minX, section[i][0]);
-        maxX = std::max(maxX, section[i][0]);
-        minZ = std::min(minZ, section[i][2]);
-        maxZ = std::max(maxZ, section[i][2]);
-    }
+    float minX, maxX, minZ, maxZ;
+    rangeOf(section, 0, minX, maxX);
+    rangeOf(section, 2, minZ, maxZ);
     if (minX == maxX)
         maxX = minX + 1;
     if (minZ == maxZ)
@@ -625,12 +642,7 @@ void GeneralizedCylinder::initUpdateInfo() {
     crossSectionMinZ = minZ;
     crossSectionDepth = maxZ - minZ;
 
-    twistMinY = 1e8f;
-    twistMaxY = -1e8f;
-    for (int i = 0; i < twist.getNum(); i++) {
-        twistMinY = std::min(twistMinY, twist[i][1]);
-        twistMaxY = std::max(twistMaxY, twist[i][1]);
-    }
+    rangeOf(twist, 1, twistMinY, twistMaxY);
 
     calculateFullProfile();
     calculateFullCrossSection();

@@ -99,6 +99,8 @@ class GeneralizedCylinder : public SoSeparatorKit {
     // Largest number of rows or columns the subdivision adds up to: the
     // toolkit's normal generation takes seconds beyond about 256 by 256.
     static constexpr int MAX_SUBDIVISION = 256;
+    // The crease angle of a new kit's shape hints, in radians.
+    static constexpr float DEFAULT_CREASE_ANGLE = 0.5235988f;
 
     // Working values of the last rebuild.
     SoCoordinate3 *fullProfile;

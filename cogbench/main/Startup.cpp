@@ -121,6 +121,7 @@ void registerClasses() {
 void guardSceneReads() {
     platform::SceneReadPolicy policy = platform::sceneReadPolicy();
     policy.secondsPerMegabyte = sceneReadSecondsPerMegabyte;
+    policy.nestingLevels = sceneNestingLevels;
     platform::setSceneReadPolicy(policy);
 }
 
