@@ -20,22 +20,40 @@ struct Look {
 struct Waiting {
     SoInteractionKit *kit;
     std::vector<Look> looks;
-    std::vector<SoNode *> standIns; // held, one of each type
 };
+
+// A node standing in several parts: its own list of users stays short.
+struct StandIn {
+    SoNode *node; // held
+    int uses;
+};
+const int standInUses = 32;
 
 int readingDepth = 0;
 // In the order the kits asked, so that each look's users stay in the order
 // the kits were made; `where` finds a kit's entry.
 std::vector<Waiting> waitingKits;
 std::unordered_map<SoInteractionKit *, size_t> where;
+std::vector<StandIn> standIns;
+
+SoNode *standInOf(SoType type) {
+    for (auto it = standIns.rbegin(); it != standIns.rend(); ++it)
+        if (it->node->getTypeId() == type) {
+            if (it->uses == standInUses)
+                break;
+            it->uses++;
+            return it->node;
+        }
+    SoNode *node = static_cast<SoNode *>(type.createInstance());
+    node->ref();
+    standIns.push_back({node, 1});
+    return node;
+}
 
 void release(Waiting &entry) {
     for (Look &look : entry.looks)
         look.node->unref();
-    for (SoNode *standIn : entry.standIns)
-        standIn->unref();
     entry.looks.clear();
-    entry.standIns.clear();
     entry.kit = nullptr;
 }
 
@@ -55,6 +73,9 @@ void putInAll() {
     }
     waitingKits.clear();
     where.clear();
+    for (StandIn &standIn : standIns)
+        standIn.node->unref();
+    standIns.clear();
 }
 
 } // namespace
@@ -74,29 +95,20 @@ void ResourceLooks::set(SoInteractionKit *kit, const char *part, SoNode *look) {
     auto found = where.find(kit);
     if (found == where.end()) {
         found = where.emplace(kit, waitingKits.size()).first;
-        waitingKits.push_back({kit, {}, {}});
+        waitingKits.push_back({kit, {}});
     }
     Waiting &entry = waitingKits[found->second];
     // What stands in the part now (a toolkit dragger's own look, shared by
     // all its draggers) goes while its list of users is short. A part under
-    // a switch gets a stand-in, the kit's one of that type: the switch keeps
-    // its children, and with them the child it is told to show.
+    // a switch gets a stand-in: the switch keeps its children, and with them
+    // the child it is told to show.
     const SoNodekitCatalog *catalog = kit->getNodekitCatalog();
     const int number = catalog->getPartNumber(part);
     SoNode *standIn = nullptr;
     if (number >= 0) {
         const int parent = catalog->getPartNumber(catalog->getParentName(number));
-        if (parent >= 0 && catalog->getType(parent).isDerivedFrom(SoSwitch::getClassTypeId())) {
-            const SoType type = catalog->getDefaultType(number);
-            for (SoNode *made : entry.standIns)
-                if (made->getTypeId() == type)
-                    standIn = made;
-            if (!standIn) {
-                standIn = static_cast<SoNode *>(type.createInstance());
-                standIn->ref();
-                entry.standIns.push_back(standIn);
-            }
-        }
+        if (parent >= 0 && catalog->getType(parent).isDerivedFrom(SoSwitch::getClassTypeId()))
+            standIn = standInOf(catalog->getDefaultType(number));
     }
     kit->setPartAsDefault(part, standIn, TRUE);
     look->ref();
