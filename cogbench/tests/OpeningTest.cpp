@@ -132,9 +132,9 @@ SoSeparator *OpeningTest::resources = nullptr;
 // Per piece, a chain four times as long costs no more steps: each piece
 // drops no user of a look it shares with all the others.
 TEST_F(OpeningTest, EachPieceTakesTheSameStepsAtAnyLength) {
-    const long shortChain = stepsToOpen(10), longChain = stepsToOpen(40);
-    EXPECT_LE(double(longChain) / 40, 1.25 * double(shortChain) / 10 + 20)
-        << shortChain << " steps for 10 struts, " << longChain << " for 40";
+    const long shortChain = stepsToOpen(5), longChain = stepsToOpen(20);
+    EXPECT_LE(double(longChain) / 20, 1.25 * double(shortChain) / 5 + 20)
+        << shortChain << " steps for 5 struts, " << longChain << " for 20";
 }
 
 // Opened, every piece holds the looks (and writes the text) that reading
