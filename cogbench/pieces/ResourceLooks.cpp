@@ -27,7 +27,7 @@ struct StandIn {
     SoNode *node; // held
     int uses;
 };
-const int standInUses = 32;
+const int standInUses = 128;
 
 int readingDepth = 0;
 // In the order the kits asked, so that each look's users stay in the order
@@ -53,7 +53,7 @@ SoNode *standInOf(SoType type) {
 void release(Waiting &entry) {
     for (Look &look : entry.looks)
         look.node->unref();
-    entry.looks.clear();
+    std::vector<Look>().swap(entry.looks);
     entry.kit = nullptr;
 }
 
@@ -71,11 +71,12 @@ void putInAll() {
             entry.kit->setPartAsDefault(look.part, look.node, TRUE);
         release(entry);
     }
-    waitingKits.clear();
-    where.clear();
+    // Given back whole: a long mechanism made them large.
+    std::vector<Waiting>().swap(waitingKits);
+    std::unordered_map<SoInteractionKit *, size_t>().swap(where);
     for (StandIn &standIn : standIns)
         standIn.node->unref();
-    standIns.clear();
+    std::vector<StandIn>().swap(standIns);
 }
 
 } // namespace
