@@ -9,9 +9,9 @@
 // pieces. Reading a scene loses many: a kit's read takes each part out and
 // puts it back, and a piece's default axles and legs go when the file gives
 // its own. While a scene is read (a ReadingScene lives) looks therefore wait,
-// and the parts they replace stay empty; they are put in, once each, when
-// the outermost ReadingScene ends. Each kit that asks for looks must call
-// forget() as it goes.
+// the parts they replace empty (or, under a switch, holding a stand-in);
+// they are put in, once each, when the outermost ReadingScene ends. Each
+// kit that asks for looks must call forget() as it goes.
 
 #include <Inventor/SbString.h>
 
