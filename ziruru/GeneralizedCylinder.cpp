@@ -301,6 +301,8 @@ SbBool GeneralizedCylinder::setUpConnections(SbBool onOff, SbBool doItAlways) {
         }
         if (kitSensor->getAttachedNode() != this)
             kitSensor->attach(this);
+        for (int i = 0; i < 4; i++)
+            rememberEnds(i);
         updateSurface();
     } else {
         if (kitSensor->getAttachedNode())
@@ -432,10 +434,16 @@ void GeneralizedCylinder::inputChangedCB(void *data, SoSensor *sensor) {
         const int n = points.getNum();
         // A copy: growing the field moves its values.
         const SbVec3f first = n > 0 ? points[0] : SbVec3f(0, 0, 0);
-        if (n == 3)
+        if (n == 3) {
             points.set1Value(3, first);
-        else if (n > 3 && points[n - 1] != first)
-            points.set1Value(n - 1, first);
+        } else if (n > 3 && points[n - 1] != first) {
+            // A curve that did not repeat its first point before the edit
+            // (as a file may close one) has no closing point to put back:
+            // its last point stays, and the first follows it.
+            const CurveEnds &ends = kit->curveEnds[which];
+            const bool unrepeated = ends.known && ends.first != ends.last;
+            points.set1Value(unrepeated ? n : n - 1, first);
+        }
     }
 
     // Profile x is a radius and never negative.
@@ -453,7 +461,20 @@ void GeneralizedCylinder::inputChangedCB(void *data, SoSensor *sensor) {
         if (changed)
             points.touch();
     }
+    kit->rememberEnds(which);
     kit->updateSurface();
+}
+
+void GeneralizedCylinder::rememberEnds(int which) {
+    SoNode *node = getAnyPart(CURVE_PARTS[which], FALSE);
+    CurveEnds &ends = curveEnds[which];
+    ends.known = node && node->isOfType(SoCoordinate3::getClassTypeId()) &&
+                 static_cast<SoCoordinate3 *>(node)->point.getNum() > 0;
+    if (!ends.known)
+        return;
+    const SoMFVec3f &points = static_cast<SoCoordinate3 *>(node)->point;
+    ends.first = points[0];
+    ends.last = points[points.getNum() - 1];
 }
 
 void GeneralizedCylinder::changeCurveClosure(const char *partName, int flag) {

@@ -138,6 +138,16 @@ class GeneralizedCylinder : public SoSeparatorKit {
     void buildCap(SoCoordinate3 *capCoords, SoIndexedFaceSet *capFaces, SoIndexedFaceSet *outline, int row,
                   bool top);
 
+    // The ends of each curve as it was last swept: a closed curve whose last
+    // point was not its first (as a file may have it) is closed by an edit
+    // with one more point, instead of the first put over its last.
+    struct CurveEnds {
+        bool known = false;
+        SbVec3f first, last;
+    };
+    CurveEnds curveEnds[4];
+    void rememberEnds(int which);
+
     NurbMaker *nurbMaker;
     SoIndexedFaceSet *topCapOutline, *bottomCapOutline;
     int lastProfileClosed, lastCrossSectionClosed, lastSpineClosed, lastTwistClosed, lastWithTextureCoords;

@@ -189,3 +189,22 @@ TEST_F(DeepChainFileTest, ScenesAsDeepAsAllowedFitTheProgramsStack) {
         });
     }
 }
+
+// Past the depth cogbench allows, a scene is refused with the reason, before
+// anything of it is built.
+TEST_F(DeepChainFileTest, SceneDeeperThanAllowedIsRefusedWithTheReason) {
+    std::string text = "#Inventor V2.1 ascii\n\n";
+    for (int i = 0; i <= sceneNestingLevels; i++)
+        text += "Group {\n";
+    text += std::string(size_t(sceneNestingLevels) + 1, '}') + "\n";
+    const std::string file = dir.write("too-deep.iv", text);
+    WorldInfo world;
+    FileCommands commands(world, dialogs);
+    commands.openFileSelected(file);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].lines, (std::vector<std::string>{
+                                           "Error reading file: " + file,
+                                           file + ": it nests deeper than " + std::to_string(sceneNestingLevels) +
+                                               " levels (line " + std::to_string(sceneNestingLevels + 3) + ")",
+                                       }));
+}

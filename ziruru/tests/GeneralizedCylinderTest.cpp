@@ -265,6 +265,31 @@ TEST_F(FileTest, closedFlagReadFromAFileActsAtTheNextFieldChange) {
     read->unref();
 }
 
+// A file may close a curve without repeating its first point: an edit then
+// keeps every point, and the curve closes with one more.
+TEST_F(FileTest, editingAClosedCurveThatDoesNotRepeatItsFirstPointKeepsItsLast) {
+    const SbVec3f a(1, 0, 1), b(-1, 0, 1), c(-1, 0, -1), d(1, 0, -1), moved(-2, 0, 2);
+    const struct {
+        const char *name;
+        int index;
+        std::vector<SbVec3f> after;
+    } cases[] = {
+        {"aMiddlePoint", 1, {a, moved, c, d, a}},
+        {"theFirst", 0, {moved, b, c, d, moved}},
+        {"theLast", 3, {a, b, c, moved, a}},
+    };
+    for (const auto &edit : cases) {
+        GeneralizedCylinder *read = readKit("GeneralizedCylinder { crossSectionClosed 1 crossSectionCoords "
+                                            "Coordinate3 { point [ 1 0 1, -1 0 1, -1 0 -1, 1 0 -1 ] } }");
+        ASSERT_NE(read, nullptr);
+        SoMFVec3f &section = static_cast<SoCoordinate3 *>(read->getPart("crossSectionCoords", FALSE))->point;
+        ASSERT_EQ(section.getNum(), 4) << "read as it stands";
+        section.set1Value(edit.index, moved);
+        EXPECT_EQ(pointsOf(section), edit.after) << edit.name;
+        read->unref();
+    }
+}
+
 TEST_F(FileTest, malformedKitIsRefused) {
     testing::internal::CaptureStderr();
     GeneralizedCylinder *read = readKit("GeneralizedCylinder { renderShapeType NOT_A_SHAPE }");
