@@ -1260,7 +1260,7 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
 // Reads, expands, converts and writes into `out`; the exit status of the
 // conversion process. Runs in a process of its own, so that a scene that
 // brings the toolkit down takes nothing else with it.
-static int convertInto(FILE *out) {
+int convertInto(FILE *out) {
     SoPathList *paths = new SoPathList;
     SoInput *in = new SoInput;
     SoNode *root = NULL;

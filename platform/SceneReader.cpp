@@ -1,5 +1,6 @@
 #include "platform/SceneReader.h"
 
+#include "platform/Command.h"
 #include "platform/GuardedFile.h"
 #include "platform/GuardedTexture2.h"
 #include "platform/RegularFile.h"
@@ -63,19 +64,6 @@ thread_local bool reasonPrinted = false;
 
 // Streams (standard input, pipes) have no size to trust; past this they are refused.
 constexpr size_t maxStreamBytes = size_t(1) << 30;
-
-bool writeAll(int fd, const char *data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 // Collects the toolkit's read errors while one scene is read, so the
 // caller's message can give the reason; they still reach standard error.
