@@ -1,6 +1,7 @@
 #include "pieces/AxleLeg.h"
 
 #include "pieces/AxleDragging.h"
+#include "pieces/ResourceLooks.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
 
@@ -70,6 +71,7 @@ AxleLeg::AxleLeg() {
 }
 
 AxleLeg::~AxleLeg() {
+    ResourceLooks::forget(this);
     heightCalculator->unref();
     yBoundsEngine->unref();
 }

@@ -1,6 +1,7 @@
 #include "pieces/AxleShaft.h"
 
 #include "pieces/AxleDragging.h"
+#include "pieces/ResourceLooks.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
 
@@ -75,6 +76,7 @@ AxleShaft::AxleShaft() {
 }
 
 AxleShaft::~AxleShaft() {
+    ResourceLooks::forget(this);
     zBoundsEngine->unref();
 }
 

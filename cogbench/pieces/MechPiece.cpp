@@ -1,5 +1,7 @@
 #include "pieces/MechPiece.h"
 
+#include "pieces/ResourceLooks.h"
+
 #include <Inventor/SoInput.h>
 #include <Inventor/SoOutput.h>
 #include <Inventor/actions/SoWriteAction.h>
@@ -50,6 +52,7 @@ MechPiece::MechPiece() {
 }
 
 MechPiece::~MechPiece() {
+    ResourceLooks::forget(this);
     delete axlePtrs;
 }
 
