@@ -10,7 +10,8 @@
 # reached new code into CORPUS/found and copies any input that crashed or
 # stuck the target there as well (crash-*, timeout-*, oom-*), so the replay
 # test (TARGET_corpus, part of ./test.sh) keeps failing until the fault is
-# mended. Commit CORPUS afterwards.
+# mended. Commit CORPUS afterwards. Targets that read scene files do better
+# with the words of the format: add -dict=scripts/inventor.dict.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 target=$1
