@@ -2,6 +2,7 @@
 
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
+#include "pieces/TickSchedule.h"
 
 #include <Inventor/fields/SoSFVec3f.h>
 #include <Inventor/nodekits/SoInteractionKit.h>
@@ -34,14 +35,18 @@ void applyDraggable(SoNode *pickStyle, SoNode *translatorSwitch, SoNode *scaledS
 
 void dragStarted(SoNode *scaledSwitch, SoSFVec3f &translation) {
     SoInteractionKit::setSwitchValue(scaledSwitch, ACTIVE_CHILD);
-    if (translation.isConnected() && translation.isConnectionEnabled())
+    if (translation.isConnected() && translation.isConnectionEnabled()) {
+        TickSchedule::networkChanged();
         translation.enableConnection(FALSE);
+    }
 }
 
 void dragFinished(SoNode *scaledSwitch, SoSFVec3f &translation) {
     SoInteractionKit::setSwitchValue(scaledSwitch, NORMAL_CHILD);
-    if (translation.isConnected() && !translation.isConnectionEnabled())
+    if (translation.isConnected() && !translation.isConnectionEnabled()) {
+        TickSchedule::networkChanged();
         translation.enableConnection(TRUE);
+    }
 }
 
 void addDragCallbacks(SoDragger *dragger, SoDraggerCB *start, SoDraggerCB *finish) {

@@ -1,5 +1,7 @@
 #include "pieces/AxleLeg.h"
 
+#include "pieces/TickSchedule.h"
+
 #include "pieces/AxleDragging.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
@@ -70,6 +72,7 @@ AxleLeg::AxleLeg() {
 }
 
 AxleLeg::~AxleLeg() {
+    TickSchedule::networkChanged();
     heightCalculator->unref();
     yBoundsEngine->unref();
 }
@@ -140,6 +143,11 @@ void AxleLeg::finishCB(void *, SoDragger *dragger) {
     AxleLeg *leg = static_cast<AxleLeg *>(dragger);
     AxleDragging::dragFinished(leg->getAnyPart("yScaledTranslatorSwitch", TRUE, FALSE, FALSE),
                                leg->translation);
+}
+
+void AxleLeg::followTranslation() {
+    if (fieldSensor->getAttachedField() == &translation)
+        translationSensorCB(this, fieldSensor);
 }
 
 void AxleLeg::translationSensorCB(void *data, SoSensor *sensor) {

@@ -1,5 +1,7 @@
 #include "pieces/AxleShaft.h"
 
+#include "pieces/TickSchedule.h"
+
 #include "pieces/AxleDragging.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
@@ -75,6 +77,7 @@ AxleShaft::AxleShaft() {
 }
 
 AxleShaft::~AxleShaft() {
+    TickSchedule::networkChanged();
     zBoundsEngine->unref();
 }
 
@@ -149,6 +152,11 @@ void AxleShaft::finishCB(void *, SoDragger *dragger) {
     AxleShaft *shaft = static_cast<AxleShaft *>(dragger);
     AxleDragging::dragFinished(shaft->getAnyPart("zScaledTranslatorSwitch", TRUE, FALSE, FALSE),
                                shaft->translation);
+}
+
+void AxleShaft::followTranslation() {
+    if (fieldSensor->getAttachedField() == &translation)
+        translationSensorCB(this, fieldSensor);
 }
 
 void AxleShaft::translationSensorCB(void *data, SoSensor *sensor) {

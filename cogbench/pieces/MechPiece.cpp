@@ -1,5 +1,7 @@
 #include "pieces/MechPiece.h"
 
+#include "pieces/TickSchedule.h"
+
 #include <Inventor/SoInput.h>
 #include <Inventor/SoOutput.h>
 #include <Inventor/actions/SoWriteAction.h>
@@ -50,6 +52,7 @@ MechPiece::MechPiece() {
 }
 
 MechPiece::~MechPiece() {
+    TickSchedule::networkChanged();
     delete axlePtrs;
 }
 
@@ -282,6 +285,7 @@ SbPList *MechPiece::getAxlePtrs() {
 }
 
 void MechPiece::connectFromField(SoField *from, SoField *to) {
+    TickSchedule::networkChanged();
     if (!from || !to)
         return;
     SoField *current = nullptr;
@@ -292,6 +296,7 @@ void MechPiece::connectFromField(SoField *from, SoField *to) {
 }
 
 void MechPiece::connectFromEngine(SoEngineOutput *from, SoField *to) {
+    TickSchedule::networkChanged();
     if (!from || !to)
         return;
     SoEngineOutput *current = nullptr;
@@ -302,6 +307,7 @@ void MechPiece::connectFromEngine(SoEngineOutput *from, SoField *to) {
 }
 
 void MechPiece::disconnectField(SoField &field, SoField *from) {
+    TickSchedule::networkChanged();
     if (!from) {
         if (field.isConnected())
             field.disconnect();
