@@ -246,13 +246,21 @@ bool readAll(SoInput *in, SoPathList &paths, SoNode *&root) {
     group->ref();
     bool ok = true;
     for (;;) {
+        // Where the object about to be read begins; after the last one, where the data ends.
+        long dataEnd = platform::inputPosition(*in);
         SoBase *object = NULL;
         if (!SoDB::read(in, object)) {
             ok = false;
             break;
         }
-        if (object == NULL)
+        if (object == NULL) {
+            std::string after = platform::bytesAfterBinaryData(*in, dataEnd);
+            if (!after.empty()) {
+                readErrorText = after;
+                ok = false;
+            }
             break;
+        }
         if (object->isOfType(SoPath::getClassTypeId())) {
             paths.append((SoPath *)object);
         } else if (object->isOfType(SoNode::getClassTypeId())) {
@@ -1133,6 +1141,44 @@ static bool openNamedInput(SoInput *in) {
     return true;
 }
 
+// Standard input from a pipe is copied to a file first, so that the read
+// can tell where binary data ends within it. The copy takes the place of
+// standard input, whose stream has read nothing yet; false with a message
+// when the input cannot be read.
+static bool seekableStandardInput() {
+    if (lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0)
+        return true;
+    FILE *copy = tmpfile();
+    if (copy == NULL) {
+        fprintf(stderr, "%s: cannot make a temporary file: %s\n", programName, strerror(errno));
+        return false;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            fprintf(stderr, "%s: cannot read standard input: %s\n", programName, strerror(errno));
+            return false;
+        }
+        if (count == 0)
+            break;
+        if (fwrite(buffer, 1, (size_t)count, copy) != (size_t)count) {
+            fprintf(stderr, "%s: cannot keep standard input in a temporary file: %s\n", programName,
+                    strerror(errno));
+            return false;
+        }
+    }
+    bool kept = fflush(copy) == 0 && dup2(fileno(copy), STDIN_FILENO) >= 0;
+    fclose(copy);
+    if (!kept || lseek(STDIN_FILENO, 0, SEEK_SET) != 0) {
+        fprintf(stderr, "%s: cannot keep standard input in a temporary file: %s\n", programName, strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 // Version 2.0 writes an LOD's children inside its alternate representation
 // only, where no path can lead: a path through an LOD ends at it.
 static void endAtLevelOfDetail(SoFullPath *path) {
@@ -1214,12 +1260,12 @@ static void writeScene(SoWriteAction *writer, SoPathList &paths, SoNode *root) {
 // Reads, expands, converts and writes into `out`; the exit status of the
 // conversion process. Runs in a process of its own, so that a scene that
 // brings the toolkit down takes nothing else with it.
-static int convertInto(FILE *out) {
+int convertInto(FILE *out) {
     SoPathList *paths = new SoPathList;
     SoInput *in = new SoInput;
     SoNode *root = NULL;
     reachStage(readingInput);
-    bool opened = inputFileName == NULL || openNamedInput(in);
+    bool opened = inputFileName == NULL ? seekableStandardInput() : openNamedInput(in);
     bool readOk = opened && readAll(in, *paths, root);
     judgeVersion2VertexProperties();
     if (opened && inputFileName != NULL)

@@ -6,6 +6,8 @@
 
 #include <Inventor/SbPList.h>
 
+#include <cstdio>
+
 class SoError;
 class SoInput;
 class SoNode;
@@ -14,6 +16,11 @@ class SoPathList;
 
 // The whole run of the program; returns its exit status (0 or -1).
 int downgraderMain(int argc, char **argv);
+
+// The conversion process's work on the input the command line named
+// (standard input when none): read, convert and write into out. 0 when
+// the scene was written; otherwise it has said why.
+int convertInto(FILE *out);
 
 // Parses the command line into the program-wide settings; exits with
 // status -1 after the usage text on a bad option or target version.

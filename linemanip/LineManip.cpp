@@ -250,6 +250,13 @@ int LineManip2::whichPart() {
     if (!picked) {
         if (!onPlane)
             return OTHER;
+        // A closed curve, its last vertex on its first, grows before the
+        // vertex that closes it: after it, the new vertex would stand where
+        // the closing one must (ziruru puts the first point back over it).
+        if (n >= 4 && coord->point[0] == coord->point[n - 1]) {
+            current_coord = n - 1;
+            return EMPTY_SPACE;
+        }
         // Ties and a single point add after the last vertex.
         const float toFirst = (mousePoint - coord->point[0]).length();
         const float toLast = (mousePoint - coord->point[n - 1]).length();
@@ -355,6 +362,8 @@ SbBool LineManip2::remove() {
                 deleteVertex(n - 1);
             else if (current_coord == 0)
                 deleteVertex(0);
+            else if (current_coord == n - 1) // closed: the last vertex before the closing one
+                deleteVertex(n - 2);
             break;
         }
         default:

@@ -209,6 +209,10 @@ void resetTimerCB(void *, SoSensor *) {
 }
 
 void resetBall() {
+    // A reset still pending from a fall would put the ball back once more,
+    // seconds into the play that this reset began.
+    if (resetTimer)
+        resetTimer->unschedule();
     // While button 1 is held the stored position is where the pointer is:
     // the next move tilts from there instead of from (0, 0) at full tilt.
     if (!isMouseDown)

@@ -50,8 +50,9 @@ void animateBallCB(void *data, SoSensor *sensor);
 void stepBall(float dt);
 void dropBall(float dt);
 void resetTimerCB(void *data, SoSensor *sensor);
-// The ball at rest on the start cell, the board level. The sensors are left
-// alone, and so is the stored pointer position while button 1 is held.
+// The ball at rest on the start cell, the board level, and no reset from an
+// earlier fall pending. The timer is left alone, and so is the stored
+// pointer position while button 1 is held.
 void resetBall();
 
 #endif

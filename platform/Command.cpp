@@ -141,6 +141,20 @@ void killGroup(pid_t pid, int &status) {
 
 bool waitForExit(pid_t pid, double timeoutSeconds, int &status) { return waitUntil(pid, timeoutSeconds, status); }
 
+bool writeAll(int fd, const void *data, size_t size) {
+    const char *at = static_cast<const char *>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, at, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
 CommandResult runCommand(const std::vector<std::string> &argv, const CommandOptions &options) {
     CommandResult result;
     std::string outPath, errPath;

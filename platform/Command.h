@@ -42,6 +42,10 @@ CommandResult runCommand(const std::vector<std::string> &argv, const CommandOpti
 // <= 0); true with its wait status when it ended in time.
 bool waitForExit(pid_t pid, double timeoutSeconds, int &status);
 
+// Writes the whole of data to fd (a pipe, a file), going on after an
+// interruption or a short write; false on an error.
+bool writeAll(int fd, const void *data, size_t size);
+
 // A command running in the background; killed when the object goes away.
 class BackgroundCommand {
   public:

@@ -10,6 +10,7 @@
 // actually used is ever backed by memory.
 
 #include <cstddef>
+#include <functional>
 
 namespace platform {
 
@@ -22,6 +23,10 @@ const size_t DEEP_STACK_BYTES = size_t(1) << 30;
 // signals reach the body's thread (its own mask comes back afterwards). Runs the body directly when no such
 // thread can be made.
 int runOnDeepStack(int (*body)(int, char **), int argc, char **argv, size_t bytes = DEEP_STACK_BYTES);
+
+// The same for a body without arguments: what a program does on its deep
+// stack, run there by a test.
+int runOnDeepStack(const std::function<int()> &body, size_t bytes = DEEP_STACK_BYTES);
 
 } // namespace platform
 

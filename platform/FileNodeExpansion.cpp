@@ -14,6 +14,7 @@
 #include <Inventor/nodes/SoGroup.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,37 @@ bool isFolder(const SoInput &in) {
     struct stat info;
     FILE *file = in.getCurFile();
     return file != NULL && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+long inputPosition(SoInput &in) { return in.getCurFile() != NULL ? ftell(in.getCurFile()) : -1; }
+
+std::string bytesAfterBinaryData(SoInput &in, long dataEnd) {
+    FILE *file = in.getCurFile();
+    if (!in.isBinary() || file == NULL || dataEnd < 0 || fseek(file, dataEnd, SEEK_SET) != 0)
+        return "";
+    std::string first;
+    long after = 0;
+    bool blank = true;
+    int c;
+    while ((c = getc(file)) != EOF) {
+        if (first.size() < 9)
+            first += (char)c;
+        blank = blank && isspace(c);
+        after++;
+    }
+    if (blank)
+        return "";
+    char text[256];
+    if (first == "#Inventor")
+        snprintf(text, sizeof text,
+                 "the binary scene data ends after its first %ld bytes, and another scene file (%ld bytes) "
+                 "follows it: files joined into one would be read as the first alone",
+                 dataEnd, after);
+    else
+        snprintf(text, sizeof text,
+                 "the binary scene data ends after its first %ld bytes, and the %ld bytes after it are not part of it",
+                 dataEnd, after);
+    return text;
 }
 
 std::string realFileName(const char *fileName) {
@@ -147,20 +179,25 @@ SoGroup *Expander::readIncludedFile(SoFile *file) {
     if (expansion.read)
         expansion.read->begin(in);
     bool readOk = true;
+    std::string after;
     for (;;) {
+        long dataEnd = inputPosition(in);
         SoNode *node = NULL;
         if (!SoDB::read(&in, node)) {
             readOk = false;
             break;
         }
-        if (node == NULL)
+        if (node == NULL) {
+            after = bytesAfterBinaryData(in, dataEnd);
+            readOk = after.empty();
             break;
+        }
         group->addChild(node);
     }
     if (expansion.read)
         expansion.read->end();
     if (!readOk) {
-        std::string detail = expansion.read ? expansion.read->failureDetail() : "";
+        std::string detail = !after.empty() ? after : expansion.read ? expansion.read->failureDetail() : "";
         fail("error reading \"" + found + "\", which a File node names" + (detail.empty() ? "" : "\n" + detail));
         group->unref();
         return NULL;

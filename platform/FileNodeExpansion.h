@@ -35,6 +35,19 @@ bool isFolder(const SoInput &in);
 // The real name of a file, or the name as it stands when it has none.
 std::string realFileName(const char *fileName);
 
+// Where the input's file stands: before a read, where the object read
+// begins; before the read that finds no more, where the data ends. -1 for
+// input that is no seekable file.
+long inputPosition(SoInput &in);
+
+// The toolkit's reader takes whatever follows binary scene data and is no
+// object there (the tail of a file cut and glued, a second file joined on)
+// for the end of the file, so that the scene would lose it without a word.
+// Called after the read that found no more objects, with the position
+// before it: what follows the data, said in a line; "" for text input, for
+// data that ends the file, and for blanks after it, which hold nothing.
+std::string bytesAfterBinaryData(SoInput &in, long dataEnd);
+
 struct FileNodeExpansion {
     // The file the root was read from (its real name), so that a File node
     // including it again is refused; "" when there is none.

@@ -9,6 +9,7 @@
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoNode.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -89,19 +90,23 @@ bool walkSceneGraph(SoNode *root, std::string &error, const std::function<void(S
     // Every parent holds a reference, and the root is in no cycle, so a
     // cycle enters through a node with more than one reference: only those
     // need remembering, which keeps the walk of a large scene cheap.
-    enum State : char { OnPath = 1, Done = 2 };
-    std::unordered_map<SoNode *, char> shared;
+    // A shared node walked already is not walked again; it keeps how many
+    // levels it holds (itself included), so that a deeper path reaching it
+    // again (a USE at the bottom of a deep subgraph) is judged too.
+    const int onPath = -1;
+    std::unordered_map<SoNode *, int> shared;
     NodeFields nodeFields;
     struct Frame {
         SoNode *node;
         std::vector<SoNode *> next;
         size_t at;
+        int below; // the most levels under the node found so far
     };
     std::vector<Frame> path(1);
     size_t depth = 0; // frames in use; the rest keep their storage for reuse
     auto enter = [&](SoNode *node) {
         if (node->getRefCount() > 1)
-            shared[node] = OnPath;
+            shared[node] = onPath;
         if (visit)
             visit(node);
         if (depth == path.size())
@@ -109,32 +114,41 @@ bool walkSceneGraph(SoNode *root, std::string &error, const std::function<void(S
         Frame &frame = path[depth++];
         frame.node = node;
         frame.at = 0;
+        frame.below = 0;
         collectNext(node, nodeFields, walk, frame.next);
+    };
+    auto tooDeep = [&] {
+        error = "it nests deeper than " + std::to_string(walk.nestingLimit) + " levels";
+        return false;
     };
     enter(root);
     while (depth > 0) {
         Frame &top = path[depth - 1];
         if (top.at == top.next.size()) {
+            const int levels = top.below + 1;
             if (top.node->getRefCount() > 1)
-                shared[top.node] = Done;
+                shared[top.node] = levels;
             depth--;
+            if (depth > 0)
+                path[depth - 1].below = std::max(path[depth - 1].below, levels);
             continue;
         }
         SoNode *node = top.next[top.at++];
         if (node->getRefCount() > 1) {
             auto seen = shared.find(node);
             if (seen != shared.end()) {
-                if (seen->second == OnPath) {
+                if (seen->second == onPath) {
                     error = describe(node) + " contains itself";
                     return false;
                 }
+                if (walk.limitNesting && depth + size_t(seen->second) > size_t(walk.nestingLimit))
+                    return tooDeep();
+                top.below = std::max(top.below, seen->second);
                 continue;
             }
         }
-        if (walk.limitNesting && int(depth) >= maxNesting) {
-            error = "it nests deeper than " + std::to_string(maxNesting) + " levels";
-            return false;
-        }
+        if (walk.limitNesting && int(depth) >= walk.nestingLimit)
+            return tooDeep();
         enter(node);
     }
     return true;
@@ -142,8 +156,10 @@ bool walkSceneGraph(SoNode *root, std::string &error, const std::function<void(S
 
 } // namespace
 
-bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(SoNode *)> &visit) {
-    return walkSceneGraph(root, error, visit, SceneGraphWalk());
+bool checkSceneGraph(SoNode *root, std::string &error, const std::function<void(SoNode *)> &visit, int nestingLimit) {
+    SceneGraphWalk walk;
+    walk.nestingLimit = nestingLimit;
+    return walkSceneGraph(root, error, visit, walk);
 }
 
 bool checkSceneGraph(SoNode *root, std::string &error, const SceneGraphWalk &walk) {

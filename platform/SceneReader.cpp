@@ -1,5 +1,6 @@
 #include "platform/SceneReader.h"
 
+#include "platform/Command.h"
 #include "platform/GuardedFile.h"
 #include "platform/GuardedTexture2.h"
 #include "platform/RegularFile.h"
@@ -63,19 +64,6 @@ thread_local bool reasonPrinted = false;
 
 // Streams (standard input, pipes) have no size to trust; past this they are refused.
 constexpr size_t maxStreamBytes = size_t(1) << 30;
-
-bool writeAll(int fd, const char *data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 // Collects the toolkit's read errors while one scene is read, so the
 // caller's message can give the reason; they still reach standard error.
@@ -343,6 +331,8 @@ double secondsFor(size_t size) {
     return policy.seconds > 0 ? policy.seconds : policy.baseSeconds + policy.secondsPerMegabyte * double(size) / (1 << 20);
 }
 
+int nestingLimit() { return policy.nestingLevels > 0 ? policy.nestingLevels : maxNesting; }
+
 size_t memoryFor(size_t size) {
     if (policy.memoryBytes > 0)
         return policy.memoryBytes;
@@ -415,12 +405,13 @@ void limitChild(size_t size) {
     all->ref();
     std::vector<SoFile *> files;
     std::vector<SoTexture2 *> textures;
-    if (!checkSceneGraph(all, reason, [&](SoNode *node) {
-            if (node->isOfType(SoFile::getClassTypeId()))
-                files.push_back(static_cast<SoFile *>(node));
-            else if (node->isOfType(SoTexture2::getClassTypeId()))
-                textures.push_back(static_cast<SoTexture2 *>(node));
-        })) {
+    auto collect = [&](SoNode *node) {
+        if (node->isOfType(SoFile::getClassTypeId()))
+            files.push_back(static_cast<SoFile *>(node));
+        else if (node->isOfType(SoTexture2::getClassTypeId()))
+            textures.push_back(static_cast<SoTexture2 *>(node));
+    };
+    if (!checkSceneGraph(all, reason, collect, nestingLimit())) {
         tellParent(messageFd, 'E', reason);
         _exit(1);
     }
@@ -505,7 +496,7 @@ SoSeparator *readBack(std::string &data, std::string &error) {
     SoGroup *imageFiles = static_cast<SoGroup *>((*parts)[2]);
     all->ref();
     int nextFile = 0, nextImage = 0;
-    bool checked = checkSceneGraph(all, error, [&](SoNode *node) {
+    auto takeIn = [&](SoNode *node) {
         if (node->isOfType(SoFile::getClassTypeId()) && nextFile < contents->getNumChildren()) {
             SoGroup *holder = static_cast<SoGroup *>(contents->getChild(nextFile++));
             SoChildList *children = node->getChildren();
@@ -523,7 +514,8 @@ SoSeparator *readBack(std::string &data, std::string &error) {
             texture->filename.enableNotify(notify);
             texture->image.setDefault(TRUE);
         }
-    });
+    };
+    bool checked = checkSceneGraph(all, error, takeIn, nestingLimit());
     result->unref();
     if (!checked) {
         all->unref();
@@ -715,7 +707,7 @@ SoSeparator *readTopLevel(const std::string &bytes, const std::string &label, co
         all = readScannedBytes(bytes, label, folder, reason, &needsGraphCheck);
         if (all != nullptr) {
             all->ref();
-            if (needsGraphCheck && !checkSceneGraph(all, reason)) {
+            if (needsGraphCheck && !checkSceneGraph(all, reason, {}, nestingLimit())) {
                 all->unref();
                 all = nullptr;
             } else {
@@ -784,7 +776,7 @@ bool loadSceneFile(const std::string &fileName, std::string &bytes, SceneFileId 
 SoSeparator *readScannedBytes(const std::string &bytes, const std::string &label, const std::string &folder,
                               std::string &error, bool *needsGraphCheck) {
     ReadContext *context = currentContext;
-    SceneScan scan = scanScene(bytes.data(), bytes.size());
+    SceneScan scan = scanScene(bytes.data(), bytes.size(), nestingLimit());
     if (needsGraphCheck)
         *needsGraphCheck = scan.usesNodesAgain || scan.includesFiles || scan.verdict != SceneScan::Plain;
     if (scan.verdict == SceneScan::Refuse) {

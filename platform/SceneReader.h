@@ -73,6 +73,9 @@ struct SceneReadPolicy {
     // A program whose scenes are mostly node kits that build engines and
     // draggers as they are read takes far longer per byte than 1 s per MB.
     double secondsPerMegabyte = 1;
+    // Levels a scene may nest; 0: maxNesting, what a usual stack survives.
+    // A program running on a deep stack (DeepStack.h) may allow more.
+    int nestingLevels = 0;
 };
 void setSceneReadPolicy(const SceneReadPolicy &policy);
 SceneReadPolicy sceneReadPolicy();

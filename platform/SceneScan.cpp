@@ -73,7 +73,7 @@ std::string atLine(const std::string &what, long line) { return what + " (line "
 
 } // namespace
 
-SceneScan scanScene(const char *data, size_t size) {
+SceneScan scanScene(const char *data, size_t size, int nestingLimit) {
     SceneScan scan;
     auto refuse = [&scan](const std::string &reason) {
         scan.verdict = SceneScan::Refuse;
@@ -202,8 +202,8 @@ SceneScan scanScene(const char *data, size_t size) {
             endWord();
             if (useNeedsName)
                 return refuse(atLine("a USE names no node", line));
-            if (++depth > maxNesting)
-                return refuse(atLine("it nests deeper than " + std::to_string(maxNesting) + " levels", line));
+            if (++depth > nestingLimit)
+                return refuse(atLine("it nests deeper than " + std::to_string(nestingLimit) + " levels", line));
             if (scan.verdict == SceneScan::Plain && !lastWord.empty()) {
                 auto known = verdictOfClass.find(lastWord);
                 if (known == verdictOfClass.end())

@@ -30,9 +30,12 @@ struct SceneScan {
 constexpr size_t maxFirstLine = 80;
 constexpr size_t maxNumberLength = 48;
 constexpr size_t maxNameLength = 127;
+// Levels of nesting that the reader, the writer and the toolkit's actions
+// (each recursive) survive on a usual 8 MB stack; a program with a deeper
+// stack may allow more (SceneReadPolicy::nestingLevels).
 constexpr int maxNesting = 1000;
 
-SceneScan scanScene(const char *data, size_t size);
+SceneScan scanScene(const char *data, size_t size, int nestingLimit = maxNesting);
 
 } // namespace platform
 

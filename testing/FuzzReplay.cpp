@@ -2,6 +2,7 @@
 
 #include "testing/InventorTest.h"
 
+#include "platform/Command.h"
 #include "platform/SceneReader.h"
 
 #include <Inventor/SbViewportRegion.h>
@@ -14,13 +15,28 @@
 #include <Inventor/nodes/SoNode.h>
 #include <Inventor/nodes/SoShape.h>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+// The linker bounds the section of the fuzzer's coverage counters with
+// these names; a program built without them has none. Declared in this
+// file, whose code is not counted: in one whose code is, the compiler's
+// coverage pass declares them itself and takes these for other symbols.
+extern "C" __attribute__((weak, visibility("hidden"))) uint8_t __start___sancov_cntrs[];
+extern "C" __attribute__((weak, visibility("hidden"))) uint8_t __stop___sancov_cntrs[];
 
 namespace suitetest {
 
@@ -114,5 +130,59 @@ void applyActions(SoNode *graph) {
 }
 
 void limitReadsForFuzzing() { platform::setSceneReadPolicy({false, 2, 512u << 20}); }
+
+namespace {
+
+bool readWhole(int fd, void *into, size_t size) {
+    char *to = static_cast<char *>(into);
+    while (size > 0) {
+        ssize_t got = read(fd, to, size);
+        if (got < 0 && errno == EINTR)
+            continue; // the fuzzer's timer
+        if (got <= 0)
+            return false;
+        to += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+} // namespace
+
+void runInChildProcess(const std::function<void()> &work, const std::string &what) {
+    uint8_t *counters = __start___sancov_cntrs;
+    const size_t counted = counters != nullptr ? size_t(__stop___sancov_cntrs - counters) : 0;
+    int back[2];
+    if (pipe(back) != 0)
+        abort();
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0)
+        abort();
+    if (child == 0) {
+        close(back[0]);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        work();
+        fflush(stdout);
+        fflush(stderr);
+        // The counters the child has are the parent's at the fork and the
+        // child's own since: they replace the parent's whole.
+        const char done = 1;
+        _exit(platform::writeAll(back[1], counters, counted) && platform::writeAll(back[1], &done, 1) ? 0 : 1);
+    }
+    close(back[1]);
+    char done = 0;
+    const bool finished = readWhole(back[0], counters, counted) && readWhole(back[0], &done, 1);
+    close(back[0]);
+    int status = 0;
+    if (!platform::waitForExit(child, 0, status))
+        abort();
+    if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fprintf(stderr, "%s: %s\n", what.c_str(),
+                WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "stopped before its end");
+        abort();
+    }
+}
 
 } // namespace suitetest

@@ -7,6 +7,7 @@
 //   REPLAY folder-or-file ...     every file under them through the target
 //   REPLAY --write-seeds FOLDER   the seeds written there, for a campaign
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,12 @@ bool writeFuzzSeeds(const std::string &folder, const FuzzSeeds &seeds);
 // primitives (as drawing does), a pick along a ray through the middle of
 // the scene and a write action (into memory).
 void applyActions(SoNode *graph);
+
+// Runs work in a child process, as a program does that keeps a process for
+// each input, and hands back to the fuzzer the code the child covered.
+// Aborts, naming what, when the child did not come to the end of work
+// (a signal, or an exit inside it such as a sanitizer's report).
+void runInChildProcess(const std::function<void()> &work, const std::string &what);
 
 // The guarded reader's limits for fuzz inputs, which are small: a reading
 // child that needs more than 2 s or 512 MB for one is stuck.

@@ -35,6 +35,19 @@ std::string nested(int levels) {
     return text + repeated('}', size_t(levels)) + "\n";
 }
 
+// Each stage nests 900 levels around a USE of the stage before: no text
+// deeper than 900 levels, a graph of thousands that every action recurses into.
+std::string nestedThroughReuse(int stages) {
+    std::string opening;
+    for (int i = 0; i < 900; i++)
+        opening += "Group { ";
+    std::string text = "DEF stage0 Cube { }\n";
+    for (int i = 1; i <= stages; i++)
+        text += "DEF stage" + std::to_string(i) + " " + opening + "USE stage" + std::to_string(i - 1) + " " +
+                repeated('}', 900) + "\n";
+    return text;
+}
+
 } // namespace
 
 std::string binaryOf(const std::string &text) {
@@ -88,6 +101,8 @@ const std::vector<HostileScene> &hostileScenes() {
             {"long class name", "long-class-name.iv", header + repeated('T', 200) + " { }\n",
              "a word is longer than 127 characters"},
             {"deep nesting", "deep.iv", header + nested(5000), "it nests deeper than 1000 levels"},
+            {"deep nesting through reuse", "deep-reuse.iv", header + nestedThroughReuse(20),
+             "it nests deeper than 1000 levels"},
             {"group holding itself", "self-group.iv", header + "DEF a Separator { Cube { } USE a }\n",
              "the Separator \"a\" contains itself"},
             {"node field holding its node", "self-field.iv",

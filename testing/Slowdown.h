@@ -19,6 +19,18 @@ inline double runSlowdown() {
 #endif
 }
 
+// Whether this is the sanitizer build. Its heap gives every small block
+// 4 KB (platform/sanitizer), and there a test process that read 600 axles
+// nested 600 levels deep crashed in the toolkit's engines, with its heap
+// past 4 GB (the toolkit finds some fields through 32-bit offsets); the
+// plain build reads it, and the program itself reads a chain of 1200. A
+// test that builds such scenes builds smaller ones there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizedBuild = true;
+#else
+constexpr bool sanitizedBuild = false;
+#endif
+
 } // namespace suitetest
 
 #endif

@@ -5,6 +5,7 @@
 #include "linemanip/LineManip.h"
 #include "panoscope/OverlayLogo.h"
 #include "platform/Help.h"
+#include "platform/NumberField.h"
 #include "platform/NumberText.h"
 #include "platform/SceneClipboard.h"
 #include "turnery/NumSides.h"
@@ -32,11 +33,12 @@ platform::SceneClipboard *clipboard = nullptr;
 // vertex per row.
 int numSides = 20;
 
+// Enter in "# sides", or the focus leaving it after an edit.
 void changeNumSides(Widget field, XtPointer clientData, XtPointer) {
     char *text = XmTextGetString(field);
     numSides = numSidesFromText(text, numSides);
     XtFree(text);
-    XmTextSetString(field, const_cast<char *>(numSidesText(numSides).c_str()));
+    platform::showNumberText(field, numSidesText(numSides).c_str());
     // One more vertex per row than faces: the last column closes the ring.
     static_cast<RevolutionSurface *>(clientData)->changeNumSides(numSides + 1);
 }
@@ -117,7 +119,7 @@ int main(int, char **argv) {
     Widget sidesField = XtVaCreateManagedWidget("nsidesEdit", xmTextWidgetClass, bottomStuff, XmNcolumns, 3,
                                                 XmNvalue, numSidesText(numSides).c_str(), NULL);
     XtAddCallback(sidesField, XmNmodifyVerifyCallback, takeOnlyNumberText, nullptr);
-    XtAddCallback(sidesField, XmNactivateCallback, changeNumSides, surface);
+    platform::makeNumberField(sidesField, changeNumSides, surface);
     pushButton(bottomStuff, "copy", "Copy", copySceneCB, viewer);
     pushButton(bottomStuff, "clear", "Clear", clearProfileCB, nullptr);
     pushButton(bottomStuff, "about", "About...", showAboutDialog, nullptr);

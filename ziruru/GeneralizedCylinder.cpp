@@ -60,6 +60,20 @@ SbVec3f normalized(SbVec3f v) {
 
 const SbVec3f ZERO(0, 0, 0);
 
+// The range of one coordinate over a curve, taken from its own points: a
+// curve lying wholly beyond fixed starting bounds would get the bound as
+// one end. A curve without points keeps the bounds 1e8 and -1e8.
+void rangeOf(const SoMFVec3f &points, int axis, float &min, float &max) {
+    min = 1e8f;
+    max = -1e8f;
+    if (points.getNum() > 0)
+        min = max = points[0][axis];
+    for (int i = 1; i < points.getNum(); i++) {
+        min = std::min(min, points[i][axis]);
+        max = std::max(max, points[i][axis]);
+    }
+}
+
 float polylineLength(const SoMFVec3f &points) {
     float length = 0;
     for (int i = 1; i < points.getNum(); i++)
@@ -237,7 +251,7 @@ GeneralizedCylinder::GeneralizedCylinder() {
     hints->vertexOrdering = SoShapeHints::COUNTERCLOCKWISE;
     hints->shapeType = SoShapeHints::UNKNOWN_SHAPE_TYPE;
     hints->faceType = SoShapeHints::CONVEX;
-    hints->creaseAngle = 0.5235988f;
+    hints->creaseAngle = DEFAULT_CREASE_ANGLE;
     setAnyPart("shapeHints", hints);
 
     topCapOutline = new SoIndexedFaceSet;
@@ -287,6 +301,8 @@ SbBool GeneralizedCylinder::setUpConnections(SbBool onOff, SbBool doItAlways) {
         }
         if (kitSensor->getAttachedNode() != this)
             kitSensor->attach(this);
+        for (int i = 0; i < 4; i++)
+            rememberEnds(i);
         updateSurface();
     } else {
         if (kitSensor->getAttachedNode())
@@ -300,9 +316,13 @@ SbBool GeneralizedCylinder::setUpConnections(SbBool onOff, SbBool doItAlways) {
 }
 
 void GeneralizedCylinder::setDefaultOnNonWritingFields() {
-    // Everything generated is rebuilt after reading, so it stays out of files.
+    // Everything generated is rebuilt after reading, so it stays out of
+    // files; what the panels set is kept: shape hints of another crease
+    // angle, and a texture transform that moves the texture.
     outputGrp.setDefault(TRUE);
-    shapeHints.setDefault(TRUE);
+    const SoShapeHints *hints = SO_CHECK_ANY_PART(this, "shapeHints", SoShapeHints);
+    if (!hints || hints->creaseAngle.getValue() == DEFAULT_CREASE_ANGLE)
+        shapeHints.setDefault(TRUE);
     textureBinding.setDefault(TRUE);
     textureCoords.setDefault(TRUE);
     coords.setDefault(TRUE);
@@ -316,7 +336,9 @@ void GeneralizedCylinder::setDefaultOnNonWritingFields() {
     topCapFaces.setDefault(TRUE);
     bottomCapCoords.setDefault(TRUE);
     bottomCapFaces.setDefault(TRUE);
-    texture2Transform.setDefault(TRUE);
+    const SoNode *textureTransform = getAnyPart("texture2Transform", FALSE);
+    if (!textureTransform || textureTransform->hasDefaultValues())
+        texture2Transform.setDefault(TRUE);
     SoSeparatorKit::setDefaultOnNonWritingFields();
 }
 
@@ -412,10 +434,16 @@ void GeneralizedCylinder::inputChangedCB(void *data, SoSensor *sensor) {
         const int n = points.getNum();
         // A copy: growing the field moves its values.
         const SbVec3f first = n > 0 ? points[0] : SbVec3f(0, 0, 0);
-        if (n == 3)
+        if (n == 3) {
             points.set1Value(3, first);
-        else if (n > 3 && points[n - 1] != first)
-            points.set1Value(n - 1, first);
+        } else if (n > 3 && points[n - 1] != first) {
+            // A curve that did not repeat its first point before the edit
+            // (as a file may close one) has no closing point to put back:
+            // its last point stays, and the first follows it.
+            const CurveEnds &ends = kit->curveEnds[which];
+            const bool unrepeated = ends.known && ends.first != ends.last;
+            points.set1Value(unrepeated ? n : n - 1, first);
+        }
     }
 
     // Profile x is a radius and never negative.
@@ -433,7 +461,20 @@ void GeneralizedCylinder::inputChangedCB(void *data, SoSensor *sensor) {
         if (changed)
             points.touch();
     }
+    kit->rememberEnds(which);
     kit->updateSurface();
+}
+
+void GeneralizedCylinder::rememberEnds(int which) {
+    SoNode *node = getAnyPart(CURVE_PARTS[which], FALSE);
+    CurveEnds &ends = curveEnds[which];
+    ends.known = node && node->isOfType(SoCoordinate3::getClassTypeId()) &&
+                 static_cast<SoCoordinate3 *>(node)->point.getNum() > 0;
+    if (!ends.known)
+        return;
+    const SoMFVec3f &points = static_cast<SoCoordinate3 *>(node)->point;
+    ends.first = points[0];
+    ends.last = points[points.getNum() - 1];
 }
 
 void GeneralizedCylinder::changeCurveClosure(const char *partName, int flag) {
@@ -445,10 +486,14 @@ void GeneralizedCylinder::changeCurveClosure(const char *partName, int flag) {
         const SbVec3f first = points[0]; // growing the field moves its values
         points.set1Value(n, first);
     } else {
-        if (n < 2)
-            return;
-        if (points[0] == points[n - 1])
-            points.deleteValues(n - 1, 1);
+        // Every copy of the first point at the end goes: closing a curve of
+        // two points leaves two there, the closing point and the one the
+        // point rule adds to a closed curve of three.
+        int keep = n;
+        while (keep > 1 && points[keep - 1] == points[0])
+            keep--;
+        if (keep < n)
+            points.deleteValues(keep, n - keep);
     }
 }
 
@@ -578,11 +623,8 @@ void GeneralizedCylinder::initUpdateInfo() {
     const SoMFVec3f &spine = curve("spineCoords")->point;
     const SoMFVec3f &twist = curve("twistCoords")->point;
 
-    float minY = 1e8f, maxY = -1e8f;
-    for (int i = 0; i < profile.getNum(); i++) {
-        minY = std::min(minY, profile[i][1]);
-        maxY = std::max(maxY, profile[i][1]);
-    }
+    float minY, maxY;
+    rangeOf(profile, 1, minY, maxY);
     if (minY == maxY)
         maxY = minY + 1;
     profileMinY = minY;
@@ -609,13 +651,9 @@ void GeneralizedCylinder::initUpdateInfo() {
     profileLength = polylineLength(profile);
     crossSectionLength = polylineLength(section);
 
-    float minX = 1e8f, maxX = -1e8f, minZ = 1e8f, maxZ = -1e8f;
-    for (int i = 0; i < section.getNum(); i++) {
-        minX = std::min(minX, section[i][0]);
-        maxX = std::max(maxX, section[i][0]);
-        minZ = std::min(minZ, section[i][2]);
-        maxZ = std::max(maxZ, section[i][2]);
-    }
+    float minX, maxX, minZ, maxZ;
+    rangeOf(section, 0, minX, maxX);
+    rangeOf(section, 2, minZ, maxZ);
     if (minX == maxX)
         maxX = minX + 1;
     if (minZ == maxZ)
@@ -625,12 +663,7 @@ void GeneralizedCylinder::initUpdateInfo() {
     crossSectionMinZ = minZ;
     crossSectionDepth = maxZ - minZ;
 
-    twistMinY = 1e8f;
-    twistMaxY = -1e8f;
-    for (int i = 0; i < twist.getNum(); i++) {
-        twistMinY = std::min(twistMinY, twist[i][1]);
-        twistMaxY = std::max(twistMaxY, twist[i][1]);
-    }
+    rangeOf(twist, 1, twistMinY, twistMaxY);
 
     calculateFullProfile();
     calculateFullCrossSection();

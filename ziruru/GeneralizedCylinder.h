@@ -99,6 +99,8 @@ class GeneralizedCylinder : public SoSeparatorKit {
     // Largest number of rows or columns the subdivision adds up to: the
     // toolkit's normal generation takes seconds beyond about 256 by 256.
     static constexpr int MAX_SUBDIVISION = 256;
+    // The crease angle of a new kit's shape hints, in radians.
+    static constexpr float DEFAULT_CREASE_ANGLE = 0.5235988f;
 
     // Working values of the last rebuild.
     SoCoordinate3 *fullProfile;
@@ -135,6 +137,16 @@ class GeneralizedCylinder : public SoSeparatorKit {
     void removePart(const char *partName);
     void buildCap(SoCoordinate3 *capCoords, SoIndexedFaceSet *capFaces, SoIndexedFaceSet *outline, int row,
                   bool top);
+
+    // The ends of each curve as it was last swept: a closed curve whose last
+    // point was not its first (as a file may have it) is closed by an edit
+    // with one more point, instead of the first put over its last.
+    struct CurveEnds {
+        bool known = false;
+        SbVec3f first, last;
+    };
+    CurveEnds curveEnds[4];
+    void rememberEnds(int which);
 
     NurbMaker *nurbMaker;
     SoIndexedFaceSet *topCapOutline, *bottomCapOutline;

@@ -35,11 +35,19 @@ void ZiruruCommands::newSceneConfirmed() {
 }
 
 void ZiruruCommands::fileOpen() {
-    auto choose = [this] { dialogs.chooseFile([this](const std::string &name) { readScene(name, false); }); };
+    auto choose = [this] { dialogs.chooseFile([this](const std::string &name) { openChosen(name); }); };
     if (world.isSceneEmpty())
         choose();
     else
         dialogs.showConfirm("Open Scene Error Dialog", NOT_EMPTY, SAVE_FIRST, choose);
+}
+
+void ZiruruCommands::openChosen(const std::string &name) {
+    std::string reason;
+    // Said in the window too: the scene stays as it was, and nothing on
+    // screen would tell that the file was not read.
+    if (!readScene(name, false, &reason))
+        dialogs.showError("File Error Dialog", {"Error reading file: " + name, reason});
 }
 
 void ZiruruCommands::fileSave() {
@@ -73,7 +81,7 @@ void ZiruruCommands::fileQuit() {
                             [this] { dialogs.quit(); });
 }
 
-SoSeparator *ZiruruCommands::readScene(const std::string &given, bool quiet) {
+SoSeparator *ZiruruCommands::readScene(const std::string &given, bool quiet, std::string *failure) {
     const std::string name = given.empty() ? world.getFileName() : given;
     if (name.empty()) {
         if (!quiet)
@@ -89,6 +97,8 @@ SoSeparator *ZiruruCommands::readScene(const std::string &given, bool quiet) {
         // overwrite the file that failed to read with the old scene.
         fprintf(stderr, "Error reading file %s\n", name.c_str());
         platform::printReadReason(reason);
+        if (failure)
+            *failure = reason;
         return nullptr;
     }
     platform::takeInIncludedFiles(scene, "ziruru");

@@ -27,8 +27,9 @@ class ZiruruCommands {
 
     // Reads a scene file (the document's file name when empty) into the
     // document; the scene and the file name change only when it reads.
-    // Quiet: say nothing when there is no name at all. Null on failure.
-    SoSeparator *readScene(const std::string &name, bool quiet);
+    // Quiet: say nothing when there is no name at all. Null on failure,
+    // with the reason in failure when one is given.
+    SoSeparator *readScene(const std::string &name, bool quiet, std::string *failure = nullptr);
     // Reads the command line's file, when one is given, and takes its name.
     void startWith(const std::string &name);
     // Writes the scene as kits, or plain toolkit nodes, to the name (the
@@ -36,6 +37,9 @@ class ZiruruCommands {
     bool writeToFile(bool plain, const std::string &name);
 
   private:
+    // Open's file, read with a dialog when it does not read.
+    void openChosen(const std::string &name);
+
     WorldInfo &world;
     platform::CommandDialogs &dialogs;
 };

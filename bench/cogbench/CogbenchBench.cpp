@@ -23,6 +23,7 @@
 
 #include "main/FileCommands.h"
 #include "main/Startup.h"
+#include "platform/DeepStack.h"
 #include "platform/SceneReader.h"
 #include "pieces/Axle.h"
 #include "pieces/TickSchedule.h"
@@ -453,8 +454,10 @@ std::vector<std::string> partMemory() {
 int main(int argc, char **argv) {
     if (argc == 4 && std::string(argv[1]) == "--write")
         return writeText(argv[2], chainScene(atoi(argv[3]))) ? 0 : 1;
+    // On a deep stack, as the program runs: a motor's step goes down the
+    // chain by recursion, and some thousands of pieces outrun the main stack.
     if (argc == 4 && std::string(argv[1]) == "--measure")
-        return measure(atoi(argv[2]), argv[3]);
+        return platform::runOnDeepStack([](int, char **args) { return measure(atoi(args[2]), args[3]); }, argc, argv);
 
     std::vector<int> counts;
     for (int i = 1; i < argc; i++)

@@ -9,6 +9,7 @@
 #include "pieces/AxleLeg.h"
 #include "pieces/AxlePin.h"
 #include "pieces/AxleShaft.h"
+#include "pieces/ResourceLooks.h"
 #include "pieces/Bell.h"
 #include "pieces/BellEngine.h"
 #include "pieces/Button.h"
@@ -120,6 +121,7 @@ void registerClasses() {
 void guardSceneReads() {
     platform::SceneReadPolicy policy = platform::sceneReadPolicy();
     policy.secondsPerMegabyte = sceneReadSecondsPerMegabyte;
+    policy.nestingLevels = sceneNestingLevels;
     platform::setSceneReadPolicy(policy);
 }
 
@@ -153,6 +155,8 @@ SoSeparator *readSceneFiles(int count, const char *const *names, std::string *wh
     if (count <= 0)
         return nullptr;
     fprintf(stderr, "Reading file(s)...\n");
+    // The pieces' shared looks go in once the files are read.
+    ResourceLooks::ReadingScene reading;
 
     // Through the guarded reader: a file it refuses gets a line naming it
     // and what is wrong after the usual message (a toolkit read error is on

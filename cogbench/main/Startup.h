@@ -34,6 +34,12 @@ void registerClasses();
 // saved mechanism of some thousand pieces outlasted the reader's usual
 // 1 s per MB and could not be opened again.
 constexpr double sceneReadSecondsPerMegabyte = 60;
+// And the nesting cogbench's deep stack holds: an axle placed before its
+// leader writes the leader inside itself, so a chain of axles each locked
+// onto the next nests as deep as it is long, past the suite's usual 1000
+// levels. Reading, wiring, writing and the toolkit's actions take some
+// 1.3 KB of stack a level: 100000 levels use an eighth of the 1 GB.
+constexpr int sceneNestingLevels = 100000;
 void guardSceneReads();
 
 // Reads "cogbenchResourceFile.iv" from the toolkit's search path and keeps

@@ -33,30 +33,47 @@ T *nodeAs(SoNode *node) {
     return node && node->isOfType(T::getClassTypeId()) ? static_cast<T *>(node) : nullptr;
 }
 
+// How many axles from `from` up its leaders are distinct, `from` itself
+// counted; none (0) when the leaders end at a top, which ends a walk anyway.
+// Leaders read from a file may form a loop: it is found by Brent's method,
+// in steps linear in the chain's length and without memory, as every open,
+// save and drag walks the chains and a chain may be thousands long.
+size_t distinctInLoopingChain(Axle *from) {
+    size_t power = 1, cycle = 1;
+    Axle *slow = from, *fast = from->getLeader();
+    while (fast && fast != slow) {
+        if (power == cycle) {
+            slow = fast;
+            power *= 2;
+            cycle = 0;
+        }
+        fast = fast->getLeader();
+        cycle++;
+    }
+    if (!fast)
+        return 0;
+    // The loop is `cycle` long; the axles before it, `lead`.
+    slow = fast = from;
+    for (size_t i = 0; i < cycle; i++)
+        fast = fast->getLeader();
+    size_t lead = 0;
+    while (slow != fast) {
+        slow = slow->getLeader();
+        fast = fast->getLeader();
+        lead++;
+    }
+    return lead + cycle;
+}
+
 // Calls visit on each leader above `from`, nearest first, until it returns
 // false. Leaders read from a file may form a loop: no axle is visited twice.
-// A short chain is checked against a small list; a long one against a set,
-// so the walk stays linear in the chain's length.
 template <class Visit>
 void walkLeaders(Axle *from, Visit visit) {
-    const size_t shortChain = 16;
-    Axle *recent[shortChain];
-    size_t count = 0;
-    recent[count++] = from;
-    std::unordered_set<Axle *> seen;
-    for (Axle *a = from->getLeader(); a; a = a->getLeader()) {
-        if (count < shortChain) {
-            if (std::find(recent, recent + count, a) != recent + count)
-                return;
-            recent[count++] = a;
-            if (count == shortChain)
-                seen.insert(recent, recent + count);
-        } else if (!seen.insert(a).second) {
-            return;
-        }
+    const size_t distinct = distinctInLoopingChain(from);
+    size_t visited = 1; // `from`
+    for (Axle *a = from->getLeader(); a && (distinct == 0 || visited < distinct); a = a->getLeader(), visited++)
         if (!visit(a))
             return;
-    }
 }
 
 SoSFVec3f *translationOf(SoDragger *dragger) {

@@ -1,5 +1,7 @@
 #include "pieces/AxleDragging.h"
 
+#include "pieces/ResourceLooks.h"
+
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
 #include "pieces/TickSchedule.h"
@@ -111,9 +113,7 @@ SbBool followTranslation(SoDragger *dragger, SoNode *matrixNode, const SbVec3f &
 }
 
 void setPartFromResource(SoInteractionKit *kit, const char *part, const char *resourceName) {
-    SoNode *node = SoNode::getByName(resourceName);
-    if (node)
-        kit->setPartAsDefault(part, node, TRUE);
+    ResourceLooks::set(kit, part, resourceName);
 }
 
 } // namespace AxleDragging

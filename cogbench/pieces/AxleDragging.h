@@ -58,7 +58,9 @@ SbBool motionForTranslation(const SbMatrix &current, const SbVec3f &translation,
 // toolkit's own sensor must do it.
 SbBool followTranslation(SoDragger *dragger, SoNode *matrixNode, const SbVec3f &translation);
 
-// Gives a part its resource node as default; a missing name leaves the part.
+// Gives a part its resource node as default (see ResourceLooks: while a
+// scene is read, once it is in); a missing name leaves the part. A kit that
+// calls it calls ResourceLooks::forget as it goes.
 void setPartFromResource(SoInteractionKit *kit, const char *part, const char *resourceName);
 
 } // namespace AxleDragging

@@ -1,10 +1,10 @@
 #include "pieces/AxleLeg.h"
 
-#include "pieces/TickSchedule.h"
-
 #include "pieces/AxleDragging.h"
+#include "pieces/ResourceLooks.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
+#include "pieces/TickSchedule.h"
 
 #include <Inventor/engines/SoCalculator.h>
 #include <Inventor/nodes/SoPickStyle.h>
@@ -73,6 +73,7 @@ AxleLeg::AxleLeg() {
 
 AxleLeg::~AxleLeg() {
     TickSchedule::networkChanged();
+    ResourceLooks::forget(this);
     heightCalculator->unref();
     yBoundsEngine->unref();
 }

@@ -1,6 +1,7 @@
 #include "pieces/AxlePin.h"
 
 #include "pieces/AxleDragging.h"
+#include "pieces/ResourceLooks.h"
 
 #include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -32,7 +33,7 @@ AxlePin::AxlePin() {
     setUpConnections(TRUE, TRUE);
 }
 
-AxlePin::~AxlePin() {}
+AxlePin::~AxlePin() { ResourceLooks::forget(this); }
 
 SbBool AxlePin::isDraggable() {
     return AxleDragging::styleAllowsDragging(getAnyPart("pickStyle", FALSE, FALSE, FALSE));

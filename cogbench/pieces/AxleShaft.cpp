@@ -1,10 +1,10 @@
 #include "pieces/AxleShaft.h"
 
-#include "pieces/TickSchedule.h"
-
 #include "pieces/AxleDragging.h"
+#include "pieces/ResourceLooks.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
+#include "pieces/TickSchedule.h"
 
 #include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoRotationXYZ.h>
@@ -78,6 +78,7 @@ AxleShaft::AxleShaft() {
 
 AxleShaft::~AxleShaft() {
     TickSchedule::networkChanged();
+    ResourceLooks::forget(this);
     zBoundsEngine->unref();
 }
 

@@ -3,6 +3,7 @@
 #include "pieces/Arrow.h"
 #include "pieces/Axle.h"
 #include "pieces/BellEngine.h"
+#include "pieces/ResourceLooks.h"
 #include "workspace/Sound.h"
 
 #include <Inventor/sensors/SoFieldSensor.h>
@@ -23,8 +24,7 @@ Bell::Bell() {
     SO_KIT_ADD_FIELD(overlapping, (FALSE));
     SO_KIT_INIT_INSTANCE();
 
-    if (SoNode *look = SoNode::getByName("bellMaterial"))
-        setPartAsDefault("material", look, TRUE);
+    ResourceLooks::set(this, "material", "bellMaterial");
 
     bellEngine = new BellEngine;
     bellEngine->ref();

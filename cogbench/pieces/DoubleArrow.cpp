@@ -2,6 +2,7 @@
 
 #include "pieces/Arrow.h"
 #include "pieces/Axle.h"
+#include "pieces/ResourceLooks.h"
 #include "pieces/SimpleLink.h"
 
 #include <string>
@@ -31,8 +32,7 @@ DoubleArrow::DoubleArrow() {
     set(second, origin2);
     set(second, aim2);
 
-    if (SoNode *look = SoNode::getByName("doubleArrowMaterial"))
-        setPartAsDefault("material", look, TRUE);
+    ResourceLooks::set(this, "material", "doubleArrowMaterial");
 
     DoubleArrow::setUpConnections(TRUE, TRUE);
 }

@@ -3,6 +3,7 @@
 #include "pieces/Axle.h"
 #include "pieces/DoubleStrutMoveEndEngine.h"
 #include "pieces/DoubleStrutMoveMiddleEngine.h"
+#include "pieces/ResourceLooks.h"
 #include "pieces/Strut.h"
 
 SO_KIT_SOURCE(DoubleStrut);
@@ -37,7 +38,7 @@ DoubleStrut::DoubleStrut() {
     moveMiddleEngine = new DoubleStrutMoveMiddleEngine;
     moveMiddleEngine->ref();
 
-    setPartAsDefault("material", "doubleStrutMaterial", TRUE);
+    ResourceLooks::set(this, "material", "doubleStrutMaterial");
 
     DoubleStrut::setUpConnections(TRUE, TRUE);
 }

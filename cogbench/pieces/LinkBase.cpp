@@ -1,5 +1,7 @@
 #include "pieces/LinkBase.h"
 
+#include "pieces/ResourceLooks.h"
+
 #include <Inventor/nodekits/SoAppearanceKit.h>
 #include <Inventor/sensors/SoFieldSensor.h>
 
@@ -62,7 +64,10 @@ void LinkBase::errorColor(int onOff) {
     if (wanted == errorShown)
         return;
     if (wanted) {
-        SoNode *current = getAnyPart("material", FALSE, FALSE, FALSE);
+        // Read in with the scene, the link's own material may still be waiting.
+        SoNode *current = ResourceLooks::takeWaiting(this, "material");
+        if (!current)
+            current = getAnyPart("material", FALSE, FALSE, FALSE);
         if (current)
             current->ref();
         if (savedMaterial)

@@ -1,5 +1,6 @@
 #include "pieces/MechPiece.h"
 
+#include "pieces/ResourceLooks.h"
 #include "pieces/TickSchedule.h"
 
 #include <Inventor/SoInput.h>
@@ -53,6 +54,7 @@ MechPiece::MechPiece() {
 
 MechPiece::~MechPiece() {
     TickSchedule::networkChanged();
+    ResourceLooks::forget(this);
     delete axlePtrs;
 }
 

@@ -1,5 +1,7 @@
 #include "pieces/SimpleLink.h"
 
+#include "pieces/ResourceLooks.h"
+
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoRotationXYZ.h>
 #include <Inventor/nodes/SoScale.h>
@@ -144,7 +146,9 @@ void SimpleLink::setGeometryFromResources(SimpleLink *link, const char *prefix, 
     };
     for (const auto &part : parts) {
         SoNode *node = SoNode::getByName((std::string(prefix) + part[1]).c_str());
-        if (node || missingEmpties)
+        if (node)
+            ResourceLooks::set(link, part[0], node);
+        else if (missingEmpties)
             link->setPartAsDefault(part[0], node, TRUE);
     }
 }

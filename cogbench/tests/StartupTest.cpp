@@ -144,11 +144,7 @@ TEST_F(SceneFilesTest, FailuresNameTheFileAndDropEverything) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
+constexpr bool sanitized = suitetest::sanitizedBuild;
 
 // Pieces build their axles, draggers and engines as they are read, which
 // takes far longer per byte than the reader's usual allowance: a saved

@@ -478,6 +478,62 @@ TEST(CommandLine, ReadsBinaryScenes) {
               "Environment { fogType EXPONENTIAL_SQUARED fogDensity 0.2 } Cube { }");
 }
 
+// The toolkit's reader ends a binary file where its data ends, whatever
+// follows; what follows is said, with where the data ends, and nothing is
+// written. Through a file operand and through a pipe on standard input.
+TEST(CommandLine, BytesAfterBinaryDataAreRefusedSayingWhereTheDataEnds) {
+    TempDir dir;
+    dir.write("cube.iv", cubeScene);
+    dir.write("sphere.iv", sceneFile("Separator { Sphere { radius 2 } }"));
+    ASSERT_EQ(runChecker({"binary", "cube.iv", "cube.bin"}, dir.path()).exitStatus, 0);
+    ASSERT_EQ(runChecker({"binary", "sphere.iv", "sphere.bin"}, dir.path()).exitStatus, 0);
+    const std::string cube = suitetest::readFile(dir.file("cube.bin"));
+    const std::string sphere = suitetest::readFile(dir.file("sphere.bin"));
+    ASSERT_EQ(cube.rfind("#Inventor V2.1 binary", 0), 0u);
+    const std::string dataEnds = "the binary scene data ends after its first " + std::to_string(cube.size()) + " bytes";
+    struct Case {
+        const char *name;
+        std::string contents;
+        std::string message; // empty: converted without a word
+    } cases[] = {
+        {"junk", cube + "hello junk\n", dataEnds + ", and the 11 bytes after it are not part of it"},
+        {"two files joined", cube + sphere, dataEnds + ", and another scene file (" + std::to_string(sphere.size()) +
+                                                " bytes) follows it"},
+        {"the tail of another file", cube + sphere.substr(sphere.find("Sphere")),
+         dataEnds + ", and the " + std::to_string(sphere.size() - sphere.find("Sphere")) +
+             " bytes after it are not part of it"},
+        {"zeros", cube + std::string(4, '\0'), "error reading"},
+        // Blanks hold nothing that could be lost.
+        {"a line break", cube + "\n", ""},
+        {"the data alone", cube, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("in.iv", c.contents);
+        dir.write("out.iv", "old contents\n");
+        ProgramResult named = runDowngrader({"in.iv", "out.iv"}, dir.path());
+        ProgramResult piped = suitetest::runProgram(
+            "/bin/sh", {"-c", "cat in.iv | exec \"$0\"", DOWNGRADER_BINARY}, dir.path());
+        if (c.message.empty()) {
+            EXPECT_EQ(named.exitStatus, 0) << named.err;
+            EXPECT_EQ(named.err, "");
+            EXPECT_EQ(normalized(suitetest::readFile(dir.file("out.iv"))), "Cube { }");
+            EXPECT_EQ(piped.exitStatus, 0) << piped.err;
+            EXPECT_EQ(piped.err, "");
+            EXPECT_EQ(normalized(piped.out), "Cube { }");
+            continue;
+        }
+        EXPECT_EQ(named.exitStatus, 255);
+        EXPECT_NE(named.err.find("error reading \"in.iv\"; nothing written\n"), std::string::npos) << named.err;
+        EXPECT_NE(named.err.find(c.message), std::string::npos) << named.err;
+        EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+        EXPECT_EQ(piped.exitStatus, 255);
+        EXPECT_NE(piped.err.find("error reading standard input; nothing written\n"), std::string::npos) << piped.err;
+        EXPECT_NE(piped.err.find(c.message), std::string::npos) << piped.err;
+        EXPECT_EQ(piped.out, "");
+    }
+}
+
 TEST(CommandLine, NamelessUnknownNodeInABinaryFileIsWrittenAsALabel) {
     // The toolkit writes no such node, binary or not: one of another
     // class's name, as long, is renamed in the bytes.

@@ -160,6 +160,25 @@ TEST_F(FileNodes, MissingIncludedFileFailsNamingIt) {
     }
 }
 
+TEST_F(FileNodes, AnIncludedBinaryFileWithBytesAfterItsDataFailsNamingIt) {
+    dir.write("part.iv", sceneFile("Cube { }"));
+    ASSERT_EQ(runChecker({"binary", "part.iv", "part.bin"}, dir.path()).exitStatus, 0);
+    const std::string data = suitetest::readFile(dir.file("part.bin"));
+    dir.write("main.iv", sceneFile("Separator { File { name \"joined.bin\" } }"));
+    dir.write("joined.bin", data + data);
+    dir.write("out.iv", "old contents\n");
+    ProgramResult result = runDowngrader({"main.iv", "out.iv"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_NE(result.err.find("joined.bin\", which a File node names\nthe binary scene data ends after its first " +
+                              std::to_string(data.size()) + " bytes, and another scene file"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(suitetest::readFile(dir.file("out.iv")), "old contents\n");
+    // The data alone is included as a text file is.
+    dir.write("joined.bin", data + "\n");
+    EXPECT_EQ(convertFile("main.iv", "2"), "Separator { Group { Cube { } } }");
+}
+
 TEST_F(FileNodes, FifoOrDeviceIncludedIsRefusedAtOnce) {
     // Opened by the toolkit, a FIFO would hold the converter until some
     // writer came; a device may never end.

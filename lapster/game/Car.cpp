@@ -70,7 +70,13 @@ int Car::updatePosition(const SbTime &now, Track *track) {
                 position.lane = drand48() > 0.5 ? 6 : -1;
                 // Up to three segments back, but never before the loop's
                 // start: no place lies there, and peers drop such states.
-                position.distance = std::max(0.0f, crashPosition.distance - 3 * float(drand48()));
+                // Nor back across the finish line from beyond it: a car
+                // there looks to every copy as if it raced again.
+                float restart = crashPosition.distance - 3 * float(drand48());
+                const float finish = 7 * float(track->segmentCount());
+                if (crashPosition.distance >= finish)
+                    restart = std::max(restart, finish);
+                position.distance = std::max(0.0f, restart);
                 targetLane = (signed char)position.lane;
                 setRevving(1);
                 justCrashed = 0;
@@ -179,6 +185,14 @@ void Car::beginCrash(const SbTime &t, const TrackPosition &p, Track *track, int 
 void Car::animateCrash(const SbTime &dt, Track *track) {
     float limit;
     track->getNewPosition(basePosition, TrackPosition(speed, laneSpeed), dt, position, limit);
+    // A crash throws the car as far as the crash lanes (-1 and 7) and no
+    // further, however long a frame took: beyond them the track has no
+    // lanes, and a bend may have no length there. (Its target lane is the
+    // player's to click at meanwhile.)
+    if (position.lane > 7 || position.lane < -1) {
+        position.lane = std::min(7.0f, std::max(-1.0f, position.lane));
+        laneSpeed = 0;
+    }
     WorldPosition world;
     track->getWorldPosition(position, world);
     crashWorldPosition.position = world.position;

@@ -74,6 +74,10 @@ class Car {
     // Seen in a frame at or before the finish (7 n): only such a car can
     // cross the line; one first seen beyond it is driving freely.
     int beforeFinish = 0;
+    // Another host's car last seen at or beyond the finish, and not in a
+    // count-down's lap since: it drives freely, and a state of it below the
+    // line again (a crash there put it back) tells of no race.
+    int pastFinish = 0;
     float screechAmount = -40;
     float screechDelta = 0;
     float tiltSide = 1;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 class Car;
@@ -85,6 +86,9 @@ class GameState {
 
     // Remote cars this copy keeps at most; joins beyond are refused.
     static constexpr int maxRemoteCars = 64;
+    // The faults of peers' messages told of, each once per sender and
+    // field, so that a peer repeating one does not flood the terminal.
+    std::set<std::string> toldPeerFaults;
     int lastShownPlace = -1;
     int pointTotalTick = 0;
 };

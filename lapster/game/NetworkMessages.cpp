@@ -27,7 +27,15 @@ class Writer {
     Writer &time(const SbTime &t) {
         timeval tv;
         t.getValue(&tv);
-        return u32(uint32_t(int32_t(tv.tv_sec))).u32(uint32_t(int32_t(tv.tv_usec)));
+        // The toolkit makes a time from seconds just short of a whole one
+        // with a full second of microseconds; peers take 0 to 999999.
+        long long seconds = tv.tv_sec + tv.tv_usec / 1000000;
+        long long micro = tv.tv_usec % 1000000;
+        if (micro < 0) {
+            micro += 1000000;
+            seconds--;
+        }
+        return u32(uint32_t(int32_t(seconds))).u32(uint32_t(int32_t(micro)));
     }
     Writer &position(const TrackPosition &p) { return f32(p.distance).f32(p.lane); }
     Writer &pad(size_t n) {

@@ -13,23 +13,105 @@
 
 #include <Inventor/fields/SoSFInt32.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <string>
 
 namespace {
 
-bool validTime(const SbTime &t) {
-    timeval tv;
-    t.getValue(&tv);
+// What a peer's message may hold: the values this game's own cars send.
+// A message holding anything else is dropped, and the first time a sender
+// sends such a field, standard error says what was wrong with it.
+class PeerCheck {
+  public:
+    PeerCheck(GameState *game, const char *message, uint32_t source)
+        : game(game), message(message), source(source) {}
+
+    // The bounds are inclusive; a value that is no number is outside.
+    bool range(const char *field, double value, double low, double high) {
+        if (std::isfinite(value) && value >= low && value <= high)
+            return true;
+        char text[160];
+        snprintf(text, sizeof text, "its %s %g lies outside %g to %g", field, value, low, high);
+        return refuse(field, text);
+    }
+
+    // Players' cars are numbered 1 to 8 (9 when every number is taken),
+    // a host's robots from 16, one for each of at most 8.
+    bool carNumber(uint8_t number) {
+        if ((number >= 1 && number <= 9) || (number >= 16 && number <= 23))
+            return true;
+        char text[96];
+        snprintf(text, sizeof text, "its car number %d is no player's (1 to 9) nor robot's (16 to 23)", number);
+        return refuse("car number", text);
+    }
+
     // Game times count from the start of a game: hours, not years.
-    return tv.tv_usec >= 0 && tv.tv_usec <= 999999 && tv.tv_sec >= 0 && tv.tv_sec <= 10000000;
-}
+    bool time(const char *field, const SbTime &t) {
+        timeval tv;
+        t.getValue(&tv);
+        if (tv.tv_usec >= 0 && tv.tv_usec <= 999999 && tv.tv_sec >= 0 && tv.tv_sec <= 10000000)
+            return true;
+        char text[128];
+        snprintf(text, sizeof text, "its %s %ld s %ld us is no game time", field, long(tv.tv_sec),
+                 long(tv.tv_usec));
+        return refuse(field, text);
+    }
 
-bool validNumber(uint8_t number) { return number != 0; }
+    // No later than `latest`: a copy's clock follows the most advanced
+    // peer's once it hears that peer's cars, so peers' times do not run
+    // ahead of it by more than a message's way.
+    bool notAfter(const char *field, const SbTime &t, const SbTime &latest, const char *latestIs) {
+        if (t <= latest)
+            return true;
+        char text[160];
+        snprintf(text, sizeof text, "its %s %.3f s lies beyond %s (%.3f s)", field, t.getValue(), latestIs,
+                 latest.getValue());
+        return refuse(field, text);
+    }
 
-bool within(float value, float low, float high) { return std::isfinite(value) && value >= low && value <= high; }
+    // A distance from the loop's start, short of hundreds of hours of
+    // driving; a lane the track has a length for (every lane a car takes,
+    // on and off the road, out to the crash lanes -1 and 7).
+    bool position(const TrackPosition &p) {
+        return range("distance", p.distance, 0, 1e7) && range("lane", p.lane, -1, 7);
+    }
 
-bool validPosition(const TrackPosition &p) { return within(p.distance, 0, 1e7f) && within(p.lane, -3, 9); }
+    bool refuse(const std::string &field, const std::string &what) {
+        std::set<std::string> &told = game->toldPeerFaults;
+        const std::string key = std::to_string(source) + " " + message + " " + field;
+        // A flood of forged senders ends the telling, not the game.
+        if (told.size() <= mostTold && told.insert(key).second) {
+            if (told.size() > mostTold)
+                fprintf(stderr, "Further faulty messages from peers are ignored without a word.\n");
+            else
+                fprintf(stderr, "Ignored a %s from %u.%u.%u.%u: %s.\n", message, source >> 24, (source >> 16) & 255,
+                        (source >> 8) & 255, source & 255, what.c_str());
+        }
+        return false;
+    }
+
+  private:
+    static constexpr size_t mostTold = 200;
+    GameState *game;
+    const char *message;
+    uint32_t source;
+};
+
+// No car outruns the straights' limit (it crashes above 40 x 25 = 1000),
+// save one rolling to its grid slot, at most half the lap it has left a second.
+double fastestSpeed(const GameState *game) { return std::max(25.0, double(game->track->segmentCount()) / 2); }
+
+// How far a peer's times may lie ahead of this copy's clock.
+const SbTime clockSlack(1.0);
+
+// A car steers at 3 lanes a second; a crash throws it at up to 7.
+constexpr double fastestLaneSpeed = 7;
+
+// The point totals go out as 16-bit numbers in a join.
+constexpr double mostPoints = 32767;
 
 void sendJoin(GameState *game, Car *car) {
     CarJoin join;
@@ -97,9 +179,12 @@ void Network::packetCB(void *gameState, int *, unsigned long *) {
 }
 
 void processCarInfoPacket(const CarInfo &m, GameState *game) {
-    if (!validNumber(m.carNumber) || !validPosition(m.position) || !within(m.speed, -100, 100) ||
-        !within(m.laneSpeed, -100, 100) || !within(m.screechAmount, -1000, 1000) || m.targetLane < -1 ||
-        m.targetLane > 7 || !validTime(m.time))
+    PeerCheck check(game, "CarInfo", m.senderAddress);
+    if (!check.carNumber(m.carNumber) || !check.position(m.position) ||
+        !check.range("speed", m.speed, 0, fastestSpeed(game)) ||
+        !check.range("lane speed", m.laneSpeed, -fastestLaneSpeed, fastestLaneSpeed) ||
+        !check.range("screech amount", m.screechAmount, -40, 0) || !check.range("target lane", m.targetLane, -1, 7) ||
+        !check.time("time", m.time))
         return;
     Car *car = game->findCar(CarPlayer::exactly(m.senderAddress, m.carNumber));
     if (car == nullptr) {
@@ -133,7 +218,7 @@ void processCarInfoPacket(const CarInfo &m, GameState *game) {
         if (d < 7 * n) {
             if (d < 2 * n) {
                 game->network->send(StartQuery());
-            } else {
+            } else if (!car->pastFinish) {
                 // A race is on: join it in lap 1.
                 game->finishedCount = 0;
                 game->setMode(racing);
@@ -150,6 +235,12 @@ void processCarInfoPacket(const CarInfo &m, GameState *game) {
             game->network->send(query);
         }
     }
+    if (m.time >= car->baseTime) {
+        if (d >= 7 * n)
+            car->pastFinish = 1;
+        else if (d < 2 * n)
+            car->pastFinish = 0;
+    }
     const bool placed = car->hasBase;
     car->packetUpdate(m.time, m.position.distance, m.position.lane, m.speed, m.laneSpeed, m.targetLane,
                       m.screechAmount);
@@ -165,7 +256,9 @@ void processCarInfoPacket(const CarInfo &m, GameState *game) {
 }
 
 void processCarCrashPacket(const CarCrash &m, GameState *game) {
-    if (!validNumber(m.carNumber) || !validTime(m.time) || !validPosition(m.position))
+    PeerCheck check(game, "CarCrash", m.senderAddress);
+    if (!check.carNumber(m.carNumber) || !check.time("time", m.time) || !check.position(m.position) ||
+        !check.notAfter("time", m.time, game->gameTime() + clockSlack, "this game's clock"))
         return;
     Car *car = game->findCar(CarPlayer::exactly(m.senderAddress, m.carNumber));
     if (car != nullptr && !car->crashing && car->hasBase)
@@ -173,8 +266,18 @@ void processCarCrashPacket(const CarCrash &m, GameState *game) {
 }
 
 void processCarCollisionPacket(const CarCollision &m, GameState *game) {
-    if (!validNumber(m.carNumber) || !validTime(m.time) || !validPosition(m.position) || !within(m.side, -2, 2))
+    PeerCheck check(game, "CarCollision", m.senderAddress);
+    // A crash that began in this game's future would not end before it.
+    if (!check.carNumber(m.carNumber) || !check.time("time", m.time) || !check.position(m.position) ||
+        !check.notAfter("time", m.time, game->gameTime() + clockSlack, "this game's clock"))
         return;
+    // The side throws the two cars apart: one way or the other, nothing between.
+    if (m.side != 2 && m.side != -2) {
+        char text[64];
+        snprintf(text, sizeof text, "its side %g is neither 2 nor -2", double(m.side));
+        check.refuse("side", text);
+        return;
+    }
     Car *car = game->findCar(CarPlayer::exactly(m.carAddress, m.carNumber));
     if (car != nullptr && !car->crashing && (car->isThisHosts() || car->hasBase))
         car->beginCrash(m.time, m.position, game->track, 1, m.side);
@@ -182,7 +285,13 @@ void processCarCollisionPacket(const CarCollision &m, GameState *game) {
 
 void processRaceStartPacket(const RaceStartInfo &m, GameState *game) {
     // A start of 0 is the answer of a copy that knows of no count-down.
-    if (!validTime(m.startTime) || m.startTime == SbTime::zero())
+    // A start beyond one count-down from now would hold every copy that
+    // takes it in a count-down no player can end.
+    PeerCheck check(game, "RaceStartInfo", m.senderAddress);
+    if (!check.time("start time", m.startTime) || m.startTime == SbTime::zero() ||
+        !check.notAfter("start time", m.startTime,
+                        game->gameTime() + SbTime(double(game->countdownLength)) + clockSlack,
+                        "a count-down from now"))
         return;
     const int mode = game->mode();
     if (mode == startScreens)
@@ -210,7 +319,8 @@ void processRaceStartPacket(const RaceStartInfo &m, GameState *game) {
 }
 
 void processCarFinishPacket(const CarFinish &m, GameState *game) {
-    if (!validNumber(m.carNumber) || !validTime(m.finishTime) || m.finishTime == SbTime::zero())
+    PeerCheck check(game, "CarFinish", m.senderAddress);
+    if (!check.carNumber(m.carNumber) || !check.time("finish time", m.finishTime) || m.finishTime == SbTime::zero())
         return;
     Car *car = game->findCar(CarPlayer::exactly(m.senderAddress, m.carNumber));
     if (car == nullptr || car->getIsFinished())
@@ -221,11 +331,18 @@ void processCarFinishPacket(const CarFinish &m, GameState *game) {
 }
 
 void processCarJoinPacket(const CarJoin &m, GameState *game) {
-    if (!validNumber(m.carNumber))
+    PeerCheck check(game, "CarJoin", m.senderAddress);
+    if (!check.carNumber(m.carNumber) || !check.range("points", m.points, 0, mostPoints) ||
+        !check.range("counter", m.counter, 0, mostPoints))
         return;
     const CarPlayer who = CarPlayer::exactly(m.senderAddress, m.carNumber);
-    if (game->findCar(who) != nullptr || remoteCars(game) >= GameState::maxRemoteCars)
+    if (game->findCar(who) != nullptr)
         return;
+    if (remoteCars(game) >= GameState::maxRemoteCars) {
+        check.refuse("count", "this copy keeps at most " + std::to_string(GameState::maxRemoteCars) +
+                                  " cars of other hosts");
+        return;
+    }
     Car *car;
     if (m.carNumber > 15) {
         car = new RobotCar(who);
@@ -243,7 +360,7 @@ void processCarJoinPacket(const CarJoin &m, GameState *game) {
 }
 
 void processCarExitPacket(const CarExit &m, GameState *game) {
-    if (!validNumber(m.carNumber))
+    if (!PeerCheck(game, "CarExit", m.senderAddress).carNumber(m.carNumber))
         return;
     Car *car = game->findCar(CarPlayer::exactly(m.senderAddress, m.carNumber));
     if (car == nullptr || car->isThisHosts())
@@ -255,7 +372,8 @@ void processCarExitPacket(const CarExit &m, GameState *game) {
 }
 
 void processCarQueryPacket(const CarQuery &m, GameState *game) {
-    if (!validNumber(m.carNumber) || m.carAddress != CarPlayer::hostAddr)
+    // A query about another host's car is that host's to answer.
+    if (m.carAddress != CarPlayer::hostAddr || !PeerCheck(game, "CarQuery", m.senderAddress).carNumber(m.carNumber))
         return;
     if (Car *car = game->findCar(CarPlayer::exactly(m.carAddress, m.carNumber)))
         sendJoin(game, car);
@@ -269,14 +387,16 @@ void processStartQueryPacket(const StartQuery &, GameState *game) {
 }
 
 void processFinishQueryPacket(const FinishQuery &m, GameState *game) {
-    if (!validNumber(m.carNumber) || m.carAddress != CarPlayer::hostAddr)
+    if (m.carAddress != CarPlayer::hostAddr ||
+        !PeerCheck(game, "FinishQuery", m.senderAddress).carNumber(m.carNumber))
         return;
     if (Car *car = game->findCar(CarPlayer::exactly(m.carAddress, m.carNumber)))
         car->broadcastFinishTime(game->network);
 }
 
 void processCarPointTotalPacket(const CarPointTotal &m, GameState *game) {
-    if (!validNumber(m.carNumber) || m.points < 0 || m.points > 1000000)
+    PeerCheck check(game, "CarPointTotal", m.senderAddress);
+    if (!check.carNumber(m.carNumber) || !check.range("points", m.points, 0, mostPoints))
         return;
     Car *car = game->findCar(CarPlayer::exactly(m.senderAddress, m.carNumber));
     if (car != nullptr && car->points != m.points) {

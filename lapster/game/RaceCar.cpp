@@ -46,6 +46,9 @@ void placeCar(Car &car, SoTransform *tiltTransform, const WorldPosition &wp) {
         car.screechAmount += step;
         car.screechDelta -= step;
     }
+    // Steps that end on a bound may round past it, and peers take only
+    // screech levels from none (-40) to full (0).
+    car.screechAmount = std::min(0.0f, std::max(-40.0f, car.screechAmount));
     const float roll = car.crashing ? car.tiltSide * float(M_PI / 2)
                                     : car.tiltSide * (car.screechAmount + 40) * float(M_PI / 2) / 40;
     tiltTransform->rotation.setValue(SbVec3f(0, 0, 1), roll);

@@ -8,6 +8,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -143,6 +144,69 @@ TEST_F(CarTest, ACrashEndsAfterSixSecondsBehindItsStartOffTheRoad) {
         EXPECT_GE(car.position.distance, 0) << "crash " << k;
         EXPECT_LE(car.position.distance, 0.4f);
     }
+}
+
+// Beyond the finish line (7 n = 28) a race is over for the car: a crash
+// there must not put it back below the line, where every copy would take
+// it for a car still racing.
+TEST_F(CarTest, ACrashBeyondTheFinishRestartsNoFurtherBackThanTheLine) {
+    RaceCar car(own, "me", 0);
+    double t = 10;
+    for (float crashAt : {28.05f, 28.6f, 29.5f}) {
+        for (int k = 0; k < 8; k++) {
+            placeAt(car, crashAt, 2);
+            car.lastUpdateTime = SbTime(t);
+            car.beginCrash(SbTime(t), car.position, track, 0, 0);
+            t += 6.2;
+            drive(car, track, t);
+            ASSERT_EQ(car.crashing, 0);
+            EXPECT_GE(car.position.distance, 28) << "crash " << k << " at " << crashAt;
+            EXPECT_LE(car.position.distance, crashAt);
+        }
+    }
+}
+
+// Peers take a car's lane only from -1 to 7 and its screech only from -40
+// to 0: what a car sends must stay there, in slow frames as in fast ones.
+TEST_F(CarTest, ACarsLaneAndScreechStayWithinWhatPeersTake) {
+    const struct {
+        const char *what;
+        float lane;
+        int fromCollision;
+        float side;
+        float crashLane;
+    } crashes[] = {
+        {"out of the bend", 5, 0, 0, 7},
+        {"hit from the right", 0, 1, -2, -1},
+        {"hit from the left", 5, 1, 2, 7},
+    };
+    for (const auto &c : crashes) {
+        SCOPED_TRACE(c.what);
+        RaceCar car(own, "me", 0);
+        placeAt(car, 1.2f, c.lane);
+        car.speed = 3;
+        car.lastUpdateTime = SbTime(10.0);
+        car.beginCrash(SbTime(10.0), car.position, track, c.fromCollision, c.side);
+        float furthest = c.lane, last = c.lane;
+        for (double t = 10.4; car.crashing && t < 20; t += 0.4) { // a slow machine's frames
+            car.updatePosition(SbTime(t), track);
+            car.setTargetLane(3); // the player clicks on
+            if (car.crashing) {
+                last = car.position.lane;
+                furthest = c.crashLane > 0 ? std::max(furthest, last) : std::min(furthest, last);
+            }
+        }
+        EXPECT_FLOAT_EQ(furthest, c.crashLane) << "thrown as far as the crash lane, no further";
+        EXPECT_FLOAT_EQ(last, c.crashLane) << "and lying there to the crash's end";
+    }
+
+    // Steps of 5 towards no screech can round past -40.
+    RaceCar car(own, "me", 0);
+    car.screechAmount = -0.803395629f;
+    car.setScreechAmount(-1000, 0);
+    for (int i = 0; i < 10; i++)
+        car.positionCar(WorldPosition());
+    EXPECT_EQ(car.screechAmount, -40);
 }
 
 TEST_F(CarTest, ACarWithAGridSlotNeitherCrashesNorChangesLane) {

@@ -159,6 +159,25 @@ TEST(Codec, EveryTypeHasItsByteLayoutInNetworkOrder) {
     }
 }
 
+// Times go out as whole seconds and 0 to 999999 microseconds, however
+// the toolkit holds them.
+TEST(Codec, TimesGoOutWithMicrosecondsBelowASecond) {
+    const struct {
+        SbTime time;
+        const char *wire; // its 8 bytes
+    } times[] = {
+        {SbTime(108.9999999), "0000006d 00000000"}, // held as 108 s and 1000000 us
+        {SbTime(108, 2500000), "0000006e 0007a120"},
+        {SbTime(108, -1), "0000006b 000f423f"},
+        {SbTime(3.5), "00000003 0007a120"},
+    };
+    for (const auto &c : times) {
+        RaceStartInfo start = withGame(RaceStartInfo());
+        start.startTime = c.time;
+        EXPECT_EQ(encode(start), bytesOf(std::string("07000000 04000000 ") + c.wire)) << c.time.getValue();
+    }
+}
+
 TEST(Codec, ARecordOfAnotherTypeIsRefusedAndLeftAlone) {
     const Datagram crash = bytesOf(cases[1].wire);
     CarFinish finish;

@@ -57,6 +57,7 @@ TEST(NamespaceRace, TwoCopiesRaceOverMulticastAndAgreeOnPlacesAndPoints) {
         told += result.err + "--\n";
     }
     SCOPED_TRACE(told);
+    EXPECT_EQ(told.find("Ignored"), std::string::npos) << "a copy refused what the other sent";
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0], results[1]) << "the copies disagree";
     std::istringstream lines(results[0]);

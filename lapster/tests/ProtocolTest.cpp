@@ -9,6 +9,8 @@
 #include <Inventor/nodes/SoTransform.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -114,14 +116,48 @@ TEST_F(ProtocolTest, APeersLapTellsAFreeDriverWhereTheRaceIs) {
     ASSERT_NE(theirs, nullptr);
     transport->sent.clear();
     // n = 4: lap 1 is a count-down, laps 2 to 6 a race, lap 7 its end.
+    receive(infoOf(3, 29, 2, 0, now));
+    EXPECT_EQ(transport->sentOf(finishQueryMessage).size(), 1u);
     receive(infoOf(3, 5, 2, 0, now));
     EXPECT_EQ(transport->sentOf(startQueryMessage).size(), 1u);
     EXPECT_EQ(state.mode(), freeDriving);
-    receive(infoOf(3, 29, 2, 0, now));
-    EXPECT_EQ(transport->sentOf(finishQueryMessage).size(), 1u);
     receive(infoOf(3, 13, 2, 0, now));
     EXPECT_EQ(state.mode(), racing);
     EXPECT_FLOAT_EQ(mine->basePosition.distance, 1 + 4) << "this host's cars join in lap 1";
+}
+
+// Only a car racing tells a free driver of a race. One that was beyond
+// the finish and is back below the line (a crash there put it back)
+// drives freely; one seen in a count-down's lap since races again.
+TEST_F(ProtocolTest, ACarBackBelowTheFinishFromBeyondItTellsOfNoRace) {
+    const struct {
+        const char *what;
+        std::vector<float> distances; // n = 4: the finish at 28
+        int mode;
+    } cases[] = {
+        {"a car in the race", {13}, racing},
+        {"a finisher put back below the line", {28.5f, 27.2f}, freeDriving},
+        {"a car at the line put back below it", {28, 26}, freeDriving},
+        {"a finisher in a count-down since, then racing", {29, 5, 9}, racing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        state.clockBase = SbTime::zero();
+        state.setMode(freeDriving);
+        addPlayer(33, 2);
+        ASSERT_NE(addPeerCar(3, c.distances[0], 2), nullptr);
+        double t = now;
+        for (size_t k = 1; k < c.distances.size(); k++)
+            receive(infoOf(3, c.distances[k], 2, 0, t += 0.1));
+        EXPECT_EQ(state.mode(), c.mode);
+        while (state.carCount() > 0) {
+            Car *car = state.car(0);
+            state.removeCar(car);
+            track->removeCar(car);
+            delete car;
+        }
+        state.playerCar = nullptr;
+    }
 }
 
 TEST_F(ProtocolTest, ACountDownTakesTheEarlierStartAndOnlyACountDownAnswersStartQueries) {
@@ -133,23 +169,23 @@ TEST_F(ProtocolTest, ACountDownTakesTheEarlierStartAndOnlyACountDownAnswersStart
     start.startTime = SbTime(0.0);
     receive(start);
     EXPECT_EQ(state.mode(), freeDriving) << "a start of 0 is no start";
-    start.startTime = SbTime(140.0);
+    start.startTime = SbTime(130.0);
     receive(start);
     EXPECT_EQ(state.mode(), countDown);
-    EXPECT_EQ(state.raceStart, SbTime(140.0));
+    EXPECT_EQ(state.raceStart, SbTime(130.0));
     EXPECT_EQ(mine->gridMode, 1);
     // The peer that began a later count-down is told the earlier start.
-    start.startTime = SbTime(150.0);
+    start.startTime = SbTime(140.0);
     receive(start);
-    EXPECT_EQ(state.raceStart, SbTime(140.0)) << "a later start is ignored while counting down";
+    EXPECT_EQ(state.raceStart, SbTime(130.0)) << "a later start is ignored while counting down";
     auto told = transport->sentOf(raceStartInfoMessage);
     ASSERT_EQ(told.size(), 1u);
     RaceStartInfo answer;
     ASSERT_TRUE(decode(told[0].data(), told[0].size(), answer));
-    EXPECT_EQ(answer.startTime, SbTime(140.0));
-    start.startTime = SbTime(130.0);
+    EXPECT_EQ(answer.startTime, SbTime(130.0));
+    start.startTime = SbTime(120.0);
     receive(start);
-    EXPECT_EQ(state.raceStart, SbTime(130.0));
+    EXPECT_EQ(state.raceStart, SbTime(120.0));
     // The same start again leaves the grid as it was dealt.
     mine->gridSlot = TrackPosition(7.99f, 2);
     receive(start);
@@ -159,10 +195,10 @@ TEST_F(ProtocolTest, ACountDownTakesTheEarlierStartAndOnlyACountDownAnswersStart
     auto answers = transport->sentOf(raceStartInfoMessage);
     ASSERT_EQ(answers.size(), 2u);
     ASSERT_TRUE(decode(answers[1].data(), answers[1].size(), answer));
-    EXPECT_EQ(answer.startTime, SbTime(130.0));
+    EXPECT_EQ(answer.startTime, SbTime(120.0));
 
     state.setMode(startScreens);
-    start.startTime = SbTime(120.0);
+    start.startTime = SbTime(110.0);
     receive(start);
     EXPECT_EQ(state.mode(), startScreens);
 }
@@ -447,13 +483,185 @@ TEST_F(ProtocolTest, ImpossibleMessagesAreDropped) {
     EXPECT_FLOAT_EQ(theirs->basePosition.distance, 11) << "the same message, well formed, is taken";
 }
 
+// Each kind of message with one value no copy of the game sends: it
+// changes nothing, says once what was wrong with it, and the same message
+// with that value mended is taken.
+TEST_F(ProtocolTest, HostileValuesOfEveryKindChangeNothingAndAreToldOnce) {
+    struct Snapshot {
+        int mode, cars, sent, mineCrashing, theirsCrashing, theirsFinished, theirsPoints;
+        float distance, lane, speed, screech;
+        bool operator==(const Snapshot &o) const {
+            return mode == o.mode && cars == o.cars && sent == o.sent && mineCrashing == o.mineCrashing &&
+                   theirsCrashing == o.theirsCrashing && theirsFinished == o.theirsFinished &&
+                   theirsPoints == o.theirsPoints && distance == o.distance && lane == o.lane && speed == o.speed &&
+                   screech == o.screech;
+        }
+    };
+    RaceCar *mine = nullptr;
+    auto snapshot = [&] {
+        Car *theirs = state.findCar(CarPlayer::exactly(peer, 3));
+        Snapshot shot{state.mode(), state.carCount(), int(transport->sent.size()), mine->crashing, -1, -1, -1,
+                      0, 0, 0, 0};
+        if (theirs != nullptr) {
+            shot.theirsCrashing = theirs->crashing;
+            shot.theirsFinished = theirs->getIsFinished();
+            shot.theirsPoints = theirs->points;
+            shot.distance = theirs->basePosition.distance;
+            shot.lane = theirs->basePosition.lane;
+            shot.speed = theirs->speed;
+            shot.screech = theirs->screechAmount;
+        }
+        return shot;
+    };
+    // One good message of each kind; a case sets one of its fields.
+    const CarInfo info = infoOf(3, 11, 2, 1, now + 0.1);
+    CarCrash crash;
+    crash.carNumber = 3;
+    crash.time = SbTime(now);
+    crash.position = TrackPosition(10.5f, 2);
+    CarCollision collision;
+    collision.time = SbTime(now);
+    collision.position = TrackPosition(9.5f, 2);
+    collision.side = 2;
+    collision.carAddress = CarPlayer::hostAddr;
+    collision.carNumber = 1;
+    RaceStartInfo start;
+    CarFinish finish;
+    finish.carNumber = 3;
+    finish.finishTime = SbTime(90.0);
+    CarJoin join;
+    join.carNumber = 4;
+    join.name = "Dee";
+    CarExit carExit;
+    carExit.carNumber = 3;
+    CarQuery query;
+    query.carAddress = CarPlayer::hostAddr;
+    FinishQuery finishQuery;
+    finishQuery.carAddress = CarPlayer::hostAddr;
+    CarPointTotal total;
+    total.carNumber = 3;
+    auto send = [&](auto message, auto set) {
+        set(message);
+        receive(message);
+    };
+    const struct {
+        const char *told; // after "Ignored a "
+        std::function<void(bool spoiled)> post;
+    } cases[] = {
+        {"CarInfo from 10.0.0.2: its screech amount 1000 lies outside -40 to 0",
+         [&](bool s) { send(info, [s](CarInfo &m) { m.screechAmount = s ? 1000 : -30; }); }},
+        {"CarInfo from 10.0.0.2: its speed -1 lies outside 0 to 25",
+         [&](bool s) { send(info, [s](CarInfo &m) { m.speed = s ? -1 : 1; }); }},
+        {"CarInfo from 10.0.0.2: its lane 7.5 lies outside -1 to 7",
+         [&](bool s) { send(info, [s](CarInfo &m) { m.position.lane = s ? 7.5f : 7; }); }},
+        {"CarInfo from 10.0.0.2: its lane speed 50 lies outside -7 to 7",
+         [&](bool s) { send(info, [s](CarInfo &m) { m.laneSpeed = s ? 50 : 3; }); }},
+        {"CarInfo from 10.0.0.2: its distance 2e+07 lies outside 0 to 1e+07",
+         [&](bool s) { send(info, [s](CarInfo &m) { m.position.distance = s ? 2e7f : 12; }); }},
+        {"CarInfo from 10.0.0.2: its car number 12 is no player's (1 to 9) nor robot's (16 to 23)",
+         [&](bool s) { send(info, [s](CarInfo &m) { m.carNumber = s ? 12 : 5; }); }}, // an unknown 5 is asked for
+        {"CarCrash from 10.0.0.2: its lane 20 lies outside -1 to 7",
+         [&](bool s) { send(crash, [s](CarCrash &m) { m.position.lane = s ? 20 : 2; }); }},
+        {"CarCollision from 10.0.0.2: its side 0.5 is neither 2 nor -2",
+         [&](bool s) { send(collision, [s](CarCollision &m) { m.side = s ? 0.5f : -2; }); }},
+        {"CarCollision from 10.0.0.2: its distance nan lies outside 0 to 1e+07",
+         [&](bool s) { send(collision, [s](CarCollision &m) { m.position.distance = s ? NAN : 9.5f; }); }},
+        {"CarCrash from 10.0.0.2: its time 150.000 s lies beyond this game's clock (101.000 s)",
+         [&](bool s) { send(crash, [&, s](CarCrash &m) { m.time = SbTime(s ? now + 50 : now + 1); }); }},
+        {"CarCollision from 10.0.0.2: its time 1000.000 s lies beyond this game's clock (101.000 s)",
+         [&](bool s) { send(collision, [&, s](CarCollision &m) { m.time = SbTime(s ? 1000 : now); }); }},
+        {"RaceStartInfo from 10.0.0.2: its start time 146.500 s lies beyond a count-down from now (146.000 s)",
+         [&](bool s) { send(start, [&, s](RaceStartInfo &m) { m.startTime = SbTime(now + (s ? 46.5 : 46)); }); }},
+        {"RaceStartInfo from 10.0.0.2: its start time -3 s 0 us is no game time",
+         [&](bool s) { send(start, [&, s](RaceStartInfo &m) { m.startTime = SbTime(s ? -3 : now + 15); }); }},
+        {"CarFinish from 10.0.0.2: its car number 30 is no player's (1 to 9) nor robot's (16 to 23)",
+         [&](bool s) { send(finish, [s](CarFinish &m) { m.carNumber = s ? 30 : 3; }); }},
+        {"CarJoin from 10.0.0.2: its points -5 lies outside 0 to 32767",
+         [&](bool s) { send(join, [s](CarJoin &m) { m.points = s ? -5 : 8; }); }},
+        {"CarJoin from 10.0.0.2: its counter -2 lies outside 0 to 32767",
+         [&](bool s) { send(join, [s](CarJoin &m) { m.counter = s ? -2 : 2; }); }},
+        {"CarExit from 10.0.0.2: its car number 0 is no player's (1 to 9) nor robot's (16 to 23)",
+         [&](bool s) { send(carExit, [s](CarExit &m) { m.carNumber = s ? 0 : 3; }); }},
+        {"CarQuery from 10.0.0.2: its car number 99 is no player's (1 to 9) nor robot's (16 to 23)",
+         [&](bool s) { send(query, [s](CarQuery &m) { m.carNumber = s ? 99 : 1; }); }},
+        {"FinishQuery from 10.0.0.2: its car number 24 is no player's (1 to 9) nor robot's (16 to 23)",
+         [&](bool s) { send(finishQuery, [s](FinishQuery &m) { m.carNumber = s ? 24 : 1; }); }},
+        {"CarPointTotal from 10.0.0.2: its points 40000 lies outside 0 to 32767",
+         [&](bool s) { send(total, [s](CarPointTotal &m) { m.points = s ? 40000 : 7; }); }},
+        {"CarPointTotal from 10.0.0.2: its points -3 lies outside 0 to 32767",
+         [&](bool s) { send(total, [s](CarPointTotal &m) { m.points = s ? -3 : 7; }); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told);
+        while (state.carCount() > 0) {
+            Car *car = state.car(0);
+            state.removeCar(car);
+            track->removeCar(car);
+            delete car;
+        }
+        state.clockBase = SbTime::zero();
+        state.setMode(freeDriving);
+        state.toldPeerFaults.clear();
+        state.raceStart = SbTime::zero();
+        mine = addPlayer(9, 2);
+        ASSERT_NE(addPeerCar(3, 10, 2), nullptr);
+        transport->sent.clear();
+        const Snapshot before = snapshot();
+        for (int time = 0; time < 2; time++) {
+            testing::internal::CaptureStderr();
+            c.post(true);
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(snapshot() == before) << "the spoiled message changed the game";
+            EXPECT_EQ(said, time == 0 ? "Ignored a " + std::string(c.told) + ".\n" : "") << "told once";
+        }
+        c.post(false);
+        EXPECT_FALSE(snapshot() == before) << "the same message unspoiled changes nothing either";
+    }
+}
+
+// Whatever a copy sends in a long game, its peers take: a player who
+// floors it into every bend and crashes again and again, eight robots,
+// and frames as slow as a struggling machine's among fast ones.
+TEST_F(ProtocolTest, EverythingACopySendsItsPeersTake) {
+    srand48(5);
+    RobotCar::robotCarNum = 16;
+    for (int i = 0; i < 8; i++) {
+        RobotCar *robot = new RobotCar;
+        state.addCar(robot, 0);
+        track->addCar(robot);
+    }
+    RaceCar *mine = addPlayer(33, 2);
+    int crashes = 0;
+    for (int f = 0; f < 1500; f++) {
+        mine->setSpeed(5);
+        if (f % 40 == 0)
+            mine->setTargetLane(int(6 * drand48()));
+        const bool wasCrashing = mine->crashing;
+        frameAt(now + (f % 7 == 0 ? 0.45 : 0.02));
+        crashes += mine->crashing && !wasCrashing;
+    }
+    ASSERT_GE(crashes, 3) << "the player never crashed";
+    ASSERT_GE(transport->sentOf(carInfoMessage).size(), 8u * 100);
+    std::vector<Datagram> sent;
+    sent.swap(transport->sent);
+    testing::internal::CaptureStderr();
+    for (const Datagram &d : sent)
+        dispatchDatagram(d.data(), d.size(), peer, &state);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(ProtocolTest, RemoteCarsAreCapped) {
+    testing::internal::CaptureStderr();
     for (int i = 1; i <= GameState::maxRemoteCars + 5; i++) {
         CarJoin join;
-        join.carNumber = uint8_t(i % 15 + 1);
+        join.carNumber = uint8_t(i % 8 + 1);
         receive(join, peer + uint32_t(i));
     }
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(state.carCount(), GameState::maxRemoteCars);
+    EXPECT_NE(said.find("Ignored a CarJoin from 10.0.0.67: this copy keeps at most 64 cars of other hosts."),
+              std::string::npos)
+        << said;
 }
 
 TEST_F(ProtocolTest, UnknownTypesAreReportedAndAnotherGameEndsThePass) {

@@ -178,12 +178,23 @@ TEST_F(LineManipTest, clickInEmptySpaceAddsAtTheNearerEnd) {
         {"nearTheFirst", {{-0.5f, 0, 0}, {0.5f, 0, 0}}, {-0.6f, -0.5f}, {{-0.6f, -0.5f, 0}, {-0.5f, 0, 0}, {0.5f, 0, 0}}},
         {"tieGoesAfterTheLast", {{-0.5f, 0, 0}, {0.5f, 0, 0}}, {0, 0.5f}, {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}}},
         {"afterASinglePoint", {{0, 0, 0}}, {-0.5f, -0.5f}, {{0, 0, 0}, {-0.5f, -0.5f, 0}}},
+        // A closed curve keeps its closing vertex last.
+        {"closedBeforeItsClosingVertex",
+         {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}},
+         {-0.6f, 0.6f},
+         {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.6f, 0.6f, 0}, {-0.5f, -0.5f, 0}}},
     };
     for (const AddCase &c : cases) {
         setPoints(c.before);
         EXPECT_TRUE(click(c.click[0], c.click[1])) << c.name;
         EXPECT_TRUE(pointsAre(c.after)) << c.name;
     }
+    // The drag that the click starts moves the new vertex.
+    setPoints(cases[4].before);
+    press(-0.6f, 0.6f);
+    move(-0.7f, 0.2f);
+    release(-0.7f, 0.2f);
+    EXPECT_TRUE(pointsAre({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.7f, 0.2f, 0}, {-0.5f, -0.5f, 0}}));
 }
 
 TEST_F(LineManipTest, clickOnASegmentInsertsAVertexAndDragsIt) {
@@ -304,6 +315,13 @@ TEST_F(LineManipTest, backSpaceAndDeleteRemoveWhatIsUnderThePointer) {
             EXPECT_EQ(key(which, c.at[0], c.at[1]), c.consumed) << c.name;
             EXPECT_TRUE(pointsAre(c.after)) << c.name << " key " << which;
         }
+    // Over empty space a closed curve loses the vertex before its closing
+    // one, and stays closed.
+    const std::vector<SbVec3f> closed = {
+        {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}};
+    setPoints(closed);
+    EXPECT_TRUE(key(SoKeyboardEvent::BACKSPACE, -0.8f, 0));
+    EXPECT_TRUE(pointsAre({closed[0], closed[1], closed[2], closed[4]}));
 }
 
 TEST_F(LineManipTest, backSpaceWhileDraggingDeletesTheDraggedVertexAndEndsTheDrag) {

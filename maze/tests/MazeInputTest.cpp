@@ -95,17 +95,14 @@ TEST_F(MazeInputTest, KeysResetTheBallAndSwitchMazes) {
     EXPECT_EQ(ballVelocity, SbVec2f(0, 0));
     EXPECT_EQ(tilts(), SbVec2f(0, 0));
 
-    // Maze 2 while the ball falls, with the reset alarm pending.
+    // Maze 2 while the ball falls.
     ballFalling = 1;
     ballHeight = -1;
-    resetTimer->setTimeFromNow(SbTime(2.0));
-    resetTimer->schedule();
     EXPECT_TRUE(key(SoKeyboardEvent::NUMBER_2));
     EXPECT_EQ(holeStrips->numVertices.getNum(), 30);
     EXPECT_FALSE(ballFalling);
     EXPECT_EQ(ballHeight, 0);
     EXPECT_EQ(ballPosition, SbVec2f(7.4f, 0.4f));
-    EXPECT_TRUE(resetTimer->isScheduled()) << "the pending alarm is left alone";
     EXPECT_TRUE(key(SoKeyboardEvent::NUMBER_3));
     EXPECT_EQ(holeStrips->numVertices.getNum(), 52);
     EXPECT_TRUE(key(SoKeyboardEvent::NUMBER_1));
@@ -114,6 +111,27 @@ TEST_F(MazeInputTest, KeysResetTheBallAndSwitchMazes) {
     EXPECT_FALSE(key(SoKeyboardEvent::Q));
     EXPECT_FALSE(key(SoKeyboardEvent::NUMBER_4));
     EXPECT_FALSE(key(SoKeyboardEvent::R, SoButtonEvent::UP));
+}
+
+// The ball sinks through a hole and its reset is due in 2 s; a key resets
+// it at once and the play goes on from the start. The fall's reset must not
+// put the ball back again in the middle of that play.
+TEST_F(MazeInputTest, AKeyResetCancelsTheResetOfAnEarlierFall) {
+    for (SoKeyboardEvent::Key k : {SoKeyboardEvent::R, SoKeyboardEvent::NUMBER_1, SoKeyboardEvent::NUMBER_2,
+                                   SoKeyboardEvent::NUMBER_3}) {
+        SCOPED_TRACE(int(k));
+        loadBuiltInMaze(1);
+        rebuildMazeGeometry();
+        // Hole (1, 6): over its centre the ball drops through.
+        placeBall(6.5f, 1.5f);
+        timer->schedule();
+        for (int i = 0; i < 100 && !resetTimer->isScheduled(); i++)
+            stepBall(0.03f);
+        ASSERT_TRUE(resetTimer->isScheduled());
+        EXPECT_TRUE(key(k));
+        EXPECT_FALSE(resetTimer->isScheduled());
+        EXPECT_FALSE(ballFalling);
+    }
 }
 
 // A reset levels the board; the drag that goes on after it tilts from

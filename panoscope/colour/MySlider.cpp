@@ -7,6 +7,7 @@
 #include <Xm/Text.h>
 
 #include "colour/UIRegions.h"
+#include "platform/NumberField.h"
 #include "platform/NumberText.h"
 
 #include <cfloat>
@@ -110,7 +111,7 @@ void MySlider::doNumberLayout() {
         return;
     numberField = XtVaCreateWidget("sliderText", xmTextWidgetClass, form, XmNcolumns, 4, XmNrightAttachment,
                                    XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, NULL);
-    XtAddCallback(numberField, XmNactivateCallback, textFieldCB, (XtPointer)this);
+    platform::makeNumberField(numberField, textFieldCB, (XtPointer)this);
     XtVaSetValues(glWidget, XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, numberField, NULL);
     showValueInField();
     XtManageChild(numberField);
@@ -121,20 +122,24 @@ void MySlider::showValueInField() {
         return;
     char text[16];
     snprintf(text, sizeof text, "%.2f", value);
-    XmTextSetString(numberField, text);
+    platform::showNumberText(numberField, text);
 }
 
-void MySlider::textFieldCB(Widget w, XtPointer clientData, XtPointer) {
+void MySlider::textFieldCB(Widget w, XtPointer clientData, XtPointer callData) {
     MySlider *slider = static_cast<MySlider *>(clientData);
     char *text = XmTextGetString(w);
     double v = 0;
-    // Text that is no number ("nan" and "0.5abc" too) brings the present value back.
     if (platform::readDecimalNumber(text, -FLT_MAX, FLT_MAX, v) == platform::NumberRead::number)
         slider->setValue(float(v));
-    else
-        slider->showValueInField();
     XtFree(text);
-    XmProcessTraversal(SoXt::getShellWidget(w), XmTRAVERSE_CURRENT);
+    // The field shows the value kept: text that is no number ("nan" and
+    // "0.5abc" too) brings the present value back, and so does a number the
+    // slider holds already or holds to its range.
+    slider->showValueInField();
+    // Enter hands the focus back to the shell; when the focus is leaving, it goes where the user sent it.
+    const XmAnyCallbackStruct *call = static_cast<const XmAnyCallbackStruct *>(callData);
+    if (call == NULL || call->reason != XmCR_LOSING_FOCUS)
+        XmProcessTraversal(SoXt::getShellWidget(w), XmTRAVERSE_CURRENT);
 }
 
 void MySlider::setValue(float v) {

@@ -53,6 +53,50 @@ TEST_F(SceneReaderTest, HostileInputIsRefusedWithItsFileNamed) {
     }
 }
 
+// A program on a deep stack allows deeper scenes: the policy's nesting
+// bound holds for the text's braces and for a graph that USE makes deeper
+// than its text, in the program and in the reader's child alike.
+TEST_F(SceneReaderTest, NestingBoundIsThePolicys) {
+    auto groups = [](int levels, const std::string &inside) {
+        std::string text;
+        for (int i = 0; i < levels; i++)
+            text += "Group { ";
+        return text + inside + " " + std::string(size_t(levels), '}') + "\n";
+    };
+    // 30 levels of text twice over: the second USEs the first at its bottom.
+    const std::string reused = "DEF deep " + groups(29, "Cube { }") + groups(30, "USE deep");
+    struct Case {
+        const char *what;
+        std::string text;
+        int levels; // the policy's bound; 0: the usual
+        const char *refusal; // empty: read
+    } cases[] = {
+        {"text deeper than the usual bound", groups(1200, ""), 0, "it nests deeper than 1000 levels"},
+        {"text within a larger bound", groups(1200, ""), 1500, ""},
+        {"text beyond a larger bound", groups(1600, ""), 1500, "it nests deeper than 1500 levels"},
+        {"text beyond a smaller bound", groups(45, ""), 40, "it nests deeper than 40 levels"},
+        {"graph deeper than its text", reused, 40, "it nests deeper than 40 levels"},
+        {"graph within the bound", reused, 70, ""},
+    };
+    for (bool isolate : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (isolate ? " in the child" : ""));
+            platform::SceneReadPolicy policy;
+            policy.alwaysIsolate = isolate;
+            policy.nestingLevels = c.levels;
+            platform::setSceneReadPolicy(policy);
+            SoSeparator *scene = read(dir.write("nested.iv", header + c.text));
+            if (*c.refusal) {
+                EXPECT_EQ(scene, nullptr);
+                EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            } else {
+                ASSERT_NE(scene, nullptr) << error;
+                scene->ref();
+                scene->unref();
+            }
+        }
+}
+
 // The toolkit's read errors reach standard error as they occur; only the
 // reasons of the reader's own refusals are left for the caller to print.
 TEST_F(SceneReaderTest, ItSaysWhichReasonsItHasPrinted) {

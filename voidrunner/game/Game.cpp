@@ -23,6 +23,7 @@
 #include <Inventor/sensors/SoAlarmSensor.h>
 #include <Inventor/sensors/SoTimerSensor.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,6 +37,7 @@ SoNode *Game::mainGraph = nullptr;
 SoNode *Game::overlayGraph = nullptr;
 int Game::firstGame = 1;
 GameView *Game::view = nullptr;
+bool Game::windowHidden = false;
 
 GameView::~GameView() = default;
 
@@ -239,10 +241,15 @@ void Game::startFlying() {
     frameTimer->schedule();
     view->setCursor(CursorCode::crosshair);
     const SbVec2s m = halfWindow();
-    view->movePointer(m);
+    // The pointer of a player busy elsewhere is left where it is.
+    if (!windowHidden)
+        view->movePointer(m);
     Ship::setBaseCursor(m);
     Ship::setCursor(m);
     Sound::playOnce("goSignal", 0);
+    // The window was put away between levels, when pausing is not taken.
+    if (windowHidden)
+        holdFlight();
 }
 
 void Game::frameCB(void *, SoSensor *) { frame(SbTime::getTimeOfDay()); }
@@ -288,16 +295,39 @@ void Game::pause() {
         return; // between levels
     if (frameTimer == nullptr)
         return;
-    if (frameTimer->isScheduled()) {
-        frameTimer->unschedule();
-        view->setCursor(CursorCode::letterP);
-        Ship::stop();
-    } else {
-        frameTimer->schedule();
-        lastFrame = SbTime::getTimeOfDay();
-        view->setCursor(CursorCode::crosshair);
-        Ship::start();
+    if (frameTimer->isScheduled())
+        holdFlight();
+    else
+        resumeFlight();
+}
+
+void Game::holdFlight() {
+    frameTimer->unschedule();
+    view->setCursor(CursorCode::letterP);
+    Ship::stop();
+}
+
+void Game::resumeFlight() {
+    frameTimer->schedule();
+    lastFrame = SbTime::getTimeOfDay();
+    // Motion during the pause was not taken: steer from where the pointer
+    // is now, not from where it was when the pause began. A pointer outside
+    // the window steers as from the window's edge, as its last motion would.
+    SbVec2s pointer;
+    if (view->pointerPosition(pointer)) {
+        const SbVec2s size = view->windowSize();
+        for (int i = 0; i < 2; i++)
+            pointer[i] = short(std::max(0, std::min(int(pointer[i]), size[i] - 1)));
+        Ship::setCursor(pointer);
     }
+    view->setCursor(CursorCode::crosshair);
+    Ship::start();
+}
+
+void Game::setWindowHidden(bool hidden) {
+    windowHidden = hidden;
+    if (hidden && flying())
+        holdFlight();
 }
 
 void Game::flightKeyCB(void *, SoEventCallback *cb) {

@@ -28,9 +28,13 @@ class GameView {
     virtual void setSceneGraph(SoNode *scene) = 0;
     virtual void setOverlaySceneGraph(SoNode *scene) = 0;
     virtual void setOverlayColors(const SbColor *colors, int count) = 0;
+    // The drawing area in pixels, where the events' positions are measured.
     virtual SbVec2s windowSize() = 0;
     virtual void setCursor(CursorCode code) = 0;
     virtual void movePointer(const SbVec2s &position) = 0;
+    // Where the pointer is now, in window pixels with y upwards as the
+    // events have it; false when that cannot be told.
+    virtual bool pointerPosition(SbVec2s &position) = 0;
     // Draws the scene and the overlay now.
     virtual void redrawNow() = 0;
     virtual void setAutoRedraw(bool on) = 0;
@@ -53,6 +57,8 @@ class Game {
     static SoNode *mainGraph, *overlayGraph;
     static int firstGame;
     static GameView *view;
+    // The window is iconified, unmapped or covered whole.
+    static bool windowHidden;
 
     // Stores the options where the start screen and the ship keep them.
     static void setUp(const Options &o, GameView *v);
@@ -69,6 +75,9 @@ class Game {
     static void endGame();
     static void stopShipSound();
     static void pause();
+    // A flight the player cannot see is paused, and stays so when the
+    // window comes back, until the pause key resumes it.
+    static void setWindowHidden(bool hidden);
 
     static void flightKeyCB(void *, SoEventCallback *cb);
     static void flightMotionCB(void *, SoEventCallback *cb);
@@ -78,6 +87,8 @@ class Game {
     static void setSwitch(const char *name, int which);
 
   private:
+    static void holdFlight();
+    static void resumeFlight();
     static SoNode *buildMainGraph();
     static SoNode *buildOverlayGraph();
 };

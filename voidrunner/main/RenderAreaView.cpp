@@ -10,9 +10,12 @@
 void RenderAreaView::setSceneGraph(SoNode *scene) { area->setSceneGraph(scene); }
 void RenderAreaView::setOverlaySceneGraph(SoNode *scene) { area->setOverlaySceneGraph(scene); }
 void RenderAreaView::setOverlayColors(const SbColor *colors, int count) { area->setOverlayColorMap(1, count, colors); }
-SbVec2s RenderAreaView::windowSize() { return area->getSize(); }
+// The drawing area, inside the render area's border: where the events'
+// positions are measured, so its middle is where steering is neutral.
+SbVec2s RenderAreaView::windowSize() { return area->getViewportRegion().getWindowSize(); }
 void RenderAreaView::setCursor(CursorCode code) { XStuff::setCursor(code); }
 void RenderAreaView::movePointer(const SbVec2s &position) { XStuff::movePointer(position); }
+bool RenderAreaView::pointerPosition(SbVec2s &position) { return XStuff::pointerPosition(position); }
 void RenderAreaView::redrawNow() { area->redrawNow(); }
 void RenderAreaView::setAutoRedraw(bool on) { area->setAutoRedraw(on); }
 void RenderAreaView::sleepFor(double seconds) {

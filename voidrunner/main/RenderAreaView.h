@@ -17,6 +17,7 @@ class RenderAreaView : public GameView {
     SbVec2s windowSize() override;
     void setCursor(CursorCode code) override;
     void movePointer(const SbVec2s &position) override;
+    bool pointerPosition(SbVec2s &position) override;
     void redrawNow() override;
     void setAutoRedraw(bool on) override;
     void sleepFor(double seconds) override;

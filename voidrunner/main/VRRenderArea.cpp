@@ -10,6 +10,27 @@
 
 #include <X11/Intrinsic.h>
 
+VRRenderArea::VRRenderArea(Widget parent) : SoXtRenderArea(parent, nullptr, TRUE, TRUE, TRUE) {
+    addVisibilityChangeCallback(visibilityChanged, this);
+    XtAddEventHandler(getWidget(), VisibilityChangeMask, False, coverChanged, this);
+}
+
+void VRRenderArea::tellGame() { Game::setWindowHidden(!mapped || covered); }
+
+void VRRenderArea::visibilityChanged(void *area, SbBool visible) {
+    VRRenderArea *self = static_cast<VRRenderArea *>(area);
+    self->mapped = visible;
+    self->tellGame();
+}
+
+void VRRenderArea::coverChanged(Widget, XtPointer area, XEvent *event, Boolean *) {
+    if (event->type != VisibilityNotify)
+        return;
+    VRRenderArea *self = static_cast<VRRenderArea *>(area);
+    self->covered = event->xvisibility.state == VisibilityFullyObscured;
+    self->tellGame();
+}
+
 void VRRenderArea::windowCloseAction() {
     Game::stopShipSound();
     SoXtRenderArea::windowCloseAction();

@@ -2,13 +2,14 @@
 #define VOIDRUNNER_VR_RENDER_AREA_H
 
 // The game's window contents: a render area that ends the engine sound
-// before the window manager's close takes the program down.
+// before the window manager's close takes the program down, and tells the
+// game when the window can no longer be seen.
 
 #include <Inventor/Xt/SoXtRenderArea.h>
 
 class VRRenderArea : public SoXtRenderArea {
   public:
-    explicit VRRenderArea(Widget parent) : SoXtRenderArea(parent, nullptr, TRUE, TRUE, TRUE) {}
+    explicit VRRenderArea(Widget parent);
     // Draws the scene and the overlay at once, as the game's end needs
     // while the main loop sleeps.
     void redrawNow();
@@ -20,6 +21,14 @@ class VRRenderArea : public SoXtRenderArea {
 
   protected:
     void windowCloseAction() override;
+
+  private:
+    // Mapped with its shell (not iconified), and not covered whole by
+    // other windows.
+    bool mapped = true, covered = false;
+    void tellGame();
+    static void visibilityChanged(void *area, SbBool visible);
+    static void coverChanged(Widget, XtPointer area, XEvent *event, Boolean *);
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "main/XStuff.h"
 
 #include <Inventor/Xt/SoXtComponent.h>
+#include <Inventor/Xt/SoXtRenderArea.h>
 #include <X11/Intrinsic.h>
 #include <X11/Xlib.h>
 
@@ -53,6 +54,19 @@ Window windowOf(SoXtComponent *c) {
     return w && XtIsRealized(w) ? XtWindow(w) : 0;
 }
 
+// The window the pointer events come from and its height: a render area
+// draws in a window set in from its edge by a border, and the events'
+// positions are taken there.
+Window eventWindow(SoXtComponent *c, int &height) {
+    if (SoXtRenderArea *area = dynamic_cast<SoXtRenderArea *>(c)) {
+        Widget w = area->getNormalWidget();
+        height = area->getViewportRegion().getWindowSize()[1];
+        return w && XtIsRealized(w) ? XtWindow(w) : 0;
+    }
+    height = c ? c->getSize()[1] : 0;
+    return windowOf(c);
+}
+
 } // namespace
 
 void XStuff::setComponent(SoXtComponent *c) {
@@ -102,10 +116,25 @@ void XStuff::dropQueuedInput() {
 }
 
 void XStuff::movePointer(const SbVec2s &p) {
-    const Window window = windowOf(component);
+    int height;
+    const Window window = eventWindow(component, height);
     if (display == nullptr || window == 0)
         return;
-    const SbVec2s size = component->getSize();
-    XWarpPointer(display, 0, window, 0, 0, 0, 0, p[0], size[1] - 1 - p[1]);
+    XWarpPointer(display, 0, window, 0, 0, 0, 0, p[0], height - 1 - p[1]);
     XFlush(display);
+}
+
+bool XStuff::pointerPosition(SbVec2s &p) {
+    int height;
+    const Window window = eventWindow(component, height);
+    if (display == nullptr || window == 0)
+        return false;
+    Window root, child;
+    int rootX, rootY, x, y;
+    unsigned int buttons;
+    if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &buttons))
+        return false;
+    auto held = [](int v) { return short(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
+    p.setValue(held(x), held(height - 1 - y));
+    return true;
 }

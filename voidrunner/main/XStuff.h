@@ -24,6 +24,9 @@ class XStuff {
     static void setCursor(CursorCode code);
     // p in window pixels, y upwards as the toolkit's events have it.
     static void movePointer(const SbVec2s &p);
+    // Where the pointer is, in the same terms; false without a window or
+    // when the pointer is on another screen.
+    static bool pointerPosition(SbVec2s &p);
     // Drops the button and key events waiting for the program.
     static void dropQueuedInput();
 

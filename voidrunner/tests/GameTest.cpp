@@ -174,11 +174,20 @@ class GameTest : public VoidrunnerTest {
         srand48(17);
     }
     void TearDown() override {
+        Game::windowHidden = false;
         if (Game::frameTimer)
             Game::frameTimer->unschedule();
         if (Game::levelAlarm)
             Game::levelAlarm->unschedule();
         VoidrunnerTest::TearDown();
+    }
+    // A game of level 1 that starts flying at once, as with -c.
+    static bool startFlyingAtOnce() {
+        Setup::startLevel = 1;
+        Game::options.skipAnimation = 1;
+        Game::startGame();
+        Game::options.skipAnimation = 0;
+        return Game::flying();
     }
     static void alarm() {
         SoAlarmSensor *a = Game::levelAlarm;
@@ -284,10 +293,7 @@ TEST_F(GameTest, TheLevelSequenceGoesThroughChamberAndDoorToFlight) {
 // The autopilot flies the first level to its end; the level end is found
 // before the frame's time is added, and the bonuses follow.
 TEST_F(GameTest, AFlightThroughTheFirstLevelEndsInTheChamber) {
-    Setup::startLevel = 1;
-    Game::options.skipAnimation = 1;
-    Game::startGame();
-    ASSERT_TRUE(Game::flying());
+    ASSERT_TRUE(startFlyingAtOnce());
     Ship::state = 0;
     SbTime now = Game::lastFrame;
     int frames = 0;
@@ -307,14 +313,10 @@ TEST_F(GameTest, AFlightThroughTheFirstLevelEndsInTheChamber) {
     EXPECT_EQ(Panel::score, 1000 + int(120 - seconds) * 1000);
     EXPECT_TRUE(Game::levelAlarm->isScheduled());
     EXPECT_EQ(Game::levelAlarm->getData(), (void *)0);
-    Game::options.skipAnimation = 0;
 }
 
 TEST_F(GameTest, EnergyUsedUpEndsTheGameWithTheScoreTable) {
-    Setup::startLevel = 1;
-    Game::options.skipAnimation = 1;
-    Game::startGame();
-    Game::options.skipAnimation = 0;
+    ASSERT_TRUE(startFlyingAtOnce());
     Panel::setScore(777);
     Panel::setEnergy(0.0005f);
     Ship::state = 0; // accelerating costs 0.001: exactly out
@@ -346,11 +348,7 @@ TEST_F(GameTest, EnergyUsedUpEndsTheGameWithTheScoreTable) {
 // A button let go while the game is paused ends what its press began: the
 // ship does not go on speeding up, braking or firing on its own after the pause.
 TEST_F(GameTest, AButtonLetGoDuringAPauseEndsItsAction) {
-    Setup::startLevel = 1;
-    Game::options.skipAnimation = 1;
-    Game::startGame();
-    Game::options.skipAnimation = 0;
-    ASSERT_TRUE(Game::flying());
+    ASSERT_TRUE(startFlyingAtOnce());
     auto button = [](SoMouseButtonEvent::Button which, bool down) {
         SoMouseButtonEvent event;
         event.setButton(which);
@@ -384,6 +382,59 @@ TEST_F(GameTest, AButtonLetGoDuringAPauseEndsItsAction) {
     button(SoMouseButtonEvent::BUTTON1, true);
     Game::pause();
     EXPECT_EQ(Ship::state, 2);
+}
+
+// Motion during a pause is not taken, so the flight resumes steering from
+// where the pointer is then, not from where it was when the pause began;
+// from outside the window, as from its edge.
+TEST_F(GameTest, ResumingSteersFromWhereThePointerIsNow) {
+    ASSERT_TRUE(startFlyingAtOnce());
+    const struct {
+        SbVec2s pointer, steering;
+    } cases[] = {
+        {{700, 100}, {700, 100}},
+        {{0, 719}, {0, 719}},
+        // Outside the 900 x 720 window: as from its edge.
+        {{5000, -300}, {899, 0}},
+        {{-1, 720}, {0, 719}},
+    };
+    for (const auto &c : cases) {
+        Ship::setCursor(SbVec2s(450, 360));
+        Game::pause();
+        view.pointer = c.pointer;
+        Game::pause();
+        ASSERT_TRUE(Game::flying());
+        EXPECT_EQ(Ship::curCursor, c.steering) << c.pointer[0] << " " << c.pointer[1];
+    }
+}
+
+// A flight the player cannot see waits for them: hiding the window pauses
+// it, showing it again leaves it paused for the pause key; a level that
+// begins while the window is hidden begins paused, and the pointer of a
+// player busy elsewhere is not pulled to the window.
+TEST_F(GameTest, AHiddenWindowPausesTheFlightUntilThePauseKey) {
+    ASSERT_TRUE(startFlyingAtOnce());
+    Game::setWindowHidden(true);
+    EXPECT_FALSE(Game::flying());
+    EXPECT_EQ(view.cursor, CursorCode::letterP);
+    Game::setWindowHidden(false);
+    EXPECT_FALSE(Game::flying()) << "showing the window resumed the flight";
+    Game::pause();
+    EXPECT_TRUE(Game::flying());
+
+    Game::beginLevel(2, 1);
+    Game::setWindowHidden(true);
+    view.pointer = SbVec2s(10, 20);
+    alarm();
+    alarm();
+    alarm();
+    EXPECT_EQ(Panel::level, 2);
+    EXPECT_FALSE(Game::flying()) << "the level began flying in a hidden window";
+    EXPECT_EQ(view.cursor, CursorCode::letterP);
+    EXPECT_EQ(view.pointer, SbVec2s(10, 20)) << "the pointer was pulled to the window";
+    Game::setWindowHidden(false);
+    Game::pause();
+    EXPECT_TRUE(Game::flying());
 }
 
 } // namespace

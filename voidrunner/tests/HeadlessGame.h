@@ -15,6 +15,10 @@ class FakeView : public GameView {
     SbVec2s windowSize() override { return SbVec2s(900, 720); }
     void setCursor(CursorCode c) override { cursor = c; }
     void movePointer(const SbVec2s &p) override { pointer = p; }
+    bool pointerPosition(SbVec2s &p) override {
+        p = pointer;
+        return true;
+    }
     void redrawNow() override { redraws++; }
     void setAutoRedraw(bool) override {}
     void sleepFor(double s) override { slept += s; }

@@ -4,6 +4,8 @@
 #include "ziruru/PanelValues.h"
 #include "ziruru/app/ZiruruSlider.h"
 
+#include "platform/NumberField.h"
+
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoTexture2Transform.h>
 #include <Xm/LabelG.h>
@@ -36,7 +38,7 @@ ZiruruSlider *slider(Widget parent, float value, float min, float max) {
 void showNumber(Widget field, int value) {
     char text[16];
     snprintf(text, sizeof text, "%d", value);
-    XmTextSetString(field, text);
+    platform::showNumberText(field, text);
 }
 
 // Holds the shown ziruru, so that it lives while a panel can still edit it.
@@ -75,10 +77,10 @@ Widget ZiruruSurfaceGizmo::buildWidget(Widget parent) {
     creaseSlider->addValueChangedCallback(creaseCallback, this);
     label(rows, "Min num rows", "Min num rows:");
     minNumRowsEdit = XtVaCreateManagedWidget("minNumRowsEdit", xmTextWidgetClass, rows, XmNcolumns, 3, NULL);
-    XtAddCallback(minNumRowsEdit, XmNactivateCallback, minNumRowsCallback, this);
+    platform::makeNumberField(minNumRowsEdit, minNumRowsCallback, this);
     label(rows, "Min num cols", "Min num cols:");
     minNumColsEdit = XtVaCreateManagedWidget("minNumColsEdit", xmTextWidgetClass, rows, XmNcolumns, 3, NULL);
-    XtAddCallback(minNumColsEdit, XmNactivateCallback, minNumColsCallback, this);
+    platform::makeNumberField(minNumColsEdit, minNumColsCallback, this);
     return rows;
 }
 
@@ -86,7 +88,7 @@ void ZiruruSurfaceGizmo::setZiruru(GeneralizedCylinder *ziruru) {
     hold(shownZiruru, ziruru);
     showNumber(minNumRowsEdit, ziruru ? ziruru->minNumRows.getValue() : 1);
     showNumber(minNumColsEdit, ziruru ? ziruru->minNumCols.getValue() : 1);
-    float crease = 0.5235988f;
+    float crease = GeneralizedCylinder::DEFAULT_CREASE_ANGLE;
     if (ziruru)
         crease = SO_GET_PART(ziruru, "shapeHints", SoShapeHints)->creaseAngle.getValue();
     creaseSlider->setValue(radiansToDegrees(crease));

@@ -1,5 +1,7 @@
 #include "ziruru/app/ZiruruSlider.h"
 
+#include "platform/NumberField.h"
+
 #include <Xm/Form.h>
 #include <Xm/Scale.h>
 #include <Xm/Text.h>
@@ -25,7 +27,7 @@ Widget ZiruruSlider::buildWidget(Widget parent) {
         XmNtopAttachment, XmATTACH_POSITION, XmNtopPosition, 0, XmNbottomAttachment, XmATTACH_FORM,
         XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 30, XmNrightAttachment, XmATTACH_POSITION,
         XmNrightPosition, 100, NULL);
-    XtAddCallback(valueText, XmNactivateCallback, valueWidgetCallback, this);
+    platform::makeNumberField(valueText, valueWidgetCallback, this);
     XtAddCallback(scale, XmNdragCallback, sliderWidgetCallback, this);
     XtAddCallback(scale, XmNvalueChangedCallback, sliderWidgetCallback, this);
     return form;
@@ -37,7 +39,7 @@ void ZiruruSlider::showModel() {
     // All three at once, so that Motif never sees a value outside its range.
     XtVaSetValues(scale, XmNminimum, model.scaleMin(), XmNmaximum, model.scaleMax(), XmNvalue, model.scaleValue(),
                   NULL);
-    XmTextSetString(valueText, const_cast<char *>(model.text().c_str()));
+    platform::showNumberText(valueText, model.text().c_str());
 }
 
 void ZiruruSlider::setValue(float value) {

@@ -89,11 +89,11 @@ TEST_F(ClosingSegmentTest, followsTheZiruruAndOutlivesIt) {
     EXPECT_FALSE(closing->isShown());
     ziruru->crossSectionClosed = 2;
     EXPECT_TRUE(closing->isShown());
-    // A new point: the point-editing rule puts the first point last, and
-    // the curve closes itself.
+    // A new point: the point-editing rule puts the first point after it,
+    // and the curve closes itself.
     SoCoordinate3 *section = static_cast<SoCoordinate3 *>(ziruru->getPart("crossSectionCoords", FALSE));
     section->point.set1Value(4, SbVec3f(2, 0, 0));
-    ASSERT_EQ(section->point.getNum(), 5);
+    ASSERT_EQ(section->point.getNum(), 6);
     EXPECT_FALSE(closing->isShown());
     ziruru->unref();
     EXPECT_FALSE(closing->isShown());

@@ -280,6 +280,8 @@ TEST_F(DocumentTest, failedOpenChangesNothing) {
     // Each said once: the toolkit's reason as it reads, then the file's line.
     EXPECT_EQ(suitetest::occurrences(messages, "Error reading file " + bad + "\n"), 1) << messages;
     EXPECT_EQ(suitetest::occurrences(messages, "File does not have a valid header string"), 1) << messages;
+    // The window says so too, or the user would see nothing happen.
+    EXPECT_EQ(errors(), std::vector<std::string>{"File Error Dialog: Error reading file: " + bad});
     EXPECT_EQ(world->getFileName(), mine);
     EXPECT_EQ(world->getCurrentZiruru(), ziruru);
     EXPECT_EQ(world->getScene()->getNumChildren(), 1);

@@ -15,6 +15,7 @@
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTexture2.h>
+#include <Inventor/nodes/SoTexture2Transform.h>
 #include <Inventor/nodes/SoTransform.h>
 
 #include <algorithm>
@@ -202,6 +203,7 @@ TEST_F(FileTest, writesOnlyTheInputs) {
     kit->crossSectionClosed = 1;
     kit->withTextureCoords = 1;
     kit->renderShapeType = GeneralizedCylinder::QUAD_MESH;
+    kit->getPart("texture2Transform", TRUE); // as the texture panel makes it, still
     std::string text = oneLine(suitetest::writeScene(kit));
     EXPECT_NE(text.find("GeneralizedCylinder {"), std::string::npos) << text;
     for (const char *kept : {"renderShapeType QUAD_MESH", "crossSectionClosed 1", "withTextureCoords 1",
@@ -211,14 +213,16 @@ TEST_F(FileTest, writesOnlyTheInputs) {
     for (const char *generated : {"outputGrp", "shapeHints", "ShapeHints", "textureBinding", "textureCoords ",
                                   "coords ", "quadMesh", "QuadMesh", "topCapCoords", "topCapFaces",
                                   "bottomCapFaces", "capTextureCoords", "IndexedFaceSet", "TextureCoordinate2",
-                                  "normsFlipped", "minNumRows"})
+                                  "normsFlipped", "minNumRows", "texture2Transform", "Texture2Transform"})
         EXPECT_EQ(text.find(generated), std::string::npos) << generated << " written in\n" << text;
 }
 
-TEST_F(FileTest, readKitRebuildsItsSurfaceWithDefaultShapeHints) {
+// The panels' crease angle and texture transform are the user's, and kept.
+TEST_F(FileTest, readKitRebuildsItsSurfaceWithThePanelsSettings) {
     kit->crossSectionClosed = 1;
     kit->minNumRows = 4;
     static_cast<SoShapeHints *>(kit->getPart("shapeHints", FALSE))->creaseAngle = 1.5f;
+    static_cast<SoTexture2Transform *>(kit->getPart("texture2Transform", TRUE))->scaleFactor.setValue(3, 1);
     std::string text = suitetest::writeScene(kit);
     GeneralizedCylinder *copy = readKit(text);
     ASSERT_NE(copy, nullptr) << text;
@@ -229,8 +233,10 @@ TEST_F(FileTest, readKitRebuildsItsSurfaceWithDefaultShapeHints) {
     ASSERT_NE(coords, nullptr);
     EXPECT_EQ(pointsOf(coords->point), pointsOf(part("coords")->point));
     EXPECT_EQ(static_cast<SoIndexedFaceSet *>(copy->getPart("topCapFaces", FALSE))->coordIndex.getNum(), 8);
-    EXPECT_FLOAT_EQ(static_cast<SoShapeHints *>(copy->getPart("shapeHints", FALSE))->creaseAngle.getValue(),
-                    0.5235988f);
+    EXPECT_FLOAT_EQ(static_cast<SoShapeHints *>(copy->getPart("shapeHints", FALSE))->creaseAngle.getValue(), 1.5f);
+    const SoTexture2Transform *texture = static_cast<SoTexture2Transform *>(copy->getPart("texture2Transform", FALSE));
+    ASSERT_NE(texture, nullptr) << text;
+    EXPECT_EQ(texture->scaleFactor.getValue(), SbVec2f(3, 1));
     // Written again, the copy says the same.
     EXPECT_EQ(suitetest::writeScene(copy), text);
     copy->unref();
@@ -257,6 +263,31 @@ TEST_F(FileTest, closedFlagReadFromAFileActsAtTheNextFieldChange) {
     read->minNumRows = 2;
     EXPECT_EQ(pointsOf(profile), (std::vector<SbVec3f>{{1, -1, 0}, {2, 0, 0}, {1, 1, 0}, {1, -1, 0}}));
     read->unref();
+}
+
+// A file may close a curve without repeating its first point: an edit then
+// keeps every point, and the curve closes with one more.
+TEST_F(FileTest, editingAClosedCurveThatDoesNotRepeatItsFirstPointKeepsItsLast) {
+    const SbVec3f a(1, 0, 1), b(-1, 0, 1), c(-1, 0, -1), d(1, 0, -1), moved(-2, 0, 2);
+    const struct {
+        const char *name;
+        int index;
+        std::vector<SbVec3f> after;
+    } cases[] = {
+        {"aMiddlePoint", 1, {a, moved, c, d, a}},
+        {"theFirst", 0, {moved, b, c, d, moved}},
+        {"theLast", 3, {a, b, c, moved, a}},
+    };
+    for (const auto &edit : cases) {
+        GeneralizedCylinder *read = readKit("GeneralizedCylinder { crossSectionClosed 1 crossSectionCoords "
+                                            "Coordinate3 { point [ 1 0 1, -1 0 1, -1 0 -1, 1 0 -1 ] } }");
+        ASSERT_NE(read, nullptr);
+        SoMFVec3f &section = static_cast<SoCoordinate3 *>(read->getPart("crossSectionCoords", FALSE))->point;
+        ASSERT_EQ(section.getNum(), 4) << "read as it stands";
+        section.set1Value(edit.index, moved);
+        EXPECT_EQ(pointsOf(section), edit.after) << edit.name;
+        read->unref();
+    }
 }
 
 TEST_F(FileTest, malformedKitIsRefused) {
@@ -305,6 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosureCase{"openingRemovesTheClosingPoint", {A, B, C, A}, 0, {A, B, C}},
                       ClosureCase{"openingAnOpenCurveKeepsIt", {A, B, C, D}, 0, {A, B, C, D}},
                       ClosureCase{"openingOnePointKeepsIt", {B}, 0, {B}},
+                      ClosureCase{"openingRemovesEveryClosingPoint", {A, B, A, A}, 0, {A, B}},
                       // The point rule still takes the curve as closed and closes it again.
                       ClosureCase{"otherValuesOpenButStayClosed", {A, B, C, A}, 2, {A, B, C, A}}),
     [](const ::testing::TestParamInfo<ClosureCase> &info) { return std::string(info.param.name); });
@@ -322,6 +354,16 @@ TEST_F(EditTest, lastPointOfAClosedCurveFollowsTheFirst) {
     // A closed curve of three points gets its closing point appended.
     setCurve("crossSectionCoords", {A, B, C});
     EXPECT_EQ(pointsOf(section), (std::vector<SbVec3f>{A, B, C, A}));
+}
+
+TEST_F(EditTest, closingAndOpeningACurveOfTwoPointsGivesItBack) {
+    const std::vector<SbVec3f> profile = pointsOf(part("profileCoords")->point);
+    ASSERT_EQ(profile.size(), 2u);
+    kit->profileClosed = 1;
+    const std::vector<SbVec3f> closed = {profile[0], profile[1], profile[0], profile[0]};
+    EXPECT_EQ(pointsOf(part("profileCoords")->point), closed);
+    kit->profileClosed = 0;
+    EXPECT_EQ(pointsOf(part("profileCoords")->point), profile);
 }
 
 TEST_F(EditTest, profilePointsNeverGoBelowRadiusZero) {

@@ -241,6 +241,30 @@ TEST_F(SweepTest, twistIsReadAgainstItsOwnHeightRange) {
     EXPECT_TRUE(sameTurn(twist, SbRotation::identity()));
 }
 
+// Curves lying wholly beyond 1e8 from the origin, above it or below: each
+// is read against its own range, as near the origin.
+TEST_F(SweepTest, curvesFarFromTheOriginAreReadAgainstTheirOwnRanges) {
+    for (const float low : {2e8f, -4e8f}) {
+        SCOPED_TRACE(low);
+        const float high = low + 2e8f;
+        setCurve("profileCoords", {{1, low, 0}, {2, high, 0}});
+        setCurve("twistCoords", {{0, low, 0}, {1, high, 0}});
+        setCurve("crossSectionCoords", {{low, 0, low}, {low, 0, high}, {high, 0, high}, {high, 0, low}});
+        kit->initUpdateInfo();
+        // The profile's rows run from the start of the spine to its end.
+        EXPECT_EQ(textureRow(0)[0][1], 0.0f);
+        EXPECT_EQ(textureRow(1)[0][1], 1.0f);
+        SbRotation twist;
+        kit->getTwistInfo(0.5f, twist);
+        EXPECT_TRUE(sameTurn(twist, SbRotation(SbVec3f(0, 1, 0), 0.5f)));
+        // The caps' texture covers the cross section's bounds.
+        const std::vector<SbVec2f> cap = textureRow(-1);
+        const SbVec2f corners[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(cap[i], corners[i]) << "corner " << i;
+    }
+}
+
 TEST_F(SweepTest, flatTwistCurveGivesNumbers) {
     setCurve("twistCoords", {{0.5f, 0, 0}, {1.5f, 0, 0}});
     kit->initUpdateInfo();

@@ -7,6 +7,7 @@
 #include "tests/ChainScene.h"
 #include "tests/window/ProgramWindow.h"
 
+#include <functional>
 
 // cogbench started for real: its window shows the examiner viewer and the
 // scene named on its command line.
@@ -91,6 +92,29 @@ TEST_F(CogbenchStartTest, HostileSceneIsRefusedAndTheProgramRuns) {
         << r.err;
 }
 
+// Waits for the program's window to show a picture `drawn` accepts, then for
+// the picture to change as the motor turns what it drives; the program must
+// still run and have said no error.
+static void expectMechanismTurns(platform::BackgroundCommand &program,
+                          const std::function<bool(const suitetest::Image &)> &drawn) {
+    suitetest::XWindowId window = suitetest::waitForWindow("cogbench", 60);
+    EXPECT_NE(window, 0u) << "no cogbench window appeared";
+    if (window) {
+        suitetest::Image first = suitetest::waitForPicture(window, drawn, 60);
+        EXPECT_TRUE(drawn(first)) << "the mechanism is not drawn";
+        EXPECT_TRUE(suitetest::waitUntil(
+            [&] {
+                suitetest::Image now = suitetest::grabWindow(window);
+                return !now.empty() && now.pixels != first.pixels;
+            },
+            60))
+            << "the motor does not turn the mechanism";
+    }
+    EXPECT_TRUE(program.running()) << "cogbench ended";
+    platform::CommandResult r = program.stop();
+    EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
+}
+
 // The toolkit passes a motor's step down a chain of pieces by recursion, over
 // a kilobyte of stack a link: a chain longer than the stack holds ran it out
 // at the first step. Here the stack limit is made small instead of the chain
@@ -101,30 +125,34 @@ TEST_F(CogbenchStartTest, ChainDeeperThanTheStackLimitRuns) {
     ASSERT_TRUE(suitetest::startProgram(program, "/bin/sh",
                                         {"-c", "ulimit -s 400 && exec \"$0\" -q \"$1\"", COGBENCH_BINARY, path},
                                         COGBENCH_DATA_DIR));
-    suitetest::XWindowId window = suitetest::waitForWindow("cogbench", 60);
-    EXPECT_NE(window, 0u) << "no cogbench window appeared";
-    if (window) {
-        // Seen whole, the chain is a thin line across the view.
-        auto chainDrawn = [](const suitetest::Image &image) {
-            int lit = 0;
-            for (int y = viewTop(image); y < image.height * 9 / 10; y++)
-                for (int x = 40; x < image.width - 40; x++)
-                    lit += (image.at(x, y) & 0xffffff) != 0;
-            return lit > image.width * image.height / 1000;
-        };
-        suitetest::Image drawn = suitetest::waitForPicture(window, chainDrawn, 60);
-        EXPECT_TRUE(chainDrawn(drawn)) << "the chain is not drawn";
-        EXPECT_TRUE(suitetest::waitUntil(
-            [&] {
-                suitetest::Image now = suitetest::grabWindow(window);
-                return !now.empty() && now.pixels != drawn.pixels;
-            },
-            60))
-            << "the motor does not turn the chain";
-    }
-    EXPECT_TRUE(program.running()) << "cogbench ended";
-    platform::CommandResult r = program.stop();
-    EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
+    // Seen whole, the chain is a thin line across the view.
+    expectMechanismTurns(program, [](const suitetest::Image &image) {
+        int lit = 0;
+        for (int y = viewTop(image); y < image.height * 9 / 10; y++)
+            for (int x = 40; x < image.width - 40; x++)
+                lit += (image.at(x, y) & 0xffffff) != 0;
+        return lit > image.width * image.height / 1000;
+    });
+}
+
+// A wheel on a motor through a chain of 1200 axles, each locked onto the
+// next, as cogbench saves it when every axle was placed before its leader:
+// each leader written inside its follower, the file nests past the
+// suite's usual 1000 levels. The program opens it, draws it, and the
+// motor's turn reaches the wheel through every link.
+TEST_F(CogbenchStartTest, MechanismNestedPastTheUsualReadersDepthOpensAndRuns) {
+    const int links = 1200;
+    std::string chain = "RotorMotor { on TRUE axle DEF motor Axle { } }\n"
+                        "Wheel { radius 1 originAxle Axle {\n";
+    for (int i = 1; i <= links; i++)
+        chain += " leadingAxle DEF link" + std::to_string(i) + " Axle {\n";
+    chain += " leadingAxle USE motor " + std::string(size_t(links) + 1, '}') + "\n inertAxle Axle { origin 1 0 0 } }\n";
+    for (int i = 1; i <= links; i++)
+        chain += "USE link" + std::to_string(i) + "\n";
+    const std::string path = dir.write("deep-chain.iv", "#Inventor V2.1 ascii\n\nSeparator {\n" + chain + "}\n");
+    platform::BackgroundCommand program;
+    ASSERT_TRUE(suitetest::startProgram(program, COGBENCH_BINARY, {"-q", path}, COGBENCH_DATA_DIR));
+    expectMechanismTurns(program, [](const suitetest::Image &image) { return suitetest::showsMoreThanBackground(image); });
 }
 
 // The viewer's "?" button opens the toolkit's help card for the viewer,

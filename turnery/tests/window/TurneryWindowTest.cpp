@@ -116,6 +116,22 @@ class TurneryWindowTest : public suitetest::InventorTest {
         return ::testing::AssertionFailure() << "the picture did not change";
     }
 
+    // Copy, and the scene another client of the clipboard pastes from it:
+    // referenced, or null.
+    SoSeparator *copyAndPaste() {
+        click(copyButton);
+        suitetest::TempDir dir;
+        const std::string pasted = dir.file("pasted.iv");
+        const suitetest::ProgramResult paste = suitetest::runProgram(CLIPBOARD_CLIENT, {pasted}, dir.path(), 20);
+        EXPECT_EQ(paste.exitStatus, 0) << paste.err;
+        // The toolkit's paste reads the copy as it reads its own, without a complaint.
+        EXPECT_EQ(paste.err.find("read error"), std::string::npos) << paste.err;
+        SoSeparator *scene = paste.exitStatus == 0 ? suitetest::readScene(suitetest::readFile(pasted)) : nullptr;
+        if (scene)
+            scene->ref();
+        return scene;
+    }
+
     platform::BackgroundCommand turnery;
     suitetest::XWindowId window = 0;
     WindowBox editor, viewer, sidesField, copyButton, clearButton, quitButton;
@@ -135,17 +151,8 @@ TEST_F(TurneryWindowTest, drawnVaseIsCopiedToAnotherClientAsTheSameMesh) {
         pointer({"key", "End", "ctrl+a", "x", "BackSpace", "BackSpace", "6", "Return"});
     })) << "the sides did not change";
 
-    click(copyButton);
-    suitetest::TempDir dir;
-    const std::string pasted = dir.file("pasted.iv");
-    const suitetest::ProgramResult paste = suitetest::runProgram(CLIPBOARD_CLIENT, {pasted}, dir.path(), 20);
-    ASSERT_EQ(paste.exitStatus, 0) << paste.err;
-    // The toolkit's paste reads the copy as it reads its own, without a complaint.
-    EXPECT_EQ(paste.err.find("read error"), std::string::npos) << paste.err;
-
-    SoSeparator *scene = suitetest::readScene(suitetest::readFile(pasted));
+    SoSeparator *scene = copyAndPaste();
     ASSERT_NE(scene, nullptr);
-    scene->ref();
     SoQuadMesh *mesh = find<SoQuadMesh>(scene);
     SoCoordinate3 *coords = find<SoCoordinate3>(scene);
     SoNormal *normals = find<SoNormal>(scene);
@@ -177,6 +184,24 @@ TEST_F(TurneryWindowTest, drawnVaseIsCopiedToAnotherClientAsTheSameMesh) {
     EXPECT_TRUE(waitUntil([&] { return !turnery.running(); }, 10)) << "Quit did not end turnery";
 }
 
+// "# sides" takes a number on Enter and when the focus leaves it, and after
+// Enter typing goes on behind the number it shows: "1" shows "3", a "2"
+// typed then makes "32", which a click on Copy takes on its way.
+TEST_F(TurneryWindowTest, sidesAreTakenOnLeavingTheFieldAndTypingGoesOnAfterTheShownNumber) {
+    ASSERT_TRUE(changes(viewer, [&] {
+        click(sidesField);
+        pointer({"key", "End", "BackSpace", "BackSpace", "BackSpace", "1", "Return"});
+    })) << "Enter did not change the sides";
+    pointer({"key", "2"});
+    SoSeparator *scene = copyAndPaste();
+    ASSERT_NE(scene, nullptr);
+    SoQuadMesh *mesh = find<SoQuadMesh>(scene);
+    ASSERT_NE(mesh, nullptr);
+    // One more vertex per row than faces around.
+    EXPECT_EQ(mesh->verticesPerRow.getValue(), 33);
+    scene->unref();
+}
+
 // The window unmapped in the middle of a drag (another desktop chosen)
 // takes the button's release elsewhere: the drag ends there, and the point
 // stays where it was dragged to, rather than going on after the pointer.
@@ -197,14 +222,8 @@ TEST_F(TurneryWindowTest, aDragWhoseWindowIsUnmappedEndsThere) {
     ASSERT_TRUE(waitUntil([&] { return findWidgets(); }, 20)) << "the window did not come back";
     moveTo(wandered);
 
-    click(copyButton);
-    suitetest::TempDir dir;
-    const std::string pasted = dir.file("pasted.iv");
-    const suitetest::ProgramResult paste = suitetest::runProgram(CLIPBOARD_CLIENT, {pasted}, dir.path(), 20);
-    ASSERT_EQ(paste.exitStatus, 0) << paste.err;
-    SoSeparator *scene = suitetest::readScene(suitetest::readFile(pasted));
+    SoSeparator *scene = copyAndPaste();
     ASSERT_NE(scene, nullptr);
-    scene->ref();
     SoQuadMesh *mesh = find<SoQuadMesh>(scene);
     SoCoordinate3 *coords = find<SoCoordinate3>(scene);
     ASSERT_TRUE(mesh && coords);

@@ -28,6 +28,8 @@
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/sensors/SoAlarmSensor.h>
 #include <Inventor/sensors/SoTimerSensor.h>
+#include <X11/Intrinsic.h>
+#include <X11/Shell.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -112,7 +114,7 @@ class VoidrunnerWindowTest : public suitetest::WindowTest {
     }
     static void steer(void *, SoSensor *) {
         if (Game::flying())
-            XStuff::movePointer(autopilotCursor(SbVec2s(450, 360)));
+            XStuff::movePointer(autopilotCursor(Ship::initCursor));
     }
     suitetest::Image picture() { return suitetest::grabWindow(window); }
 
@@ -243,6 +245,69 @@ TEST_F(VoidrunnerWindowTest, ANarrowWindowShowsAndPicksTheScreensWhole) {
     EXPECT_TRUE(resize(900, 720));
     EXPECT_TRUE(started) << "Start was not picked where it is drawn";
     EXPECT_TRUE(labelled) << "no \"LEVEL\" at the panel's top left";
+}
+
+// The flight starts with the pointer where steering is neutral, and the
+// pointer moved while the game was paused steers at once on resuming, before
+// any further motion.
+TEST_F(VoidrunnerWindowTest, APointerMovedDuringAPauseSteersAtOnce) {
+    startAGame();
+    // Positions are measured in the drawing window, inside the area's border.
+    int ox, oy, w, h;
+    ASSERT_TRUE(suitetest::windowOrigin(area->getNormalWindow(), ox, oy, w, h));
+    ASSERT_TRUE(processEventsUntil([] { return Ship::curCursor == Ship::initCursor; }, 5))
+        << "the pointer was put beside the middle: the ship turns by itself";
+    EXPECT_EQ(Ship::initCursor, SbVec2s(short(w / 2), short(h / 2)));
+    suitetest::xdotool({"key", "p"});
+    ASSERT_TRUE(processEventsUntil([] { return !Game::flying(); }, 10)) << "p did not pause";
+    suitetest::xdotool({"mousemove", "--sync", std::to_string(ox + 700), std::to_string(oy + 100)});
+    suitetest::xdotool({"key", "p"});
+    ASSERT_TRUE(processEventsUntil([] { return Game::flying(); }, 10)) << "p did not resume";
+    EXPECT_EQ(Ship::curCursor, SbVec2s(700, short(h - 1 - 100))) << "steering from the pointer before the pause";
+}
+
+// A flight the player cannot see, its window iconified or covered whole by
+// another, is paused: its clock stands still, also once the window is back,
+// until the pause key resumes it.
+TEST_F(VoidrunnerWindowTest, AWindowPutAwayPausesTheFlight) {
+    const Window shell = XtWindow(topLevel);
+    Widget cover = nullptr;
+    const struct {
+        const char *how;
+        std::function<void()> hide, show;
+    } ways[] = {
+        {"iconified", [&] { suitetest::xdotool({"windowminimize", "--sync", std::to_string(shell)}); },
+         [&] { suitetest::xdotool({"windowmap", "--sync", std::to_string(shell)}); }},
+        {"covered",
+         [&] {
+             int ox, oy, w, h;
+             suitetest::windowOrigin(window, ox, oy, w, h);
+             cover = XtVaCreatePopupShell("cover", overrideShellWidgetClass, topLevel, XtNx, ox - 10, XtNy, oy - 10,
+                                          XtNwidth, w + 20, XtNheight, h + 20, nullptr);
+             XtPopup(cover, XtGrabNone);
+         },
+         [&] {
+             XtDestroyWidget(cover);
+             cover = nullptr;
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        startAGame();
+        way.hide();
+        ASSERT_TRUE(processEventsUntil([] { return !Game::flying(); }, 10)) << "the flight went on unseen";
+        const SbTime clock = Panel::getElapsedTime();
+        way.show();
+        ASSERT_TRUE(processEventsUntil([] { return !Game::windowHidden; }, 10)) << "the window did not come back";
+        EXPECT_FALSE(Game::flying()) << "the flight resumed on its own";
+        EXPECT_EQ(Panel::getElapsedTime(), clock);
+        suitetest::xdotool({"key", "p"});
+        ASSERT_TRUE(processEventsUntil([&] { return Panel::getElapsedTime() > clock; }, 10))
+            << "p did not resume the clock";
+        Game::frameTimer->unschedule();
+        Setup::restart();
+        area->setSceneGraph(Setup::getGraph());
+    }
 }
 
 } // namespace

@@ -268,6 +268,13 @@ TEST_F(ZiruruWindowTest, creaseAngleTypedIntoTheSurfaceGizmoReshadesTheSurface) 
     suitetest::xdotool({"key", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "1", "2", "0",
                         "Return"});
     EXPECT_TRUE(waitUntil([&] { return grab(main).pixels != before.pixels; }, 10)) << "the surface did not change";
+    // A value left by Tab is taken as well: sharp corners again.
+    const Image round = grab(main);
+    suitetest::xdotool({"mousemove", std::to_string(fields[0].centreX()), std::to_string(fields[0].centreY()),
+                        "click", "1"});
+    suitetest::xdotool({"key", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+                        "BackSpace", "1", "0", "Tab"});
+    EXPECT_TRUE(waitUntil([&] { return grab(main).pixels != round.pixels; }, 10)) << "leaving the field took nothing";
     EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
 }
 

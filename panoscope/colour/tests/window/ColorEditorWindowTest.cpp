@@ -3,6 +3,7 @@
 // the colour field the editor is attached to.
 
 #include "testing/InventorTest.h"
+#include "testing/ProgramRun.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
 
@@ -273,11 +274,34 @@ TEST_F(ColorEditorWindowTest, TheNumericFieldTakesNumbersAndRestoresOtherText) {
     XmTextSetString(field, (char *)"0.75");
     XtCallCallbacks(field, XmNactivateCallback, NULL);
     EXPECT_TRUE(near(material->diffuseColor[0], SbColor(1, 0.75f, 0)));
-    XmTextSetString(field, (char *)"7");
-    XtCallCallbacks(field, XmNactivateCallback, NULL);
-    EXPECT_TRUE(near(material->diffuseColor[0], SbColor(1, 1, 0)));
+    // A number beyond the range shows the end it is held to, also when the
+    // slider is there already.
+    for (int again = 0; again < 2; again++) {
+        XmTextSetString(field, (char *)"7");
+        XtCallCallbacks(field, XmNactivateCallback, NULL);
+        EXPECT_TRUE(near(material->diffuseColor[0], SbColor(1, 1, 0)));
+        char *shown = XmTextGetString(field);
+        EXPECT_STREQ(shown, "1.00") << again;
+        XtFree(shown);
+    }
+}
+
+TEST_F(ColorEditorWindowTest, TheNumericFieldTakesWhatWasTypedWhenTheFocusLeavesIt) {
+    openEditor();
+    editor->attach(&material->diffuseColor, 0, material);
+    ASSERT_NO_FATAL_FAILURE(showSliders(MyColorEditor::RGB));
+    Widget shell = SoXt::getShellWidget(editor->getWidget());
+    Widget field = editor->getSlider(ColorEditorCore::G_SLIDER)->getNumericField();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(suitetest::xdotool({"windowfocus", "--sync", std::to_string(XtWindow(shell))}));
+    XmProcessTraversal(field, XmTRAVERSE_CURRENT);
+    ASSERT_TRUE(suitetest::processEventsUntil([&] { return XmGetFocusWidget(shell) == field; }, timeout));
+    ASSERT_TRUE(suitetest::xdotool({"key", "--delay", "20", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+                                    "0", "period", "2", "5", "Tab"}));
+    EXPECT_TRUE(fieldBecomes(SbColor(1, 0.25f, 0)));
+    EXPECT_NE(XmGetFocusWidget(shell), field) << "the focus stayed in the field";
     char *shown = XmTextGetString(field);
-    EXPECT_STREQ(shown, "1.00");
+    EXPECT_STREQ(shown, "0.25");
     XtFree(shown);
 }
 

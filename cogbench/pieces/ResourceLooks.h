@@ -1,0 +1,47 @@
+#ifndef COGBENCH_RESOURCE_LOOKS_H
+#define COGBENCH_RESOURCE_LOOKS_H
+
+// ResourceLooks: gives kit parts their looks from the resource file, the
+// nodes every piece of a kind shares.
+//
+// The toolkit finds a user of a node by walking the node's whole list of
+// users, so every user a shared look loses costs as many steps as there are
+// pieces. Reading a scene loses many: a kit's read takes each part out and
+// puts it back, and a piece's default axles and legs go when the file gives
+// its own. While a scene is read (a ReadingScene lives) looks therefore wait,
+// the parts they replace empty (or, under a switch, holding a stand-in);
+// they are put in, once each, when the outermost ReadingScene ends. Each
+// kit that asks for looks must call forget() as it goes.
+
+#include <Inventor/SbString.h>
+
+class SoInteractionKit;
+class SoNode;
+
+class ResourceLooks {
+  public:
+    // Gives the part the resource node of that name as default, now or once
+    // the scene being read is in; a missing name leaves the part as it is.
+    static void set(SoInteractionKit *kit, const char *part, const char *resourceName);
+    static void set(SoInteractionKit *kit, const char *part, SoNode *look);
+
+    // The look still waiting for the part, taken back from the wait (the
+    // caller puts it in itself); null if none waits.
+    static SoNode *takeWaiting(SoInteractionKit *kit, const char *part);
+
+    // Drops what waits for a kit that is going.
+    static void forget(SoInteractionKit *kit);
+
+    // Looks waiting now (for tests).
+    static int waiting();
+
+    class ReadingScene {
+      public:
+        ReadingScene();
+        ~ReadingScene();
+        ReadingScene(const ReadingScene &) = delete;
+        ReadingScene &operator=(const ReadingScene &) = delete;
+    };
+};
+
+#endif
