@@ -153,8 +153,11 @@ void AxleLeg::followTranslation() {
 
 void AxleLeg::translationSensorCB(void *data, SoSensor *sensor) {
     AxleLeg *dragger = static_cast<AxleLeg *>(data);
-    if (!AxleDragging::followTranslation(dragger, dragger->motionMatrix.getValue(), dragger->translation.getValue()))
+    SbBool changed;
+    if (!AxleDragging::followTranslation(dragger->motionMatrix.getValue(), dragger->translation.getValue(), changed))
         SoTranslate1Dragger::fieldSensorCB(data, sensor);
+    else if (changed)
+        dragger->valueChanged();
 }
 
 void AxleLeg::notify(SoNotList *list) {

@@ -163,8 +163,11 @@ void AxleShaft::followTranslation() {
 void AxleShaft::translationSensorCB(void *data, SoSensor *sensor) {
     AxleShaft *dragger = static_cast<AxleShaft *>(data);
     TickLookahead::reachedInEvaluation(dragger->lookahead);
-    if (!AxleDragging::followTranslation(dragger, dragger->motionMatrix.getValue(), dragger->translation.getValue()))
+    SbBool changed;
+    if (!AxleDragging::followTranslation(dragger->motionMatrix.getValue(), dragger->translation.getValue(), changed))
         SoTranslate2Dragger::fieldSensorCB(data, sensor);
+    else if (changed)
+        dragger->valueChanged();
 }
 
 void AxleShaft::notify(SoNotList *list) {
