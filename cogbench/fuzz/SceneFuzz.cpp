@@ -1,13 +1,13 @@
 // One input as a scene file cogbench opens, as a fuzz target: whatever the
-// bytes, the guarded reader refuses them or gives a scene whose pieces the
-// world takes in, wires and runs as time passes; every top-level piece is
-// then made current, deleted and brought back, and the scene is drawn,
-// picked and saved as the program does, without a fault. Seeds: a scene of
-// every piece the program's factories make, and a long chain of the tests.
+// bytes, the program's reading refuses them or gives a scene whose pieces
+// the world takes in, wires and runs as time passes; every top-level piece
+// is then made current, deleted and brought back, and the scene is drawn,
+// picked and saved as the program does, without a fault; the saved scene
+// opens again. Seeds: a scene of every piece the program's factories make,
+// and a long chain of the tests.
 
 #include "main/Startup.h"
 #include "pieces/MechPiece.h"
-#include "platform/FileNodeExpansion.h"
 #include "platform/SceneReader.h"
 #include "platform/SilentAudio.h"
 #include "testing/FuzzReplay.h"
@@ -21,6 +21,8 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,18 @@ void initOnce() {
     (void)ready;
 }
 
+const suitetest::TempDir &folder() {
+    static const suitetest::TempDir scratch;
+    return scratch;
+}
+
+// The bytes as a file the program opens, read as it reads one.
+SoSeparator *open(const std::string &bytes, const char *name, std::string &error) {
+    const std::string path = folder().write(name, bytes);
+    const char *names[] = {path.c_str()};
+    return readSceneFiles(1, names, &error);
+}
+
 // Time passes as the toolkit's timer moves it, the sensors run as the main
 // loop runs them and the scene is drawn and picked.
 void run(WorldInfo &world, double &now, int frames) {
@@ -56,16 +70,22 @@ void run(WorldInfo &world, double &now, int frames) {
     }
 }
 
-// What a save writes, with the pieces' connections down around it.
-void save(WorldInfo &world) {
-    WorldInfo::ChainUpdateHold hold(world);
-    SoWriteAction writer;
-    writer.getOutput()->setBuffer(malloc(1024), 1024, realloc);
-    writer.apply(world.scene);
-    void *buffer;
-    size_t size;
-    writer.getOutput()->getBuffer(buffer, size);
-    free(buffer);
+// What a save writes, with the pieces' connections down around it; it
+// must open again.
+void saveAndReopen(WorldInfo &world) {
+    std::string saved;
+    {
+        WorldInfo::ChainUpdateHold hold(world);
+        saved = suitetest::writeScene(world.scene);
+    }
+    std::string error;
+    SoSeparator *reopened = open(saved, "saved.iv", error);
+    if (reopened == nullptr) {
+        fprintf(stderr, "the saved scene does not open again: %s\n", error.c_str());
+        abort();
+    }
+    reopened->ref();
+    reopened->unref();
 }
 
 } // namespace
@@ -73,11 +93,10 @@ void save(WorldInfo &world) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     initOnce();
     std::string error;
-    SoSeparator *scene = platform::readSceneBuffer(data, size, "fuzz scene", error);
+    SoSeparator *scene = open(std::string(reinterpret_cast<const char *>(data), size), "input.iv", error);
     if (scene == nullptr)
         return 0;
     scene->ref();
-    platform::takeInIncludedFiles(scene, "cogbench");
     double now = SbTime::getTimeOfDay().getValue();
     realTime->setValue(SbTime(now));
     {
@@ -96,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (size_t i = 0; i < pieces.size(); i++)
             world.undeletePiece();
         run(world, now, 2);
-        save(world);
+        saveAndReopen(world);
         world.setScene(nullptr);
     }
     scene->unref();

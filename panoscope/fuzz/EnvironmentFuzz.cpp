@@ -1,7 +1,8 @@
 // One input as the scene viewer's environment file, as a fuzz target:
 // whatever the bytes, the reading refuses them with a reason or gives the
 // nodes of a view of the kinds it promises, which the viewer then takes:
-// the lights in the light group's switches and the headlight's values.
+// the lights in the light group's switches and the headlight's values;
+// written back as the viewer saves it, the view reads again.
 // Seeds: files written by the viewer's own writer, and ones it refuses.
 
 #include "panoscope/EnvironmentFile.h"
@@ -32,6 +33,40 @@ const suitetest::TempDir &folder() {
 void fail(const char *what) {
     fprintf(stderr, "environment file: %s\n", what);
     abort();
+}
+
+// What the file gave, written again as the viewer saves its view (its own
+// nodes standing in for those the file left out), reads again.
+void writtenBackReads(const PsEnvironmentContents &contents) {
+    SoGroup *keep = new SoGroup;
+    keep->ref();
+    SoLabel *label = new SoLabel;
+    label->label = psEnvironmentLabel;
+    keep->addChild(label);
+    SoCamera *camera = contents.camera;
+    if (camera == nullptr) {
+        camera = new SoPerspectiveCamera;
+        keep->addChild(camera);
+    }
+    SoEnvironment *environment = contents.environment;
+    if (environment == nullptr) {
+        environment = new SoEnvironment;
+        keep->addChild(environment);
+    }
+    SoGroup *lights = contents.lightGroup;
+    if (lights == nullptr) {
+        lights = new SoGroup;
+        keep->addChild(lights);
+    }
+    std::string error;
+    const std::string name = folder().file("written.env");
+    if (!writeEnvironmentFile(name, label, camera, environment, lights, contents.headlight, error))
+        fail(("cannot write it back: " + error).c_str());
+    PsEnvironmentContents again;
+    if (readEnvironmentFile(name, again, error) != PsEnvironmentRead::Read)
+        fail(("written back, it does not read again: " + error).c_str());
+    again.root->unref();
+    keep->unref();
 }
 
 } // namespace
@@ -72,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         own->unref();
     }
     suitetest::applyActions(contents.root);
+    writtenBackReads(contents);
     contents.root->unref();
     return 0;
 }

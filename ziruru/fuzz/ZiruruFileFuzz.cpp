@@ -1,8 +1,9 @@
 // One input as a ziruru file, as a fuzz target: read through the guarded
 // reader, taken in as the document, and every ziruru in it swept again with
 // each surface type, its curves opened and closed, texture coordinates on
-// and off and a manipulator on its transform, then saved both ways. Every
-// graph is traversed as drawing and picking would. Seeds: a few zirurus.
+// and off and a manipulator on its transform, then saved both ways, and
+// each saved file opens again. Every graph is traversed as drawing and
+// picking would. Seeds: a few zirurus.
 
 #include "ziruru/GeneralizedCylinder.h"
 #include "ziruru/WorldInfo.h"
@@ -21,6 +22,8 @@
 #include <Inventor/sensors/SoSensorManager.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -59,6 +62,25 @@ void exercise(GeneralizedCylinder *ziruru) {
     ziruru->changeTransformType(SoTransform::getClassTypeId());
 }
 
+// What Save (or Save Plain) writes, which must open again.
+void saveAndReopen(WorldInfo &world, bool plain) {
+    std::string saved;
+    world.withoutManipulators([&] {
+        SoSeparator *toWrite = plain ? world.getVanillaSceneCopy() : world.getScene();
+        toWrite->ref();
+        saved = suitetest::writeScene(toWrite);
+        toWrite->unref();
+    });
+    std::string error;
+    SoSeparator *reopened = platform::readSceneBuffer(saved.data(), saved.size(), "saved file", error);
+    if (reopened == nullptr) {
+        fprintf(stderr, "the %s file does not open again: %s\n", plain ? "plain saved" : "saved", error.c_str());
+        abort();
+    }
+    reopened->ref();
+    reopened->unref();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -88,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         plain->ref();
         suitetest::applyActions(plain);
         plain->unref();
+        saveAndReopen(world, false);
+        saveAndReopen(world, true);
         suitetest::applyActions(world.getRoot());
         if (world.getCurrentZiruru())
             world.deleteCurrentZiruru();
