@@ -7,6 +7,10 @@
 // first (smallest) N of the same run, and per piece: a per-piece ratio near
 // 1.0 at every N is linear growth.
 //
+// The tick is the program's: the motor's turn carried through the chain by
+// the mechanism's tick schedule. It is timed again with the schedule off,
+// through the toolkit's notification alone.
+//
 // Beside it, in the same child, the same tick is timed on the toolkit's own
 // engines in the barest chain of that shape (two engines a link, as a
 // link's follow and strut engines): how far the machine itself lets a
@@ -22,6 +26,7 @@
 #include "platform/DeepStack.h"
 #include "platform/SceneReader.h"
 #include "pieces/Axle.h"
+#include "pieces/TickSchedule.h"
 #include "tests/ChainScene.h"
 #include "workspace/WorldInfo.h"
 
@@ -129,6 +134,7 @@ struct ChainFigures {
     float drift = 0; // how far the chain's last axle is from where the rim puts it
     double heapPerLink = 0; // KB of heap the opened chain holds per link
     double toolkitTick = 0; // the same tick on the toolkit's barest chain of engines
+    double notifiedTick = 0; // the mechanism's tick with its schedule off
 };
 
 // The real-time field, moved by hand from the time of day on: the
@@ -292,6 +298,15 @@ int measure(int n, const std::string &dir) {
     chain.tick(clock);
     figures.tick = timeOf([&] { chain.tick(clock); }, 5, std::chrono::milliseconds(500));
     figures.drift = chain.drift();
+    if (!world.tickSchedule.ranLastTick()) {
+        fprintf(stderr, "the tick schedule did not take the chain on\n");
+        return 1;
+    }
+    // The same tick with the schedule off: the toolkit's notification alone.
+    TickSchedule::setBypassed(true);
+    chain.tick(clock);
+    figures.notifiedTick = timeOf([&] { chain.tick(clock); }, 5, std::chrono::milliseconds(500));
+    TickSchedule::setBypassed(false);
     if ((chain.endPosition() - before).length() < 1e-3f) {
         fprintf(stderr, "the chain's last axle did not move\n");
         return 1;
@@ -316,8 +331,8 @@ int measure(int n, const std::string &dir) {
         }
     }
 
-    printf("%.9g %.9g %.9g %.9g %.9g %.9g\n", figures.tick, figures.open, figures.save, figures.drift,
-           figures.heapPerLink, figures.toolkitTick);
+    printf("%.9g %.9g %.9g %.9g %.9g %.9g %.9g\n", figures.tick, figures.open, figures.save, figures.drift,
+           figures.heapPerLink, figures.toolkitTick, figures.notifiedTick);
     return 0;
 }
 
@@ -366,8 +381,8 @@ Run runChild(int n, const std::string &dir) {
     run.peakKilobytes = usage.ru_maxrss;
     ChainFigures &f = run.figures;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-             sscanf(line.c_str(), "%lf %lf %lf %f %lf %lf", &f.tick, &f.open, &f.save, &f.drift, &f.heapPerLink,
-                    &f.toolkitTick) == 6;
+             sscanf(line.c_str(), "%lf %lf %lf %f %lf %lf %lf", &f.tick, &f.open, &f.save, &f.drift, &f.heapPerLink,
+                    &f.toolkitTick, &f.notifiedTick) == 7;
     if (!run.ok) {
         fprintf(stderr, "the run for N = %d failed:\n", n);
         if (FILE *l = fopen(log.c_str(), "r")) {
@@ -506,6 +521,13 @@ int main(int argc, char **argv) {
                "chain of engines, in the same run: %.1f\n",
                thousand->figures.tick / hundred->figures.tick,
                thousand->figures.toolkitTick / hundred->figures.toolkitTick);
+    // The tick as the toolkit's notification alone makes it, the schedule off.
+    for (const Run &r : runs)
+        printf("%s%d: %.3f ms a tick through the schedule, %.3f ms through the toolkit's notification alone\n",
+               &r == &runs.front() ? "\nN = " : "N = ", r.n, r.figures.tick * 1e3, r.figures.notifiedTick * 1e3);
+    if (hundred && thousand)
+        printf("(that notification alone: tick(1000) / tick(100) = %.1f)\n",
+               thousand->figures.notifiedTick / hundred->figures.notifiedTick);
 
     // Where a link's memory goes: every figure is heap taken by one made
     // piece or part of that kind (KB).

@@ -2,6 +2,7 @@
 
 #include "pieces/ArrowEngine.h"
 #include "pieces/Axle.h"
+#include "pieces/TickSchedule.h"
 
 #include <Inventor/draggers/SoTranslate1Dragger.h>
 
@@ -124,8 +125,10 @@ void Arrow::setHandleFromResources(const char *prefix) {
 
 void Arrow::sizingDraggerStartCB(void *, SoDragger *dragger) {
     SoSFVec3f &translation = static_cast<SoTranslate1Dragger *>(dragger)->translation;
-    if (translation.isConnected() && translation.isConnectionEnabled())
+    if (translation.isConnected() && translation.isConnectionEnabled()) {
+        TickSchedule::networkChanged();
         translation.enableConnection(FALSE);
+    }
 }
 
 void Arrow::sizingDraggerCB(void *data, SoDragger *dragger) {
@@ -137,8 +140,10 @@ void Arrow::sizingDraggerCB(void *data, SoDragger *dragger) {
 
 void Arrow::sizingDraggerFinishCB(void *, SoDragger *dragger) {
     SoSFVec3f &translation = static_cast<SoTranslate1Dragger *>(dragger)->translation;
-    if (translation.isConnected() && !translation.isConnectionEnabled())
+    if (translation.isConnected() && !translation.isConnectionEnabled()) {
+        TickSchedule::networkChanged();
         translation.enableConnection(TRUE);
+    }
 }
 
 SbPList *Arrow::getAxlePtrs() {

@@ -60,6 +60,7 @@ class Axle : public MechPiece {
     Axle();
 
     virtual SbBool setUpConnections(SbBool onOff, SbBool doItAlways = FALSE);
+    bool hasSensorOn(const SoField *field) const override { return field == &shaftZDepth; }
     virtual void setDefaultOnNonWritingFields();
 
     virtual void setZPlane(float z);

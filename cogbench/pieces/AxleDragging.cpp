@@ -4,9 +4,11 @@
 
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
+#include "pieces/TickSchedule.h"
 
 #include <Inventor/fields/SoSFVec3f.h>
 #include <Inventor/nodekits/SoInteractionKit.h>
+#include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
@@ -36,14 +38,18 @@ void applyDraggable(SoNode *pickStyle, SoNode *translatorSwitch, SoNode *scaledS
 
 void dragStarted(SoNode *scaledSwitch, SoSFVec3f &translation) {
     SoInteractionKit::setSwitchValue(scaledSwitch, ACTIVE_CHILD);
-    if (translation.isConnected() && translation.isConnectionEnabled())
+    if (translation.isConnected() && translation.isConnectionEnabled()) {
+        TickSchedule::networkChanged();
         translation.enableConnection(FALSE);
+    }
 }
 
 void dragFinished(SoNode *scaledSwitch, SoSFVec3f &translation) {
     SoInteractionKit::setSwitchValue(scaledSwitch, NORMAL_CHILD);
-    if (translation.isConnected() && !translation.isConnectionEnabled())
+    if (translation.isConnected() && !translation.isConnectionEnabled()) {
+        TickSchedule::networkChanged();
         translation.enableConnection(TRUE);
+    }
 }
 
 void addDragCallbacks(SoDragger *dragger, SoDraggerCB *start, SoDraggerCB *finish) {
@@ -96,14 +102,20 @@ SbBool motionForTranslation(const SbMatrix &current, const SbVec3f &translation,
     return TRUE;
 }
 
-SbBool followTranslation(SoDragger *dragger, SoNode *matrixNode, const SbVec3f &translation) {
-    SbMatrix motion;
-    if (!motionForTranslation(dragger->getMotionMatrix(), translation, motion))
+SbBool followTranslation(SoNode *matrixNode, const SbVec3f &translation, SbBool &changed) {
+    changed = FALSE;
+    if (!matrixNode || !matrixNode->isOfType(SoMatrixTransform::getClassTypeId()))
         return FALSE;
-    const SbBool notifying = matrixNode ? matrixNode->enableNotify(FALSE) : FALSE;
-    dragger->setMotionMatrix(motion);
-    if (matrixNode)
-        matrixNode->enableNotify(notifying);
+    SoSFMatrix &matrix = static_cast<SoMatrixTransform *>(matrixNode)->matrix;
+    SbMatrix motion;
+    if (!motionForTranslation(matrix.getValue(), translation, motion))
+        return FALSE;
+    if (matrix.getValue() == motion)
+        return TRUE;
+    const SbBool notifying = matrixNode->enableNotify(FALSE);
+    matrix.setValue(motion);
+    matrixNode->enableNotify(notifying);
+    changed = TRUE;
     return TRUE;
 }
 

@@ -54,9 +54,12 @@ SbBool motionForTranslation(const SbMatrix &current, const SbVec3f &translation,
 // A translate dragger's sensor, the fast way: sets the motion matrix made by
 // motionForTranslation without a notification of its own (the translation's
 // change has told the dragger and everything above it already). `matrixNode`
-// is the dragger's motion matrix part. FALSE, with nothing done, where the
-// toolkit's own sensor must do it.
-SbBool followTranslation(SoDragger *dragger, SoNode *matrixNode, const SbVec3f &translation);
+// is the dragger's motion matrix part, read and set in place: the dragger's
+// own matrix calls look the part up by name. `changed` tells whether the
+// matrix changed, and with it the dragger's value, whose callbacks the
+// dragger then calls, as the toolkit does. FALSE, with nothing done, where
+// the toolkit's own sensor must do it.
+SbBool followTranslation(SoNode *matrixNode, const SbVec3f &translation, SbBool &changed);
 
 // Gives a part its resource node as default (see ResourceLooks: while a
 // scene is read, once it is in); a missing name leaves the part. A kit that

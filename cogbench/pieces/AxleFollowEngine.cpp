@@ -38,4 +38,5 @@ void AxleFollowEngine::evaluate() {
         return;
     const SbVec3f value(leader[0], leader[1], away->getValue()[2]);
     SO_ENGINE_OUTPUT(newFollowerOrigin, SoSFVec3f, setValue(value));
+    noteWrittenOutput(newFollowerOrigin);
 }

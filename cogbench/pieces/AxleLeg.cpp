@@ -4,6 +4,7 @@
 #include "pieces/ResourceLooks.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
+#include "pieces/TickSchedule.h"
 
 #include <Inventor/engines/SoCalculator.h>
 #include <Inventor/nodes/SoPickStyle.h>
@@ -71,6 +72,7 @@ AxleLeg::AxleLeg() {
 }
 
 AxleLeg::~AxleLeg() {
+    TickSchedule::networkChanged();
     ResourceLooks::forget(this);
     heightCalculator->unref();
     yBoundsEngine->unref();
@@ -144,10 +146,18 @@ void AxleLeg::finishCB(void *, SoDragger *dragger) {
                                leg->translation);
 }
 
+void AxleLeg::followTranslation() {
+    if (fieldSensor->getAttachedField() == &translation)
+        translationSensorCB(this, fieldSensor);
+}
+
 void AxleLeg::translationSensorCB(void *data, SoSensor *sensor) {
     AxleLeg *dragger = static_cast<AxleLeg *>(data);
-    if (!AxleDragging::followTranslation(dragger, dragger->motionMatrix.getValue(), dragger->translation.getValue()))
+    SbBool changed;
+    if (!AxleDragging::followTranslation(dragger->motionMatrix.getValue(), dragger->translation.getValue(), changed))
         SoTranslate1Dragger::fieldSensorCB(data, sensor);
+    else if (changed)
+        dragger->valueChanged();
 }
 
 void AxleLeg::notify(SoNotList *list) {

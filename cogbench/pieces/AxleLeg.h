@@ -44,6 +44,8 @@ class AxleLeg : public SoTranslate1Dragger {
     // translation, without the toolkit's search of fields by name, since
     // the mechanism moves this dragger on every step.
     static void translationSensorCB(void *data, SoSensor *sensor);
+    // What the translation's sensor does, for a tick that writes it unheard.
+    void followTranslation();
     static void finishCB(void *, SoDragger *dragger);
 
   protected:

@@ -4,6 +4,7 @@
 #include "pieces/ResourceLooks.h"
 #include "pieces/EncloseEngine.h"
 #include "pieces/MechPiece.h"
+#include "pieces/TickSchedule.h"
 
 #include <Inventor/nodes/SoPickStyle.h>
 #include <Inventor/nodes/SoRotationXYZ.h>
@@ -76,6 +77,7 @@ AxleShaft::AxleShaft() {
 }
 
 AxleShaft::~AxleShaft() {
+    TickSchedule::networkChanged();
     ResourceLooks::forget(this);
     zBoundsEngine->unref();
 }
@@ -153,11 +155,19 @@ void AxleShaft::finishCB(void *, SoDragger *dragger) {
                                shaft->translation);
 }
 
+void AxleShaft::followTranslation() {
+    if (fieldSensor->getAttachedField() == &translation)
+        translationSensorCB(this, fieldSensor);
+}
+
 void AxleShaft::translationSensorCB(void *data, SoSensor *sensor) {
     AxleShaft *dragger = static_cast<AxleShaft *>(data);
     TickLookahead::reachedInEvaluation(dragger->lookahead);
-    if (!AxleDragging::followTranslation(dragger, dragger->motionMatrix.getValue(), dragger->translation.getValue()))
+    SbBool changed;
+    if (!AxleDragging::followTranslation(dragger->motionMatrix.getValue(), dragger->translation.getValue(), changed))
         SoTranslate2Dragger::fieldSensorCB(data, sensor);
+    else if (changed)
+        dragger->valueChanged();
 }
 
 void AxleShaft::notify(SoNotList *list) {

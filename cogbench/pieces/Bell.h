@@ -26,6 +26,9 @@ class Bell : public DoubleArrow {
 
     SbBool setUpConnections(SbBool onOff, SbBool doItAlways = FALSE) override;
     SbBool undoConnections(int) override;
+    bool hasSensorOn(const SoField *field) const override {
+        return field == &overlapping || DoubleArrow::hasSensorOn(field);
+    }
 
     static void overlappingSensorCB(void *bell, SoSensor *);
 

@@ -1,5 +1,7 @@
 #include "pieces/CheckingEngine.h"
 
+#include "pieces/TickSchedule.h"
+
 #include <Inventor/SoLists.h>
 #include <Inventor/engines/SoFieldConverter.h>
 #include <Inventor/fields/SoSFBool.h>
@@ -22,7 +24,25 @@ CheckingEngine::CheckingEngine() {
     isBuiltIn = TRUE;
 }
 
-CheckingEngine::~CheckingEngine() {}
+CheckingEngine::~CheckingEngine() {
+    TickSchedule::networkChanged();
+}
+
+std::vector<SoField *> *CheckingEngine::writtenLog = nullptr;
+
+void CheckingEngine::evaluateForTick(std::vector<SoField *> &written) {
+    writtenLog = &written;
+    evaluate();
+    writtenLog = nullptr;
+}
+
+void CheckingEngine::noteWrittenOutput(SoEngineOutput &output) {
+    if (!writtenLog || !output.isEnabled())
+        return;
+    for (int i = 0; i < output.getNumConnections(); i++)
+        if (!output[i]->isReadOnly())
+            writtenLog->push_back(output[i]);
+}
 
 namespace {
 
@@ -52,8 +72,10 @@ void sendOut(SoEngineOutput &output, const Value &value, Holds holds) {
         return;
     for (int i = 0; i < output.getNumConnections(); i++) {
         SoField *field = output[i];
-        if (!field->isReadOnly() && field->isOfType(Field::getClassTypeId()))
+        if (!field->isReadOnly() && field->isOfType(Field::getClassTypeId())) {
             static_cast<Field *>(field)->setValue(value);
+            CheckingEngine::noteWritten(field);
+        }
     }
 }
 

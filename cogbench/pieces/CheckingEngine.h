@@ -15,6 +15,8 @@
 #include <Inventor/SbLinear.h>
 #include <Inventor/engines/SoSubEngine.h>
 
+#include <vector>
+
 class CheckingEngine : public SoEngine {
     SO_ENGINE_ABSTRACT_HEADER(CheckingEngine);
 
@@ -28,6 +30,18 @@ class CheckingEngine : public SoEngine {
     static void sendOutVec2f(SoEngineOutput &output, SbVec2f value);
     static void sendOutVec3f(SoEngineOutput &output, SbVec3f value);
 
+    // Evaluates now, as the toolkit does once an input changed; each field
+    // the outputs write goes into `written`.
+    void evaluateForTick(std::vector<SoField *> &written);
+    // As the toolkit tells an engine which input changed.
+    void inputChangedForTick(SoField *input) { inputChanged(input); }
+    // Notes, for an evaluation for the tick, that `field` was written.
+    static void noteWritten(SoField *field) {
+        if (writtenLog)
+            writtenLog->push_back(field);
+    }
+    static void noteWrittenOutput(SoEngineOutput &output);
+
     // What the tick touches as it evaluates this engine, filled by its piece.
     TickLookahead::Objects &lookaheadObjects() { return lookahead.objects; }
 
@@ -39,6 +53,7 @@ class CheckingEngine : public SoEngine {
 
   private:
     TickLookahead::Stop lookahead;
+    static std::vector<SoField *> *writtenLog;
 };
 
 #endif

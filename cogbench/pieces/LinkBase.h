@@ -23,6 +23,7 @@ class LinkBase : public MechPiece {
 
   public:
     SoSFBool isError;
+    bool hasSensorOn(const SoField *field) const override { return field == &isError; }
 
     static void initClass();
     LinkBase();

@@ -1,6 +1,7 @@
 #include "pieces/MechPiece.h"
 
 #include "pieces/ResourceLooks.h"
+#include "pieces/TickSchedule.h"
 
 #include <Inventor/SoInput.h>
 #include <Inventor/SoOutput.h>
@@ -52,6 +53,7 @@ MechPiece::MechPiece() {
 }
 
 MechPiece::~MechPiece() {
+    TickSchedule::networkChanged();
     ResourceLooks::forget(this);
     delete axlePtrs;
 }
@@ -285,6 +287,7 @@ SbPList *MechPiece::getAxlePtrs() {
 }
 
 void MechPiece::connectFromField(SoField *from, SoField *to) {
+    TickSchedule::networkChanged();
     if (!from || !to)
         return;
     SoField *current = nullptr;
@@ -295,6 +298,7 @@ void MechPiece::connectFromField(SoField *from, SoField *to) {
 }
 
 void MechPiece::connectFromEngine(SoEngineOutput *from, SoField *to) {
+    TickSchedule::networkChanged();
     if (!from || !to)
         return;
     SoEngineOutput *current = nullptr;
@@ -305,6 +309,7 @@ void MechPiece::connectFromEngine(SoEngineOutput *from, SoField *to) {
 }
 
 void MechPiece::disconnectField(SoField &field, SoField *from) {
+    TickSchedule::networkChanged();
     if (!from) {
         if (field.isConnected())
             field.disconnect();

@@ -52,6 +52,8 @@ class MechPiece : public SoInteractionKit {
     virtual void write(SoWriteAction *action);
     // Passes each change on once, however many paths bring it here.
     virtual void notify(SoNotList *list);
+    // Whether a sensor of the piece's own watches the field.
+    virtual bool hasSensorOn(const SoField *) const { return false; }
 
     // Connect `to` from `from` unless that very connection exists; then
     // make sure it is enabled. Existing identical connections are kept.

@@ -2,6 +2,7 @@
 
 #include "pieces/Axle.h"
 #include "pieces/RigidStrutEngine.h"
+#include "pieces/TickSchedule.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTranslation.h>
@@ -108,6 +109,7 @@ void RigidStrut::endAxleStartCB(void *data, SoDragger *) {
     RigidStrutEngine *engine = strut->rigidStrutEngine;
     Axle *end = strut->endAxle();
     if (end) {
+        TickSchedule::networkChanged();
         end->origin.disconnect();
         connectFromField(&end->origin, &engine->endPoint);
     }
@@ -118,6 +120,7 @@ void RigidStrut::endAxleFinishCB(void *data, SoDragger *) {
     RigidStrut *strut = static_cast<RigidStrut *>(data);
     RigidStrutEngine *engine = strut->rigidStrutEngine;
     engine->isOffsetMode = TRUE;
+    TickSchedule::networkChanged();
     engine->endPoint.disconnect();
     engine->offset = engine->endPoint.getValue() - engine->origin.getValue();
     Axle *end = strut->endAxle();

@@ -131,6 +131,11 @@ SbBool RotorMotor::undoConnections(int) {
     return TRUE;
 }
 
+Axle *RotorMotor::getAxle() {
+    SoNode *node = getAnyPart("axle", FALSE, FALSE, FALSE);
+    return node && node->isOfType(Axle::getClassTypeId()) ? static_cast<Axle *>(node) : nullptr;
+}
+
 SbPList *RotorMotor::getAxlePtrs() {
     SoNode *theAxle = getAnyPart("axle", TRUE, FALSE, FALSE);
     SbPList *list = MechPiece::getAxlePtrs();

@@ -9,6 +9,7 @@
 
 #include <Inventor/SbLinear.h>
 
+class Axle;
 class SoCalculator;
 class SoElapsedTime;
 class SoRotateDiscDragger;
@@ -25,6 +26,8 @@ class RotorMotor : public MotorBase {
 
     SbBool setUpConnections(SbBool onOff, SbBool doItAlways = FALSE) override;
     SbPList *getAxlePtrs() override;
+    // The axle the motor turns, or NULL.
+    Axle *getAxle();
     SbBool undoConnections(int) override;
 
     SoElapsedTime *getElapsedTimeEngine() const { return elapsedTimeEngine; }

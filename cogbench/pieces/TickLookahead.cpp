@@ -1,6 +1,7 @@
 #include "pieces/TickLookahead.h"
 
 TickLookahead TickLookahead::notifications, TickLookahead::evaluations;
+bool TickLookahead::paused = false;
 
 void TickLookahead::Objects::add(const void *start, size_t bytes) {
     if (!start || !bytes)

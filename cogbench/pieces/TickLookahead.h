@@ -57,9 +57,17 @@ class TickLookahead {
         Place notified, evaluated;
     };
 
-    // The program's two walks.
-    static void reachedInNotification(Stop &stop) { notifications.reached(stop.notified, stop.objects); }
-    static void reachedInEvaluation(Stop &stop) { evaluations.reached(stop.evaluated, stop.objects); }
+    // The program's two walks. While the tick schedule runs, which reads
+    // ahead of its own, neither is recorded or guided.
+    static void reachedInNotification(Stop &stop) {
+        if (!paused)
+            notifications.reached(stop.notified, stop.objects);
+    }
+    static void reachedInEvaluation(Stop &stop) {
+        if (!paused)
+            evaluations.reached(stop.evaluated, stop.objects);
+    }
+    static bool paused;
 
     // A stop is reached: its objects go into this walk's record, and the
     // objects the stop AHEAD places on held in the walk before are

@@ -165,6 +165,7 @@ WorldInfo::WorldInfo() {
 }
 
 WorldInfo::~WorldInfo() {
+    tickSchedule.setScene(nullptr);
     worldRoot->unref();
     delete axleList;
     delete axleOwnerList;
@@ -190,6 +191,7 @@ void WorldInfo::setScene(SoSeparator *newScene) {
         sceneAndShadow->insertChild(newScene, 0);
     }
     scene = newScene;
+    tickSchedule.setScene(scene);
     if (shadowKit)
         shadowKit->setPart("stuff", scene);
 

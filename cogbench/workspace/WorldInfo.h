@@ -14,6 +14,8 @@
 
 #include <unordered_set>
 
+#include "pieces/TickSchedule.h"
+
 class MechPiece;
 class ShadowKit;
 class SoDirectionalLight;
@@ -39,6 +41,8 @@ class WorldInfo {
     SoSeparator *sceneAndShadow;
     SoEventCallback *pressCallback;
     SoSeparator *scene;
+    // Carries the motors' turn through the scene on each tick.
+    TickSchedule tickSchedule;
     ShadowKit *shadowKit;
     SbBox3f sceneBounds;
     SbPList *axleList;

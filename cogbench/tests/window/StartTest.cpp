@@ -1,6 +1,7 @@
 #include "testing/HostileScenes.h"
 #include "testing/InventorTest.h"
 #include "testing/ProgramRun.h"
+#include "testing/Slowdown.h"
 #include "testing/Waiting.h"
 #include "testing/WindowGrab.h"
 #include "testing/WindowTest.h"
@@ -139,9 +140,11 @@ TEST_F(CogbenchStartTest, ChainDeeperThanTheStackLimitRuns) {
 // next, as cogbench saves it when every axle was placed before its leader:
 // each leader written inside its follower, the file nests past the
 // suite's usual 1000 levels. The program opens it, draws it, and the
-// motor's turn reaches the wheel through every link.
+// motor's turn reaches the wheel through every link. The sanitizer build
+// holds a few megabytes an axle, and past about 3.5 GB the toolkit's engine
+// code there reads a wild address: it opens just past the usual depth.
 TEST_F(CogbenchStartTest, MechanismNestedPastTheUsualReadersDepthOpensAndRuns) {
-    const int links = 1200;
+    const int links = suitetest::sanitizedBuild ? 1001 : 1200;
     std::string chain = "RotorMotor { on TRUE axle DEF motor Axle { } }\n"
                         "Wheel { radius 1 originAxle Axle {\n";
     for (int i = 1; i <= links; i++)

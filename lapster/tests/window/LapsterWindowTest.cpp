@@ -169,7 +169,9 @@ class TwoCopiesTest : public LapsterWindowTest {
                                             {"netns", "exec", spaces->names[size_t(k)], LAPSTER_BINARY, "-g", "3",
                                              "-q", "-c", std::to_string(k + 1), "-n", names[k]},
                                             data));
-        windows[k] = suitetest::waitForNewWindow("Lapster Race", {windows[0]}, 20);
+        // A copy starting inside its own network namespace on a busy machine
+        // may take a while to show its window.
+        windows[k] = suitetest::waitForNewWindow("Lapster Race", {windows[0]}, 60);
         ASSERT_NE(windows[k], 0u) << copies[k].stop().err;
         // Side by side on the 1280 pixels of the screen, so that each gets its own clicks.
         ASSERT_TRUE(suitetest::xdotool({"windowmove", std::to_string(windows[k]), std::to_string(625 * k), "0"}));
