@@ -110,11 +110,12 @@ void TickSchedule::tick() {
     TickLookahead::paused = true;
     runSteps();
     TickLookahead::paused = false;
-    running = false;
-    // What was written is told to whatever draws it, once.
+    // What was written is told to whatever draws it, once; whatever that
+    // sets off changes no list the loop reads before it ends.
     for (int target : toTouch)
         targets[target]->touch();
     toTouch.clear();
+    running = false;
     if (changedWhileRunning) {
         changedWhileRunning = false;
         networkChanged();
