@@ -207,7 +207,6 @@ void TickSchedule::hold(SoBase *base) {
 void TickSchedule::build() {
     letGo();
     built = true;
-    builds++;
     usable = buildSteps();
     if (!usable) {
         letGo();
@@ -259,7 +258,6 @@ bool TickSchedule::buildSteps() {
     const SoPathList &found = search.getPaths();
     if (found.getLength() == 0)
         return false;
-
 
     // The graph: a vertex per field and per engine, an edge from what is
     // read to what it feeds.

@@ -16,7 +16,8 @@
 // off: a field is copied from its source when the source was written, an
 // engine evaluated when one of its inputs was, a shaft or leg dragger moved
 // after its translation; what an engine leaves unchanged stops there, as it
-// does in the toolkit. Then every node that had a field written is touched
+// does in the toolkit. Then the group holding each piece that had a field
+// written (or the node itself, where it is part of no piece) is touched
 // once, so that whatever draws or caches it hears of the change.
 //
 // It takes on only networks whose every step it knows: the mechanism's own
@@ -25,8 +26,7 @@
 // the toolkit as before. Every change of the wiring lets the schedule go;
 // the next tick builds it again.
 
-#include <Inventor/SbBasic.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,12 +36,10 @@ class SoBase;
 class SoDragger;
 class SoEngineOutput;
 class SoField;
-class SoFieldContainer;
 class SoFieldSensor;
 class SoNode;
 class SoSensor;
 class SoSFFloat;
-class SoSensor;
 
 class TickSchedule {
   public:
@@ -59,11 +57,9 @@ class TickSchedule {
     static void setBypassed(bool bypassed);
 
     // What the last tick did, for tests and the benchmark: whether the
-    // schedule ran it and how many steps it lists; how often it was built.
+    // schedule ran it, and how many steps it lists.
     bool ranLastTick() const { return ran; }
     size_t stepCount() const { return steps.size(); }
-    int buildCount() const { return builds; }
-
 
   private:
     struct Step {
@@ -112,7 +108,6 @@ class TickSchedule {
     std::vector<uint32_t> targetTouchedAt;
     std::vector<int> toTouch; // the targets this tick, in the order reached
     bool built = false, usable = false, ran = false;
-    int builds = 0;
     uint32_t stamp = 0;
 
     static std::vector<TickSchedule *> &all();
