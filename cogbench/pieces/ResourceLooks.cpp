@@ -175,8 +175,10 @@ void ResourceLooks::countSearches(long *steps) { searchSteps = steps; }
 // closing the gap. While a scene is let go it finds the last entry from the
 // end instead, where the newest of the pieces still there stands: the pieces
 // go newest first, so a shared look's search passes a few entries, not
-// every piece left. Entries of one user and type are alike, so which of
-// them goes changes nothing.
+// every piece left. A user listed twice alike (a group holding one child
+// twice) keeps its earlier entry, not its later one: it may hear of a change
+// later among the others than before, which nothing relies on while a scene
+// goes.
 void SoBase::removeAuditor(void *auditor, SoNotRec::Type type) {
     int at = -1;
     if (lettingGoDepth > 0) {
