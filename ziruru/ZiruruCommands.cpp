@@ -4,6 +4,7 @@
 #include "platform/OutputFile.h"
 #include "platform/SceneReader.h"
 #include "ziruru/GeneralizedCylinder.h"
+#include "ziruru/SceneEditors.h"
 #include "ziruru/WorldInfo.h"
 
 #include <Inventor/SoOutput.h>
@@ -102,6 +103,7 @@ SoSeparator *ZiruruCommands::readScene(const std::string &given, bool quiet, std
         return nullptr;
     }
     platform::takeInIncludedFiles(scene, "ziruru");
+    replaceEditorsIn(scene);
     world.setFileName(name);
     world.setScene(scene);
     return scene;
