@@ -36,7 +36,7 @@ void ZiruruCommands::newSceneConfirmed() {
 }
 
 void ZiruruCommands::fileOpen() {
-    auto choose = [this] { dialogs.chooseFile([this](const std::string &name) { openChosen(name); }); };
+    auto choose = [this] { dialogs.chooseFile(OPEN_LABEL, [this](const std::string &name) { openChosen(name); }); };
     if (world.isSceneEmpty())
         choose();
     else
@@ -64,14 +64,14 @@ void ZiruruCommands::fileSaveAs() {
     if (world.isSceneEmpty())
         dialogs.showError("File Save As Empty Error Dialog", {EMPTY_1, EMPTY_2});
     else
-        dialogs.chooseFile([this](const std::string &name) { writeToFile(false, name); });
+        dialogs.chooseFile(SAVE_AS_LABEL, [this](const std::string &name) { writeToFile(false, name); });
 }
 
 void ZiruruCommands::fileSaveVanilla() {
     if (world.isSceneEmpty())
         dialogs.showError("File Save As Empty Error Dialog", {EMPTY_1, EMPTY_2});
     else
-        dialogs.chooseFile([this](const std::string &name) { writeToFile(true, name); });
+        dialogs.chooseFile(SAVE_STANDARD_LABEL, [this](const std::string &name) { writeToFile(true, name); });
 }
 
 void ZiruruCommands::fileQuit() {

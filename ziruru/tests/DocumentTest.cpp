@@ -249,6 +249,18 @@ TEST_F(DocumentTest, saveWithoutANameAsksForOne) {
     EXPECT_NE(suitetest::collapseSpaces(suitetest::readFile(name)).find("minNumRows 5"), std::string::npos);
 }
 
+// One file dialog opens and saves: its title names the command that shows
+// it, as the menu labels it.
+TEST_F(DocumentTest, theFileDialogIsTitledAfterItsCommand) {
+    commands->fileOpen(); // over an empty scene, at once
+    world->addNewZiruru();
+    commands->fileSave(); // no name yet: a Save As
+    commands->fileSaveAs();
+    commands->fileSaveVanilla();
+    EXPECT_EQ(dialogs.fileDialogTitles,
+              (std::vector<std::string>{"Open...", "Save As...", "Save As...", "Save Standard Inventor..."}));
+}
+
 TEST_F(DocumentTest, emptySceneIsNotSaved) {
     commands->fileSave();
     commands->fileSaveAs();
