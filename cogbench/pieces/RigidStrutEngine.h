@@ -14,18 +14,24 @@
 class RigidStrutEngine : public CheckingEngine {
     SO_ENGINE_HEADER(RigidStrutEngine);
 
+  private:
+    // First, beside the inputs: what a moved origin reads and writes on
+    // every step of a running mechanism lies in the engine's first lines.
+    SbBool barChanged; // an input the bar depends on changed since the last evaluation
+    SbBool barEnabled; // the bar's five outputs are on: asked here, not of each output
+
   public:
     SoSFVec3f origin;
     SoSFVec3f offset;   // the end relative to origin, kept while rigid
     SoSFVec3f endPoint; // the dragged end, read only while reshaping
     SoSFBool isOffsetMode;
 
+    SoEngineOutput outEndPoint;    // SoSFVec3f: origin + offset
     SoEngineOutput angle;          // SoSFFloat: signed radians about +z from +x
     SoEngineOutput endPointOffset; // SoSFVec3f: (L, 0, 0)
     SoEngineOutput oneDScale;      // SoSFVec3f: (L, 1, 1)
     SoEngineOutput twoDScale;      // SoSFVec3f: (L, L, 1)
     SoEngineOutput threeDScale;    // SoSFVec3f: (L, L, L)
-    SoEngineOutput outEndPoint;    // SoSFVec3f: origin + offset
 
     static void initClass();
     RigidStrutEngine();
@@ -40,8 +46,6 @@ class RigidStrutEngine : public CheckingEngine {
     // touch the turn, the end offset and the scales it leaves as they are.
     virtual void inputChanged(SoField *which);
     void enableBar(SbBool onOff);
-    SbBool barChanged; // an input the bar depends on changed since the last evaluation
-    SbBool barEnabled; // the bar's five outputs are on: asked here, not of each output
 };
 
 #endif

@@ -137,10 +137,13 @@ void TickSchedule::runSteps() {
     for (uint32_t i = 0; i < walked; i++) {
         const Packed &ahead = packed[std::min(i + AHEAD, walked)];
         if (i + AHEAD < walked && stamp - ahead.writtenAt <= 1)
-            for (uint32_t p = ahead.prefetchBegin; p < (&ahead)[1].prefetchBegin; p++)
-                __builtin_prefetch(prefetches[p]);
+            for (uint32_t p = ahead.prefetchBegin(); p < (&ahead)[1].prefetchBegin(); p++) {
+                const uintptr_t line = prefetches[p] & ~uintptr_t(63), last = line + 64 * (prefetches[p] & 63);
+                for (uintptr_t at = line; at <= last; at += 64)
+                    __builtin_prefetch(reinterpret_cast<const void *>(at));
+            }
         Packed &step = packed[i];
-        if (step.kind == Step::COPY) {
+        if (!step.isEngine()) {
             if (packed[step.source].writtenAt != stamp)
                 continue;
             SoField *field = static_cast<SoField *>(step.object);
@@ -208,25 +211,31 @@ void TickSchedule::pack() {
         place[layout[at]] = int(at);
     auto placed = [&](int i) { return i < 0 ? -1 : place[i]; };
 
-    auto add = [this](const void *p) { prefetches.push_back(p); };
-    // A field, and what writing it touches beyond it.
+    // The lines from `begin` up to `end`, in one entry.
+    auto add = [this](const void *begin, const void *end) {
+        const uintptr_t first = reinterpret_cast<uintptr_t>(begin) & ~uintptr_t(63);
+        const uintptr_t lines = (reinterpret_cast<uintptr_t>(end) - 1 - first) / 64;
+        prefetches.push_back(first | std::min(lines, uintptr_t(63)));
+    };
+    // A field, and what writing it touches beyond it. A field of one value
+    // takes at most its first 48 bytes.
     auto addField = [&](const Step &step) {
-        add(step.field);
+        add(step.field, reinterpret_cast<const char *>(step.field) + 48);
         if (step.motion)
-            add(step.motion);
+            add(step.motion, reinterpret_cast<const char *>(step.motion) + sizeof(SoMatrixTransform));
         if (step.reader >= 0)
-            add(steps[step.reader].engine);
+            add(steps[step.reader].engine, reinterpret_cast<const char *>(steps[step.reader].engine) + 64);
     };
     packed.reserve(layout.size() + 1);
     for (size_t at = 0; at < layout.size(); at++) {
         const Step &step = steps[layout[at]];
         Packed p;
-        p.kind = uint8_t(step.kind);
         p.writtenAt = 0;
         p.target = step.target;
         p.follow = -1;
-        p.prefetchBegin = uint32_t(prefetches.size());
+        p.prefetch = uint32_t(prefetches.size());
         if (step.kind == Step::ENGINE) {
+            p.prefetch |= Packed::ENGINE_BIT;
             p.object = step.engine;
             p.source = int32_t(step.outputsBegin);
             p.reader = int32_t(step.outputsEnd);
@@ -235,8 +244,7 @@ void TickSchedule::pack() {
             const char *begin = reinterpret_cast<const char *>(step.engine), *end = begin + 64;
             for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++)
                 end = std::max(end, reinterpret_cast<const char *>(known[o].output + 1) + 16);
-            for (const char *line = begin; line < end && line < begin + 1024; line += 64)
-                add(line);
+            add(begin, end);
             for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++)
                 for (uint32_t f = 0; f < known[o].count; f++)
                     addField(steps[fedFields[known[o].first + f].step]);
@@ -259,7 +267,7 @@ void TickSchedule::pack() {
         motor.step = place[motor.step];
     // Past the last: where the prefetches of the last walked step end.
     Packed end = {};
-    end.prefetchBegin = uint32_t(prefetches.size());
+    end.prefetch = uint32_t(prefetches.size());
     packed.push_back(end);
 }
 

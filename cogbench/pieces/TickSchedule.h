@@ -89,14 +89,18 @@ class TickSchedule {
     // on every tick, and at a thousand links the full steps alone would not
     // fit the processor's nearest caches.
     struct Packed {
-        uint8_t kind;
-        uint32_t writtenAt;
         void *object;        // the field, or the engine
         int32_t source;      // COPY: the step copied; ENGINE: the first of its outputs
         int32_t reader;      // the engine step told; ENGINE: past its last output
+        uint32_t writtenAt;
         int32_t target;
         int32_t follow;      // in `follows`, or -1
-        uint32_t prefetchBegin; // what it touches, up to the next step's
+        // What it touches, in `prefetches` up to the next step's; the top
+        // bit marks an engine.
+        uint32_t prefetch;
+        static const uint32_t ENGINE_BIT = 1u << 31;
+        bool isEngine() const { return prefetch & ENGINE_BIT; }
+        uint32_t prefetchBegin() const { return prefetch & ~ENGINE_BIT; }
     };
     struct Follow {
         SoDragger *follower;
@@ -120,7 +124,9 @@ class TickSchedule {
     std::vector<Packed> packed; // as run, one for each step
     uint32_t walked = 0;        // how many of them the walk goes through
     std::vector<Follow> follows;
-    std::vector<const void *> prefetches;
+    // Memory a step touches: a line's address, with the number of lines
+    // after it in its low bits.
+    std::vector<uintptr_t> prefetches;
     // Each engine's outputs, with the fields each feeds and their steps.
     std::vector<CheckingEngine::KnownOutput> known;
     std::vector<CheckingEngine::Fed> fedFields;
