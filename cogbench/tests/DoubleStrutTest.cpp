@@ -1,7 +1,7 @@
 // The double strut: two struts joined at a knee that the ends move while the
 // bar lengths stay, the lengths that follow a dragged knee, the error when
-// the ends cannot be joined, the hidden start of the second bar kept at the
-// knee, and the piece through writing and reading.
+// the ends cannot be joined, the knee's shaft drawn at the knee, and the
+// piece through writing and reading.
 
 #include "tests/DraggedPiece.h"
 #include "tests/LinkPieces.h"
@@ -56,29 +56,18 @@ class DoubleStrutTest : public CogbenchTest {
         EXPECT_FALSE(piece->isError.getValue()) << where;
     }
 
-    // The knee's shaft, strut2's hidden start axle and its shaft and leg are
-    // where the knee is: the motion matrices their translation sensors made
-    // are read first, as a redraw finds them, before a read evaluates the knee.
+    // The knee's shaft is where the knee is: the motion matrix its
+    // translation sensor made is read first, as a redraw finds it, before a
+    // read evaluates the knee. (strut2's hidden start axle shows nothing and
+    // is not moved by the piece.)
     static void expectHandlesAtKnee(DoubleStrut *piece, const std::string &where) {
-        Axle *hidden = axleAt(piece, "strut2.originAxle");
-        ASSERT_TRUE(hidden) << where;
-        const struct {
-            Axle *axle;
-            const char *part;
-        } handles[] = {{knee(piece), "shaft"}, {hidden, "shaft"}, {hidden, "leg"}};
-        SbVec3f drawn[3];
-        for (int i = 0; i < 3; i++) {
-            SoBaseKit *handle = partOf<SoBaseKit>(handles[i].axle, handles[i].part);
-            SoMatrixTransform *motion = handle ? partOf<SoMatrixTransform>(handle, "motionMatrix") : nullptr;
-            ASSERT_TRUE(motion) << where << ": " << handles[i].part;
-            const SbMatrix &m = motion->matrix.getValue();
-            drawn[i].setValue(m[3][0], m[3][1], m[3][2]);
-        }
+        SoBaseKit *handle = partOf<SoBaseKit>(knee(piece), "shaft");
+        SoMatrixTransform *motion = handle ? partOf<SoMatrixTransform>(handle, "motionMatrix") : nullptr;
+        ASSERT_TRUE(motion) << where;
+        const SbMatrix &m = motion->matrix.getValue();
+        const SbVec3f drawn(m[3][0], m[3][1], m[3][2]);
         const SbVec3f k = positionOf(knee(piece));
-        for (int i = 0; i < 3; i++)
-            EXPECT_TRUE(closeTo(drawn[i], k)) << where << ": " << (handles[i].axle == hidden ? "hidden " : "knee ")
-                                              << handles[i].part << " drawn at " << drawn[i] << ", knee at " << k;
-        EXPECT_TRUE(closeTo(positionOf(hidden), k)) << where << ": hidden axle at " << positionOf(hidden);
+        EXPECT_TRUE(closeTo(drawn, k)) << where << ": knee shaft drawn at " << drawn << ", knee at " << k;
     }
 };
 
@@ -216,9 +205,8 @@ TEST_F(DoubleStrutTest, ReleasedKneeStaysOrFlipsByHowFarItCameTowardsTheLine) {
     }
 }
 
-// However the knee moves, its handles and strut2's hidden start axle with
-// its handles are drawn where the knee is, on every step and not only once
-// a re-wiring has put the hidden axle there.
+// However the knee moves, its shaft is drawn where the knee is, on every
+// step.
 TEST_F(DoubleStrutTest, HandlesAtTheKneeFollowItOnEveryStep) {
     struct Step {
         SbVec3f start, end;

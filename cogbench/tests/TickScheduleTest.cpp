@@ -51,9 +51,6 @@ struct Case {
     bool scheduled; // whether the schedule may take it on
     // Done to the world before the tick of that number.
     std::function<void(WorldInfo &, int)> between;
-    // Whether every shaft and leg must be drawn where the toolkit draws it
-    // (every case so far).
-    bool motionsCompared = true;
 };
 
 // Reads every field of every node below `node`, kits' parts included, as a
@@ -73,8 +70,9 @@ void readEverything(SoNode *node, int depth = 0) {
         readEverything((*children)[i], depth + 1);
 }
 
-// Where each shaft and leg dragger is drawn: its motion matrix, which the
-// file does not hold.
+// Where each shaft and leg dragger that is shown is drawn: its motion
+// matrix, which the file does not hold. (A double strut's hidden axle shows
+// nothing and is not moved by the piece.)
 std::string motionsOf(SoSeparator *scene) {
     std::string text;
     const SbBool searching = SoBaseKit::isSearchingChildren();
@@ -86,7 +84,16 @@ std::string motionsOf(SoSeparator *scene) {
         search.setSearchingAll(TRUE);
         search.apply(scene);
         for (int i = 0; i < search.getPaths().getLength(); i++) {
-            SoNode *tail = static_cast<SoFullPath *>(search.getPaths()[i])->getTail();
+            SoFullPath *path = static_cast<SoFullPath *>(search.getPaths()[i]);
+            SoNode *tail = path->getTail();
+            bool shown = true;
+            for (int up = path->getLength() - 2; up >= 0; up--)
+                if (path->getNode(up)->isOfType(Axle::getClassTypeId())) {
+                    shown = static_cast<Axle *>(path->getNode(up))->isShowingParts();
+                    break;
+                }
+            if (!shown)
+                continue;
             SoNode *motion = type == AxleShaft::getClassTypeId() ? static_cast<AxleShaft *>(tail)->motionMatrixNode()
                                                                   : static_cast<AxleLeg *>(tail)->motionMatrixNode();
             if (!motion || !motion->isOfType(SoMatrixTransform::getClassTypeId())) {
@@ -103,11 +110,11 @@ std::string motionsOf(SoSeparator *scene) {
     return text;
 }
 
-std::string written(SoSeparator *scene, bool withMotions = true) {
+std::string written(SoSeparator *scene) {
     readEverything(scene);
     // The motions before the text: writing re-wires every piece, which puts
     // each handle where its axle is and would hide one left behind.
-    const std::string motions = withMotions ? motionsOf(scene) : "";
+    const std::string motions = motionsOf(scene);
     return suitetest::writeScene(scene) + motions;
 }
 
@@ -127,7 +134,7 @@ class TickScheduleTest : public CogbenchTest {
         realTime->setValue(SbTime(now));
         WorldInfo world;
         world.setScene(suitetest::readScene(c.scene));
-        const std::string read = written(world.scene, c.motionsCompared);
+        const std::string read = written(world.scene);
         bool ran = false;
         SoSensorManager *sensors = SoDB::getSensorManager();
         for (int i = 0; i < 12; i++) {
@@ -147,7 +154,7 @@ class TickScheduleTest : public CogbenchTest {
                 suitetest::writeScene(world.scene);
         }
         EXPECT_EQ(ran, scheduled && c.scheduled);
-        const std::string ticked = written(world.scene, c.motionsCompared);
+        const std::string ticked = written(world.scene);
         EXPECT_NE(ticked, read) << "the mechanism turned";
 
         TickSchedule::setBypassed(true);
@@ -159,7 +166,7 @@ class TickScheduleTest : public CogbenchTest {
             static_cast<RotorMotor *>(search.getPaths()[m]->getTail())->getAxle()->zRotation.touch();
         for (int round = 0; round < 100 && sensors->isDelaySensorPending(); round++)
             sensors->processDelayQueue(FALSE);
-        EXPECT_EQ(ticked, written(world.scene, c.motionsCompared));
+        EXPECT_EQ(ticked, written(world.scene));
     }
 
     void expectAlike(const Case &c) {
