@@ -135,13 +135,8 @@ void TickSchedule::runSteps() {
     // tick, as most do again.
     const uint32_t AHEAD = 24;
     for (uint32_t i = 0; i < walked; i++) {
-        const Packed &ahead = packed[std::min(i + AHEAD, walked)];
-        if (i + AHEAD < walked && stamp - ahead.writtenAt <= 1)
-            for (uint32_t p = ahead.prefetchBegin(); p < (&ahead)[1].prefetchBegin(); p++) {
-                const uintptr_t line = prefetches[p] & ~uintptr_t(63), last = line + 64 * (prefetches[p] & 63);
-                for (uintptr_t at = line; at <= last; at += 64)
-                    __builtin_prefetch(reinterpret_cast<const void *>(at));
-            }
+        if (i + AHEAD < walked && stamp - packed[i + AHEAD].writtenAt <= 1)
+            askFor(packed[i + AHEAD]);
         Packed &step = packed[i];
         if (!step.isEngine()) {
             if (packed[step.source].writtenAt != stamp)
@@ -165,6 +160,31 @@ void TickSchedule::runSteps() {
             }
         }
     }
+}
+
+// Asks for what running `step` will touch: a field, its follower's motion
+// matrix and the engine it tells; an engine from its start to past its
+// outputs, and each field it writes.
+inline void TickSchedule::askFor(const Packed &step) const {
+    if (!step.isEngine()) {
+        __builtin_prefetch(step.object);
+        if (step.follow >= 0) {
+            const char *motion = static_cast<const char *>(static_cast<const void *>(follows[step.follow].motion));
+            if (motion) {
+                __builtin_prefetch(motion);
+                __builtin_prefetch(motion + 64);
+            }
+        }
+        if (step.reader >= 0)
+            __builtin_prefetch(packed[step.reader].object);
+        return;
+    }
+    const char *engine = static_cast<const char *>(step.object);
+    for (uint32_t line = 0; line < step.engineLines(); line++)
+        __builtin_prefetch(engine + 64 * line);
+    for (int32_t o = step.source; o < step.reader; o++)
+        for (uint32_t f = known[o].first; f < known[o].first + known[o].count; f++)
+            __builtin_prefetch(fedFields[f].field);
 }
 
 // A field written this tick: what draws it is told at the end, its dragger
@@ -193,11 +213,10 @@ inline void TickSchedule::wrote(Packed &step) {
 
 // Lays the steps out for the walk: first the copies and engines, in order,
 // then the fields that only a motor or an engine writes, which are taken on
-// where they are written. Each walked step lists what it will touch.
+// where they are written.
 void TickSchedule::pack() {
     packed.clear();
     follows.clear();
-    prefetches.clear();
     std::vector<int> place(steps.size());
     std::vector<int> layout;
     for (size_t i = 0; i < steps.size(); i++)
@@ -211,43 +230,24 @@ void TickSchedule::pack() {
         place[layout[at]] = int(at);
     auto placed = [&](int i) { return i < 0 ? -1 : place[i]; };
 
-    // The lines from `begin` up to `end`, in one entry.
-    auto add = [this](const void *begin, const void *end) {
-        const uintptr_t first = reinterpret_cast<uintptr_t>(begin) & ~uintptr_t(63);
-        const uintptr_t lines = (reinterpret_cast<uintptr_t>(end) - 1 - first) / 64;
-        prefetches.push_back(first | std::min(lines, uintptr_t(63)));
-    };
-    // A field, and what writing it touches beyond it. A field of one value
-    // takes at most its first 48 bytes.
-    auto addField = [&](const Step &step) {
-        add(step.field, reinterpret_cast<const char *>(step.field) + 48);
-        if (step.motion)
-            add(step.motion, reinterpret_cast<const char *>(step.motion) + sizeof(SoMatrixTransform));
-        if (step.reader >= 0)
-            add(steps[step.reader].engine, reinterpret_cast<const char *>(steps[step.reader].engine) + 64);
-    };
-    packed.reserve(layout.size() + 1);
+    packed.reserve(layout.size());
     for (size_t at = 0; at < layout.size(); at++) {
         const Step &step = steps[layout[at]];
         Packed p;
         p.writtenAt = 0;
         p.target = step.target;
         p.follow = -1;
-        p.prefetch = uint32_t(prefetches.size());
+        p.flags = 0;
         if (step.kind == Step::ENGINE) {
-            p.prefetch |= Packed::ENGINE_BIT;
             p.object = step.engine;
             p.source = int32_t(step.outputsBegin);
             p.reader = int32_t(step.outputsEnd);
-            // The engine from its start to just past its last output, where
-            // its inputs, outputs and own state are; then what it writes.
+            // The engine from its start to just past its last output: its
+            // inputs, outputs and own state.
             const char *begin = reinterpret_cast<const char *>(step.engine), *end = begin + 64;
             for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++)
                 end = std::max(end, reinterpret_cast<const char *>(known[o].output + 1) + 16);
-            add(begin, end);
-            for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++)
-                for (uint32_t f = 0; f < known[o].count; f++)
-                    addField(steps[fedFields[known[o].first + f].step]);
+            p.flags = Packed::ENGINE_BIT | uint32_t(std::min<ptrdiff_t>((end - begin + 63) / 64, 16));
         } else {
             p.object = step.field;
             p.source = placed(step.source);
@@ -256,8 +256,6 @@ void TickSchedule::pack() {
                 p.follow = int32_t(follows.size());
                 follows.push_back({step.follower, step.motion});
             }
-            if (step.kind == Step::COPY)
-                addField(step);
         }
         packed.push_back(p);
     }
@@ -265,10 +263,6 @@ void TickSchedule::pack() {
         field.step = place[field.step];
     for (Motor &motor : motors)
         motor.step = place[motor.step];
-    // Past the last: where the prefetches of the last walked step end.
-    Packed end = {};
-    end.prefetch = uint32_t(prefetches.size());
-    packed.push_back(end);
 }
 
 // A shaft or leg dragger whose translation is its own axle's origin: once
@@ -319,7 +313,6 @@ void TickSchedule::letGo() {
     usable = false;
     targets.clear();
     targetTouchedAt.clear();
-    prefetches.clear();
     known.clear();
     fedFields.clear();
     toTouch.clear();

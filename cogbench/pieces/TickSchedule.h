@@ -82,7 +82,6 @@ class TickSchedule {
         SoNode *motion = nullptr;
         // ENGINE: its outputs, in `known`.
         uint32_t outputsBegin = 0, outputsEnd = 0;
-        uint32_t prefetchBegin = 0;        // what running it reads, in `prefetches`
     };
 
     // What a tick reads of a step, packed: the walk goes through every step
@@ -95,12 +94,12 @@ class TickSchedule {
         uint32_t writtenAt;
         int32_t target;
         int32_t follow;      // in `follows`, or -1
-        // What it touches, in `prefetches` up to the next step's; the top
-        // bit marks an engine.
-        uint32_t prefetch;
+        // The top bit marks an engine; below it, the lines of the engine
+        // that running it touches.
+        uint32_t flags;
         static const uint32_t ENGINE_BIT = 1u << 31;
-        bool isEngine() const { return prefetch & ENGINE_BIT; }
-        uint32_t prefetchBegin() const { return prefetch & ~ENGINE_BIT; }
+        bool isEngine() const { return flags & ENGINE_BIT; }
+        uint32_t engineLines() const { return flags & ~ENGINE_BIT; }
     };
     struct Follow {
         SoDragger *follower;
@@ -124,9 +123,6 @@ class TickSchedule {
     std::vector<Packed> packed; // as run, one for each step
     uint32_t walked = 0;        // how many of them the walk goes through
     std::vector<Follow> follows;
-    // Memory a step touches: a line's address, with the number of lines
-    // after it in its low bits.
-    std::vector<uintptr_t> prefetches;
     // Each engine's outputs, with the fields each feeds and their steps.
     std::vector<CheckingEngine::KnownOutput> known;
     std::vector<CheckingEngine::Fed> fedFields;
@@ -155,6 +151,7 @@ class TickSchedule {
     void pack();
     void runSteps();
     void wrote(Packed &step);
+    void askFor(const Packed &step) const;
     void tick();
 };
 
