@@ -82,6 +82,60 @@ inline bool saveWithAltS(suitetest::XWindowId window, const std::string &path) {
     return suitetest::waitForFileChange(path, before);
 }
 
+// What the program shows once it has taken an input.
+using PictureCheck = std::function<bool(const suitetest::Image &)>;
+
+// The real pointer over one window, in the window's pixels. Each stage of a
+// drag waits until the picture shows that the program took it, never for a
+// quiet spell: on a busy machine a frame can take longer than any such spell
+// while the program has yet to read the input, and a picture grabbed then
+// shows the scene from before the drag.
+struct WindowPointer {
+    suitetest::XWindowId window = 0;
+    int originX = 0, originY = 0;
+
+    void moveTo(double x, double y) const {
+        suitetest::xdotool({"mousemove", std::to_string(originX + int(std::lround(x))),
+                            std::to_string(originY + int(std::lround(y)))});
+    }
+    // Presses at (x, y) and waits until `pressed` holds (a dragger drawn in its active look).
+    ::testing::AssertionResult press(double x, double y, const PictureCheck &pressed) const {
+        moveTo(x, y);
+        suitetest::xdotool({"mousedown", "1"});
+        if (pressed(suitetest::waitForPicture(window, pressed)))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the press at " << x << ", " << y << " was not taken";
+    }
+    // Moves with the button held and waits until the move is drawn. A move
+    // to where the pointer stands changes nothing and is not waited for.
+    ::testing::AssertionResult step(double x, double y) const {
+        const suitetest::Image before = suitetest::grabWindow(window);
+        moveTo(x, y);
+        if (suitetest::waitUntil([&] { return suitetest::grabWindow(window).pixels != before.pixels; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the move to " << x << ", " << y << " was never drawn";
+    }
+    // Releases and waits until `released` holds (no dragger left in its active look).
+    ::testing::AssertionResult release(const PictureCheck &released) const {
+        suitetest::xdotool({"mouseup", "1"});
+        if (released(suitetest::waitForPicture(window, released)))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the release was not taken";
+    }
+    // Presses at `from`, moves by (dx, dy) in `steps` steps, each drawn before the next, releases.
+    ::testing::AssertionResult drag(double fromX, double fromY, double dx, double dy, const PictureCheck &pressed,
+                                    const PictureCheck &released, int steps = 8) const {
+        ::testing::AssertionResult result = press(fromX, fromY, pressed);
+        for (int i = 1; i <= steps && result; i++)
+            result = step(fromX + i * dx / steps, fromY + i * dy / steps);
+        if (!result) {
+            suitetest::xdotool({"mouseup", "1"});
+            return result;
+        }
+        return release(released);
+    }
+};
+
 class ProgramWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -98,6 +152,7 @@ class ProgramWindowTest : public ::testing::Test {
             return ::testing::AssertionFailure() << "no window\n" << program.stop().err;
         return ::testing::AssertionSuccess();
     }
+    WindowPointer pointer() const { return {window, originX, originY}; }
     void moveTo(int x, int y) { suitetest::xdotool({"mousemove", std::to_string(originX + x), std::to_string(originY + y)}); }
     suitetest::Image grab() { return suitetest::grabWindow(window); }
     // Grabs until the picture is `ready`; the last picture grabbed.
