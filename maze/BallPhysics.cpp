@@ -99,14 +99,10 @@ void bounceOffPost(Corner c, int r, int k, SbVec2f &p) {
     }
 }
 
-void rollBall(float dt) {
+// Stops the ball at the walls of cell (r, k) and bounces it off the wall
+// ends at the cell's corners; p and the velocity are corrected in place.
+void collideInCell(int r, int k, SbVec2f &p) {
     const float R = collisionRadius;
-    const SbVec2f step = tiltStep(dt);
-    ballVelocity = step / dt;
-    SbVec2f p = ballPosition + step;
-    const int r = std::clamp(ballRow, 0, mazeSize - 1);
-    const int k = std::clamp(ballColumn, 0, mazeSize - 1);
-
     if (int(floorf(p[0] - R)) != k && ballVelocity[0] < 0) {
         if (mazeColumns[r][k]) {
             p[0] = k + R;
@@ -129,13 +125,48 @@ void rollBall(float dt) {
     for (Corner c : {topRight, topLeft, bottomRight, bottomLeft})
         if (cornerHasPost(c, r, k))
             bounceOffPost(c, r, k, p);
+}
+
+int cellOf(float coordinate) { return std::clamp(int(coordinate), 0, mazeSize - 1); }
+
+void rollBall(float dt) {
+    const SbVec2f step = tiltStep(dt);
+    ballVelocity = step / dt;
+    const SbVec2f from = ballPosition;
+    SbVec2f p = ballPosition + step;
+    int r = std::clamp(ballRow, 0, mazeSize - 1);
+    int k = std::clamp(ballColumn, 0, mazeSize - 1);
+    collideInCell(r, k, p);
+    // A fast ball ends its step in another cell, within reach of walls that
+    // the cell it left does not know: each cell the way from there crosses
+    // gets its own test, so that the ball is never drawn inside a wall nor
+    // passes one. A ball that stays in its cell is tested once, as before.
+    // Every test keeps the ball on its way or pulls it back, so the walk is
+    // short; the bound only guards it.
+    for (int crossed = 0; crossed < 4 * mazeSize; crossed++) {
+        const int endRow = cellOf(p[1]), endColumn = cellOf(p[0]);
+        if (endRow == r && endColumn == k)
+            break;
+        // Into the next cell along the straight way from the start of the
+        // step: across the grid line that the way meets first.
+        bool acrossX = endColumn != k;
+        if (acrossX && endRow != r) {
+            const float lineX = endColumn > k ? k + 1 : k, lineY = endRow > r ? r + 1 : r;
+            acrossX = std::fabs((lineX - from[0]) * (p[1] - from[1])) < std::fabs((lineY - from[1]) * (p[0] - from[0]));
+        }
+        if (acrossX)
+            k += endColumn > k ? 1 : -1;
+        else
+            r += endRow > r ? 1 : -1;
+        collideInCell(r, k, p);
+    }
 
     ballPosition = p;
     if (ballPosition == lastBallPosition && !isMouseDown && timer)
         timer->unschedule();
     // The border keeps the ball on the board; the clamp guards the arrays all the same.
-    ballRow = std::clamp(int(p[1]), 0, mazeSize - 1);
-    ballColumn = std::clamp(int(p[0]), 0, mazeSize - 1);
+    ballRow = cellOf(p[1]);
+    ballColumn = cellOf(p[0]);
 
     if (!doneGame && ballRow == finishLocation[0] && ballColumn == finishLocation[1]) {
         if (victory)

@@ -53,8 +53,10 @@ int main(int argc, char **argv) {
     viewer->setSize(SbVec2s(900, 700));
     viewer->setSceneGraph(root);
     viewer->setTitle("Inventor Maze");
-    // The mouse belongs to the board, not to the viewer.
+    // The mouse belongs to the board, not to the viewer: no viewer menu on
+    // the right button, whose Viewing item would hand the mouse to the camera.
     viewer->setViewing(FALSE);
+    viewer->setPopupMenuEnabled(FALSE);
     viewer->setEventCallback(keepTheMouseOnTheBoard);
     viewer->setDecoration(FALSE);
     viewer->show();

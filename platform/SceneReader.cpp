@@ -743,6 +743,8 @@ SoSeparator *readTopLevel(const std::string &bytes, const std::string &label, co
 
 ReadContext *ReadContext::current() { return currentContext; }
 
+bool readingHandedBackScene() { return currentContext && currentContext->mode == ReadMode::Readback; }
+
 CurrentReadContext::CurrentReadContext(ReadContext &context) : previous(currentContext) { currentContext = &context; }
 
 CurrentReadContext::~CurrentReadContext() { currentContext = previous; }

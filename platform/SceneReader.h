@@ -53,6 +53,12 @@ enum class SceneTop {
 // given, tells a file that could not be opened from one that was refused.
 SoSeparator *readSceneFile(const std::string &fileName, std::string &error, SceneTop top, bool *couldNotOpen = nullptr);
 
+// Whether the scene being read on this thread is the copy a reading process
+// hands back: the program's classes read it there once already, so what a
+// node sets up from the values it reads stands in the copy as that read
+// set it up, and is not to be set up from the values a second time.
+bool readingHandedBackScene();
+
 // Whether the reason the last failed read on this thread gave has already
 // been written to standard error: a toolkit read error is, before the read returns,
 // with where it occurred. A caller that prints reasons leaves that one

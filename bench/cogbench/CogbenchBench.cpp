@@ -131,6 +131,7 @@ size_t heapInUse() {
 
 struct ChainFigures {
     double tick = 0, open = 0, save = 0;
+    double letGo = 0; // letting the opened chain go, as File > New does
     float drift = 0; // how far the chain's last axle is from where the rim puts it
     double heapPerLink = 0; // KB of heap the opened chain holds per link
     double toolkitTick = 0; // the same tick on the toolkit's barest chain of engines
@@ -243,7 +244,8 @@ class ToolkitChain {
 };
 
 // The child's work for one N; prints on one line the tick, open and save
-// (seconds), the drift, the heap per link (KB) and the toolkit chain's tick.
+// (seconds), the drift, the heap per link (KB), the toolkit chain's tick, the
+// tick through notification alone and the let-go (seconds).
 int measure(int n, const std::string &dir) {
     SoDB::init();
     SoNodeKit::init();
@@ -321,6 +323,22 @@ int measure(int n, const std::string &dir) {
         return 1;
     }
 
+    // Letting the chain go, as File > New does; the open before it is not
+    // timed.
+    figures.letGo = medianOf(
+        [&] {
+            if (world.scene->getNumChildren() != n + 2)
+                files.openFileSelected(savePath);
+            const double before = cpuSeconds();
+            files.newSceneConfirmed();
+            return cpuSeconds() - before;
+        },
+        1, std::chrono::milliseconds(1000));
+    if (dialogs.failed || !world.isSceneEmpty()) {
+        fprintf(stderr, "the chain was not let go\n");
+        return 1;
+    }
+
     {
         ToolkitChain toolkit(n);
         toolkit.tick();
@@ -331,8 +349,8 @@ int measure(int n, const std::string &dir) {
         }
     }
 
-    printf("%.9g %.9g %.9g %.9g %.9g %.9g %.9g\n", figures.tick, figures.open, figures.save, figures.drift,
-           figures.heapPerLink, figures.toolkitTick, figures.notifiedTick);
+    printf("%.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g\n", figures.tick, figures.open, figures.save, figures.drift,
+           figures.heapPerLink, figures.toolkitTick, figures.notifiedTick, figures.letGo);
     return 0;
 }
 
@@ -381,8 +399,8 @@ Run runChild(int n, const std::string &dir) {
     run.peakKilobytes = usage.ru_maxrss;
     ChainFigures &f = run.figures;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-             sscanf(line.c_str(), "%lf %lf %lf %f %lf %lf %lf", &f.tick, &f.open, &f.save, &f.drift, &f.heapPerLink,
-                    &f.toolkitTick, &f.notifiedTick) == 7;
+             sscanf(line.c_str(), "%lf %lf %lf %f %lf %lf %lf %lf", &f.tick, &f.open, &f.save, &f.drift,
+                    &f.heapPerLink, &f.toolkitTick, &f.notifiedTick, &f.letGo) == 8;
     if (!run.ok) {
         fprintf(stderr, "the run for N = %d failed:\n", n);
         if (FILE *l = fopen(log.c_str(), "r")) {
@@ -487,27 +505,28 @@ int main(int argc, char **argv) {
         return 1;
 
     const Run &base = runs[0];
-    printf("Baseline N = %d: tick %.3f ms, open %.2f ms, save %.2f ms, peak %.1f MB\n", base.n,
-           base.figures.tick * 1e3, base.figures.open * 1e3, base.figures.save * 1e3, base.peakKilobytes / 1024.0);
+    printf("Baseline N = %d: tick %.3f ms, open %.2f ms, save %.2f ms, let go %.2f ms, peak %.1f MB\n", base.n,
+           base.figures.tick * 1e3, base.figures.open * 1e3, base.figures.save * 1e3, base.figures.letGo * 1e3,
+           base.peakKilobytes / 1024.0);
     printf("Ratios to the baseline; \"/piece\" divides by N's ratio too (1.0 is linear). toolkit: the\n"
            "same tick on the toolkit's barest chain of two engines a link (baseline %.3f ms), against\n"
            "its own baseline. KB/piece: peak memory added per piece since the row above. drift: how\n"
            "far the last axle is from where the rim puts it.\n\n",
            base.figures.toolkitTick * 1e3);
-    printf("%6s | %8s %8s %8s | %8s %8s | %8s %8s | %8s %9s | %8s\n", "N", "tick", "/piece", "toolkit", "open",
-           "/piece", "save", "/piece", "memory", "KB/piece", "drift");
+    printf("%6s | %8s %8s %8s | %8s %8s | %8s %8s | %8s %8s | %8s %9s | %8s\n", "N", "tick", "/piece", "toolkit",
+           "open", "/piece", "save", "/piece", "let go", "/piece", "memory", "KB/piece", "drift");
     for (size_t i = 0; i < runs.size(); i++) {
         const Run &r = runs[i];
         const double grow = double(r.n) / base.n;
         const double tick = r.figures.tick / base.figures.tick, open = r.figures.open / base.figures.open,
-                     save = r.figures.save / base.figures.save;
+                     save = r.figures.save / base.figures.save, letGo = r.figures.letGo / base.figures.letGo;
         char perPiece[32] = "-";
         if (i > 0)
             snprintf(perPiece, sizeof perPiece, "%.2f",
                      double(r.peakKilobytes - runs[i - 1].peakKilobytes) / (r.n - runs[i - 1].n));
-        printf("%6d | %8.2f %8.2f %8.2f | %8.2f %8.2f | %8.2f %8.2f | %8.2f %9s | %8.1e\n", r.n, tick, tick / grow,
-               r.figures.toolkitTick / base.figures.toolkitTick, open, open / grow, save, save / grow,
-               double(r.peakKilobytes) / base.peakKilobytes, perPiece, r.figures.drift);
+        printf("%6d | %8.2f %8.2f %8.2f | %8.2f %8.2f | %8.2f %8.2f | %8.2f %8.2f | %8.2f %9s | %8.1e\n", r.n, tick,
+               tick / grow, r.figures.toolkitTick / base.figures.toolkitTick, open, open / grow, save, save / grow,
+               letGo, letGo / grow, double(r.peakKilobytes) / base.peakKilobytes, perPiece, r.figures.drift);
     }
 
     // The real-time tick's growth in one figure, when both sizes ran.

@@ -3,6 +3,7 @@
 #include "pieces/ArrowEngine.h"
 #include "pieces/Axle.h"
 #include "pieces/TickSchedule.h"
+#include "platform/SceneReader.h"
 
 #include <Inventor/draggers/SoTranslate1Dragger.h>
 
@@ -40,6 +41,14 @@ Arrow::~Arrow() {
     arrowEngine->unref();
 }
 
+SbBool Arrow::readInstance(SoInput *in, unsigned short flags) {
+    // The read makes the connections again at its end.
+    readingCopy = platform::readingHandedBackScene();
+    const SbBool ok = SimpleLink::readInstance(in, flags);
+    readingCopy = false;
+    return ok;
+}
+
 SbBool Arrow::setUpConnections(SbBool onOff, SbBool doItAlways) {
     if (!doItAlways && connectionsSetUp == onOff)
         return onOff;
@@ -66,7 +75,11 @@ SbBool Arrow::setUpConnections(SbBool onOff, SbBool doItAlways) {
         connectFromField(&start->origin, &origin);
     }
     if (Axle *aim = axlePart(this, "dirPointAxle")) {
-        aim->origin = dirPoint.getValue();
+        // A copy the reader hands back was read once already, and its axle
+        // holds what that read left it: in a double arrow, whose arrows aim
+        // at the other end, not the arrow's direction point.
+        if (!readingCopy)
+            aim->origin = dirPoint.getValue();
         connectFromField(&aim->origin, &dirPoint);
     }
     if (SoTranslate1Dragger *dragger = sizingHandle()) {

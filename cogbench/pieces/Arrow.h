@@ -53,9 +53,11 @@ class Arrow : public SimpleLink {
 
   protected:
     ~Arrow() override;
+    SbBool readInstance(SoInput *in, unsigned short flags) override;
 
   private:
     DraggerCallbacks sizingCallbacks; // the sizing handle's
+    bool readingCopy = false;         // read from the copy of a scene the reader hands back
     ArrowEngine *arrowEngine;
     SoTranslate1Dragger *sizingHandle();
 };

@@ -1,6 +1,8 @@
 #include "pieces/ResourceLooks.h"
 
 #include <Inventor/SbString.h>
+#include <Inventor/misc/SoAuditorList.h>
+#include <Inventor/misc/SoBase.h>
 #include <Inventor/nodekits/SoInteractionKit.h>
 #include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/nodes/SoNode.h>
@@ -30,6 +32,8 @@ struct StandIn {
 const int standInUses = 128;
 
 int readingDepth = 0;
+int lettingGoDepth = 0;
+long *searchSteps = nullptr;
 // In the order the kits asked, so that each look's users stay in the order
 // the kits were made; `where` finds a kit's entry.
 std::vector<Waiting> waitingKits;
@@ -157,4 +161,38 @@ ResourceLooks::ReadingScene::ReadingScene() { readingDepth++; }
 ResourceLooks::ReadingScene::~ReadingScene() {
     if (--readingDepth == 0)
         putInAll();
+}
+
+ResourceLooks::LettingGo::LettingGo() { lettingGoDepth++; }
+
+ResourceLooks::LettingGo::~LettingGo() { lettingGoDepth--; }
+
+void ResourceLooks::countSearches(long *steps) { searchSteps = steps; }
+
+// Takes the place of the toolkit's own, which every caller (the toolkit
+// included) reaches through the dynamic linker. It does what the toolkit's
+// does: find the user's first entry from the front, then remove that entry,
+// closing the gap. While a scene is let go it finds the last entry from the
+// end instead, where the newest of the pieces still there stands: the pieces
+// go newest first, so a shared look's search passes a few entries, not
+// every piece left. A user listed twice alike (a group holding one child
+// twice) keeps its earlier entry, not its later one: it may hear of a change
+// later among the others than before, which nothing relies on while a scene
+// goes.
+void SoBase::removeAuditor(void *auditor, SoNotRec::Type type) {
+    int at = -1;
+    if (lettingGoDepth > 0) {
+        for (int i = auditors.getLength() - 1; i >= 0; i--)
+            if (auditors.getObject(i) == auditor && auditors.getType(i) == type) {
+                at = i;
+                break;
+            }
+        if (searchSteps && at >= 0)
+            *searchSteps += auditors.getLength() - 1 - at;
+    } else {
+        at = auditors.find(auditor, type);
+        if (searchSteps && at > 0)
+            *searchSteps += at;
+    }
+    auditors.remove(at);
 }

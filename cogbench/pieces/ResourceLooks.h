@@ -42,6 +42,23 @@ class ResourceLooks {
         ReadingScene(const ReadingScene &) = delete;
         ReadingScene &operator=(const ReadingScene &) = delete;
     };
+
+    // Letting a scene go costs the same: each piece that goes leaves every
+    // look's list, and the toolkit searches that list from the front while
+    // the pieces go newest first, from its end. While a LettingGo lives, the
+    // search starts at the end (see ResourceLooks.cpp); elsewhere it is the
+    // toolkit's own.
+    class LettingGo {
+      public:
+        LettingGo();
+        ~LettingGo();
+        LettingGo(const LettingGo &) = delete;
+        LettingGo &operator=(const LettingGo &) = delete;
+    };
+
+    // For tests: from now on every search for a user that leaves a node
+    // adds the list entries it passes to `*steps`; null stops the count.
+    static void countSearches(long *steps);
 };
 
 #endif

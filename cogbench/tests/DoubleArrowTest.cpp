@@ -3,12 +3,14 @@
 
 #include "tests/ArrowFixture.h"
 
+#include "main/Startup.h"
 #include "pieces/DoubleArrow.h"
 #include "pieces/DoubleArrowEngine.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/sensors/SoSensorManager.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -211,6 +213,56 @@ TEST_F(DoubleArrowTest, AxleDroppedOnAnEndLocksOntoTheEndsAxle) {
         EXPECT_TRUE(near(probe->origin.getValue(), SbVec3f(4, 3, 0)));
         probe->follow(nullptr, FALSE);
     }
+}
+
+// Opened as the program opens a file (its reading process reads it and
+// hands the scene back) a scene holds what reading the file gives. An
+// arrow's hidden direction axle moves only when the arrow makes its own
+// connections again, which reading a double arrow does not do to arrows the
+// file leaves out: those stay where their making put them.
+TEST_F(DoubleArrowTest, OpeningGivesWhatReadingTheFileGives) {
+    world->addNewDoubleArrow();
+    struct Case {
+        const char *name;
+        std::string text;
+    } cases[] = {
+        {"double arrow without its arrows", "DoubleArrow { origin 0 2 0 endPoint 3 1 0 }"},
+        {"bell without its arrows", "Bell { origin 0 2 0 endPoint 3 1 0 }"},
+        {"arrows without their direction points",
+         "DoubleArrow { arrow1 Arrow { originAxle Axle { origin 0 2 0 } }"
+         " arrow2 Arrow { originAxle Axle { origin 3 1 0 } } }"},
+        {"as saved", suitetest::writeScene(world->scene)},
+        {"an arrow whose axle stands off its direction point",
+         "Arrow { dirPoint 3 1 0 dirPointAxle Axle { origin 7 7 0 } }"},
+    };
+    suitetest::TempDir dir;
+    auto open = [&](const std::string &text) {
+        const std::string path = dir.write("scene.iv", "#Inventor V2.1 ascii\n\n" + text + "\n");
+        const char *names[] = {path.c_str()};
+        testing::internal::CaptureStderr();
+        SoSeparator *scene = readSceneFiles(1, names);
+        testing::internal::GetCapturedStderr();
+        return scene;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SoSeparator *opened = open(c.text), *read = suitetest::readScene(c.text);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_NE(read, nullptr);
+        Held<SoSeparator> holdOpened(opened), holdRead(read);
+        EXPECT_EQ(suitetest::writeScene(opened), suitetest::writeScene(read));
+    }
+
+    // Where the arrows' making put the hidden axles: on an arrow's first
+    // direction point, (1, 0, 0); the ends are the file's.
+    SoSeparator *opened = open(cases[0].text);
+    ASSERT_NE(opened, nullptr);
+    Held<SoSeparator> hold(opened);
+    SoBaseKit *both = static_cast<SoBaseKit *>(opened->getChild(0));
+    for (const char *name : {"arrow1.dirPointAxle", "arrow2.dirPointAxle"})
+        EXPECT_EQ(axle(both, name)->origin.getValue(), SbVec3f(1, 0, 0)) << name;
+    EXPECT_EQ(axle(both, "arrow1.originAxle")->origin.getValue(), SbVec3f(0, 2, 0));
+    EXPECT_EQ(axle(both, "arrow2.originAxle")->origin.getValue(), SbVec3f(3, 1, 0));
 }
 
 } // namespace

@@ -1,10 +1,11 @@
-// Opening a mechanism: every piece shares the resource file's looks, and the
-// toolkit finds a user it drops from a node by walking that node's list of
-// users from the front. Opening must not make the pieces drop themselves as
-// users of the looks (a default axle built and then replaced by the file's,
-// a kit's read taking its parts out and back), or each piece costs as many
-// steps as there are pieces before it. The steps are counted here, not
-// timed.
+// Opening and letting go a mechanism: every piece shares the resource file's
+// looks, and the toolkit finds a user it drops from a node by walking that
+// node's list of users from the front. Opening must not make the pieces drop
+// themselves as users of the looks (a default axle built and then replaced
+// by the file's, a kit's read taking its parts out and back), and letting go
+// must find each leaving piece near where the search starts, or each piece
+// costs as many steps as there are pieces before it. The steps are counted
+// here, not timed.
 
 #include "main/Startup.h"
 #include "pieces/LinkBase.h"
@@ -17,39 +18,14 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/fields/SoSFNode.h>
-#include <Inventor/misc/SoAuditorList.h>
-#include <Inventor/misc/SoBase.h>
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodekits/SoNodekitCatalog.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/sensors/SoSensorManager.h>
 
-#include <dlfcn.h>
-
 #include <string>
 #include <vector>
-
-namespace {
-
-bool countingWalks = false;
-long walkSteps = 0;
-
-} // namespace
-
-// Stands in for the toolkit's own (which every caller reaches through the
-// dynamic linker), counting the list entries the search for the user passes.
-void SoBase::removeAuditor(void *auditor, SoNotRec::Type type) {
-    using Remove = void (*)(SoBase *, void *, SoNotRec::Type);
-    static const Remove toolkits =
-        reinterpret_cast<Remove>(dlsym(RTLD_NEXT, "_ZN6SoBase13removeAuditorEPvN8SoNotRec4TypeE"));
-    if (countingWalks) {
-        const int at = auditors.find(auditor, type);
-        if (at > 0)
-            walkSteps += at;
-    }
-    toolkits(this, auditor, type);
-}
 
 namespace {
 
@@ -102,25 +78,46 @@ class OpeningTest : public CogbenchTest {
     static SoSeparator *resources;
 
     // Opens the file as the program does (read, then handed to the world).
-    void open(const std::string &path) {
+    static void open(const std::string &path, WorldInfo &into) {
         const char *names[] = {path.c_str()};
         testing::internal::CaptureStderr();
         SoSeparator *scene = readSceneFiles(1, names);
         testing::internal::GetCapturedStderr();
         ASSERT_NE(scene, nullptr);
-        world.setScene(scene);
+        into.setScene(scene);
     }
+    void open(const std::string &path) { open(path, world); }
 
     // Steps taken to find the users dropped while a chain of n struts opens.
     long stepsToOpen(int n) {
         const std::string path = dir.write("chain" + std::to_string(n) + ".iv", chainScene(n));
-        walkSteps = 0;
-        countingWalks = true;
+        long steps = 0;
+        ResourceLooks::countSearches(&steps);
         open(path);
-        countingWalks = false;
+        ResourceLooks::countSearches(nullptr);
         // The scene goes outside the count: letting go is not opening.
         world.setScene(nullptr);
-        return walkSteps;
+        return steps;
+    }
+
+    // Steps taken to find the users dropped while a chain of n struts,
+    // opened in a world of its own, is let go: by a new scene, or by the
+    // world closing as the program quits.
+    long stepsToLetGo(int n, bool quitting) {
+        const std::string path = dir.write("chain" + std::to_string(n) + ".iv", chainScene(n));
+        WorldInfo *holder = new WorldInfo;
+        open(path, *holder);
+        EXPECT_EQ(holder->scene->getNumChildren(), n + 2);
+        long steps = 0;
+        ResourceLooks::countSearches(&steps);
+        if (quitting)
+            delete holder;
+        else
+            holder->setScene(nullptr);
+        ResourceLooks::countSearches(nullptr);
+        if (!quitting)
+            delete holder;
+        return steps;
     }
 
     suitetest::TempDir dir;
@@ -135,6 +132,28 @@ TEST_F(OpeningTest, EachPieceTakesTheSameStepsAtAnyLength) {
     const long shortChain = stepsToOpen(5), longChain = stepsToOpen(20);
     EXPECT_LE(double(longChain) / 20, 1.25 * double(shortChain) / 5 + 20)
         << shortChain << " steps for 5 struts, " << longChain << " for 20";
+}
+
+// Letting a chain go costs each piece the same steps at any length, and
+// every look keeps exactly the users it had before the chain came.
+TEST_F(OpeningTest, EachPieceLetGoTakesTheSameStepsAtAnyLength) {
+    std::vector<SoNode *> looks;
+    std::vector<int> users;
+    for (const char *name : {"axleShaftTranslator", "axlePinFeedback", "axleLegTranslator", "rigidStrutMaterial",
+                             "rigidStrutOneDScaleGeom"}) {
+        SoNode *look = SoNode::getByName(name);
+        ASSERT_NE(look, nullptr) << name;
+        looks.push_back(look);
+        users.push_back(look->getAuditors().getLength());
+    }
+    for (bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "the world closing" : "a new scene");
+        const long shortChain = stepsToLetGo(5, quitting), longChain = stepsToLetGo(20, quitting);
+        EXPECT_LE(double(longChain) / 20, 1.25 * double(shortChain) / 5 + 20)
+            << shortChain << " steps for 5 struts, " << longChain << " for 20";
+        for (size_t i = 0; i < looks.size(); i++)
+            EXPECT_EQ(looks[i]->getAuditors().getLength(), users[i]) << looks[i]->getName().getString();
+    }
 }
 
 // Opened, every piece holds the looks (and writes the text) that reading

@@ -2,6 +2,7 @@
 
 #include "pieces/Axle.h"
 #include "pieces/MechPiece.h"
+#include "pieces/ResourceLooks.h"
 #include "workspace/Shadow.h"
 #include "workspace/ShadowKit.h"
 #include "workspace/TableTop.h"
@@ -166,6 +167,7 @@ WorldInfo::WorldInfo() {
 
 WorldInfo::~WorldInfo() {
     tickSchedule.setScene(nullptr);
+    ResourceLooks::LettingGo lettingGo;
     worldRoot->unref();
     delete axleList;
     delete axleOwnerList;
@@ -181,19 +183,23 @@ void WorldInfo::setScene(SoSeparator *newScene) {
     // The current piece may belong to the scene about to be released.
     currentPiece = nullptr;
 
-    if (scene) {
-        int index = sceneAndShadow->findChild(scene);
-        if (index >= 0)
-            sceneAndShadow->replaceChild(index, newScene);
-        else
+    {
+        // The scene replaced goes here, when its last holder lets it go.
+        ResourceLooks::LettingGo lettingGo;
+        if (scene) {
+            int index = sceneAndShadow->findChild(scene);
+            if (index >= 0)
+                sceneAndShadow->replaceChild(index, newScene);
+            else
+                sceneAndShadow->insertChild(newScene, 0);
+        } else {
             sceneAndShadow->insertChild(newScene, 0);
-    } else {
-        sceneAndShadow->insertChild(newScene, 0);
+        }
+        scene = newScene;
+        tickSchedule.setScene(scene);
+        if (shadowKit)
+            shadowKit->setPart("stuff", scene);
     }
-    scene = newScene;
-    tickSchedule.setScene(scene);
-    if (shadowKit)
-        shadowKit->setPart("stuff", scene);
 
     badBoundsReported = false;
     calculateAxleList();

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -166,6 +168,120 @@ TEST_F(BallPhysicsTest, WallEndsStopTheBallOnTheirFlatSidesAndDeflectItOffTheirT
         placeBall(5.5f, 5.97f - (velocity[1] ? 0.47f : 0), velocity[0], velocity[1]);
         steps(3);
         EXPECT_TRUE(ballVelocity.equals(velocity, 1e-4f));
+    }
+}
+
+// How far the ball, drawn with its radius, reaches into the nearest wall
+// box (each wall segment thickened by 0.08 all round, as drawn); negative
+// while it keeps clear of them all.
+float deepestWallOverlap(const SbVec2f &ball) {
+    constexpr float t = 0.08f, ballRadius = 0.32f;
+    float deepest = -1;
+    auto box = [&](float x0, float y0, float x1, float y1) {
+        const float dx = std::max({x0 - ball[0], 0.0f, ball[0] - x1});
+        const float dy = std::max({y0 - ball[1], 0.0f, ball[1] - y1});
+        deepest = std::max(deepest, ballRadius - std::sqrt(dx * dx + dy * dy));
+    };
+    for (int i = 0; i < 12; i++)
+        for (int j = 0; j < mazeSize; j++) {
+            if (mazeRows[i][j])
+                box(j - t, i - t, j + 1 + t, i + t);
+            if (mazeColumns[j][i])
+                box(i - t, j - t, i + t, j + 1 + t);
+        }
+    return deepest;
+}
+
+// Whether the ball's centre went from a to b across a wall segment.
+bool crossedAWall(const SbVec2f &a, const SbVec2f &b) {
+    for (int axis = 0; axis < 2; axis++) {
+        const float from = a[axis], to = b[axis];
+        if (from == to)
+            continue;
+        for (int line = int(std::ceil(std::min(from, to))); line <= int(std::floor(std::max(from, to))); line++) {
+            const float f = (line - from) / (to - from);
+            const float along = a[1 - axis] + f * (b[1 - axis] - a[1 - axis]);
+            const int cell = int(std::floor(along));
+            if (line < 0 || line > 11 || cell < 0 || cell >= mazeSize)
+                continue;
+            // Along x the lines are mazeColumns' (x = line over row `cell`).
+            if (axis == 0 ? mazeColumns[cell][line] : mazeRows[line][cell])
+                return true;
+        }
+    }
+    return false;
+}
+
+// At the longest step (0.06 s) and full tilt, a ball that has rolled the
+// length of an open row moves most of a cell a step; wherever a wall
+// stands across its way, it stops against it without entering it.
+TEST_F(BallPhysicsTest, TopSpeedBallStopsAtAWallWithoutEnteringIt) {
+    struct Case {
+        const char *way;
+        float aboutX, aboutZ;
+        int axis, sign;
+    };
+    const Case cases[] = {
+        {"right", 0, -maxTilt, 0, 1}, {"left", 0, maxTilt, 0, -1},
+        {"down", maxTilt, 0, 1, 1},   {"up", -maxTilt, 0, 1, -1},
+    };
+    for (const Case &c : cases)
+        for (int distance = 2; distance <= 11; distance++) {
+            // Along row (or column) 5 from the border behind the ball, to a
+            // wall on the grid line that many cells ahead: at 11 the border
+            // in front.
+            const int wallLine = c.sign > 0 ? distance : 11 - distance;
+            SCOPED_TRACE(std::string(c.way) + ", wall on line " + std::to_string(wallLine));
+            emptyBoard(c.axis ? (c.sign > 0 ? 0 : 10) : 5, c.axis ? 5 : (c.sign > 0 ? 0 : 10));
+            (c.axis ? mazeRows[wallLine][5] : mazeColumns[5][wallLine]) = 1;
+            placeBall(c.axis ? 5.5f : ballPosition[0], c.axis ? ballPosition[1] : 5.5f);
+            tilt(c.aboutX, c.aboutZ);
+            // The button held, as in play: the timer goes on however the ball moves.
+            isMouseDown = 1;
+            float fastest = 0;
+            for (int i = 0; i < 100; i++) {
+                const SbVec2f before = ballPosition;
+                fastest = std::max(fastest, std::fabs(ballVelocity[c.axis]));
+                stepBall(maxStepSeconds);
+                ASSERT_LE(deepestWallOverlap(ballPosition), 1e-4f)
+                    << "step " << i << " from " << before[c.axis] << " to " << ballPosition[c.axis];
+                ASSERT_FALSE(crossedAWall(before, ballPosition));
+            }
+            EXPECT_FLOAT_EQ(ballPosition[c.axis], c.sign > 0 ? wallLine - R : wallLine + R);
+            if (distance == 11) {
+                EXPECT_GT(fastest, 13.0f) << "the run is the board's length";
+            }
+        }
+}
+
+// Random play on the built-in mazes, the holes closed so that the ball
+// never leaves the board, at the longest step: the ball never enters a wall
+// nor passes one.
+TEST_F(BallPhysicsTest, BallAtTheLongestStepNeverEntersOrPassesAWall) {
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % 3;
+    };
+    const float tilts[3] = {-maxTilt, 0, maxTilt};
+    for (int n = 1; n <= 3; n++) {
+        SCOPED_TRACE(n);
+        loadBuiltInMaze(n);
+        memset(mazeHoles, 0, sizeof mazeHoles);
+        resetBall();
+        isMouseDown = 1;
+        timer->schedule();
+        for (int i = 0; i < 4000; i++) {
+            if (i % 15 == 0)
+                tilt(tilts[next()], tilts[next()]);
+            const SbVec2f before = ballPosition;
+            stepBall(maxStepSeconds);
+            SCOPED_TRACE("step " + std::to_string(i) + " from " + std::to_string(before[0]) + ", " +
+                         std::to_string(before[1]) + " to " + std::to_string(ballPosition[0]) + ", " +
+                         std::to_string(ballPosition[1]));
+            ASSERT_LE(deepestWallOverlap(ballPosition), 1e-4f);
+            ASSERT_FALSE(crossedAWall(before, ballPosition));
+        }
     }
 }
 

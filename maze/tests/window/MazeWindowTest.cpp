@@ -194,8 +194,10 @@ TEST_F(MazeWindowTest, OpensWithTheBallOnTheStartAndTiltsUnderADrag) {
 
 // Escape would switch the viewer into moving its camera, and the mouse with
 // it, with no sign of how to get the game back; Alt held would do so for
-// one drag, leaving the camera turned. The board keeps the mouse.
-TEST_F(MazeWindowTest, ViewerKeysLeaveTheMouseWithTheBoard) {
+// one drag, leaving the camera turned; the right button would post the
+// viewer's menu, whose Viewing item does the same, a click that dismisses
+// it going to the menu instead of the board. The board keeps the mouse.
+TEST_F(MazeWindowTest, ViewerKeysAndTheRightButtonLeaveTheMouseWithTheBoard) {
     SbVec2f ball;
     ASSERT_TRUE(waitForBall(ball));
     // The middle of the rim's front face, which stands still while the board tilts.
@@ -205,29 +207,51 @@ TEST_F(MazeWindowTest, ViewerKeysLeaveTheMouseWithTheBoard) {
     const suitetest::Image level = suitetest::grabWindow(window);
     const uint32_t rim = level.at(rimX, rimY);
 
+    enum Before { keyPressed, keyHeld, rightClick, rightDrag };
     struct Case {
-        const char *key;
-        bool held; // down through the drag, or pressed once before it
+        const char *what;
+        Before before;
     };
-    const Case cases[] = {{"Escape", false}, {"Alt_L", true}, {"Alt_R", true}};
+    // A right drag is released where a menu posted at the press would have
+    // its fourth line.
+    const Case cases[] = {{"Escape", keyPressed}, {"Alt_L", keyHeld},    {"Alt_R", keyHeld},
+                          {"click", rightClick},  {"drag", rightDrag}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(c.what);
         // Back to the level board of the start, as first seen but for the
         // ball, whose height at rest differs by a few pixels.
         suitetest::xdotool({"key", "r"});
         auto nearlyLevel = [&] { return differingFraction(suitetest::grabWindow(window), level) < 0.002; };
         ASSERT_TRUE(suitetest::waitUntil(nearlyLevel, 10)) << "r did not bring back the first picture";
         pointerTo(450, 350);
-        suitetest::xdotool({c.held ? "keydown" : "key", c.key});
+        switch (c.before) {
+        case keyPressed:
+            suitetest::xdotool({"key", c.what});
+            break;
+        case keyHeld:
+            suitetest::xdotool({"keydown", c.what});
+            break;
+        case rightClick:
+            suitetest::xdotool({"click", "3"});
+            break;
+        case rightDrag:
+            suitetest::xdotool({"mousedown", "3"});
+            for (int y = 350; y <= 424; y += 8)
+                pointerTo(490, float(y));
+            suitetest::xdotool({"mouseup", "3"});
+            pointerTo(450, 350);
+            break;
+        }
         suitetest::xdotool({"mousedown", "1"});
         for (int x = 450; x <= 650; x += 10)
             pointerTo(float(x), 350);
         suitetest::Image now;
         EXPECT_TRUE(waitForChange(level, &now)) << "the drag changed nothing";
         suitetest::xdotool({"mouseup", "1"});
-        if (c.held)
-            suitetest::xdotool({"keyup", c.key});
+        if (c.before == keyHeld)
+            suitetest::xdotool({"keyup", c.what});
         EXPECT_EQ(now.at(rimX, rimY), rim) << "the camera moved: the rim is no longer where it stood";
+        EXPECT_EQ(suitetest::waitForMenu(0), 0u) << "a menu is posted";
     }
 }
 
