@@ -89,10 +89,15 @@ using PictureCheck = std::function<bool(const suitetest::Image &)>;
 // drag waits until the picture shows that the program took it, never for a
 // quiet spell: on a busy machine a frame can take longer than any such spell
 // while the program has yet to read the input, and a picture grabbed then
-// shows the scene from before the drag.
+// shows the scene from before the drag. A stage that fails lets the button
+// go, so that no later input finds it held.
 struct WindowPointer {
     suitetest::XWindowId window = 0;
     int originX = 0, originY = 0;
+
+    struct At {
+        double x, y;
+    };
 
     void moveTo(double x, double y) const {
         suitetest::xdotool({"mousemove", std::to_string(originX + int(std::lround(x))),
@@ -104,15 +109,16 @@ struct WindowPointer {
         suitetest::xdotool({"mousedown", "1"});
         if (pressed(suitetest::waitForPicture(window, pressed)))
             return ::testing::AssertionSuccess();
+        suitetest::xdotool({"mouseup", "1"});
         return ::testing::AssertionFailure() << "the press at " << x << ", " << y << " was not taken";
     }
-    // Moves with the button held and waits until the move is drawn. A move
-    // to where the pointer stands changes nothing and is not waited for.
+    // Moves with the button held and waits until the move is drawn.
     ::testing::AssertionResult step(double x, double y) const {
         const suitetest::Image before = suitetest::grabWindow(window);
         moveTo(x, y);
         if (suitetest::waitUntil([&] { return suitetest::grabWindow(window).pixels != before.pixels; }))
             return ::testing::AssertionSuccess();
+        suitetest::xdotool({"mouseup", "1"});
         return ::testing::AssertionFailure() << "the move to " << x << ", " << y << " was never drawn";
     }
     // Releases and waits until `released` holds (no dragger left in its active look).
@@ -122,17 +128,21 @@ struct WindowPointer {
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the release was not taken";
     }
-    // Presses at `from`, moves by (dx, dy) in `steps` steps, each drawn before the next, releases.
+    // Presses at the first point, moves through the others, each drawn before the next, releases.
+    ::testing::AssertionResult dragAlong(const std::vector<At> &path, const PictureCheck &pressed,
+                                         const PictureCheck &released) const {
+        ::testing::AssertionResult result = press(path.front().x, path.front().y, pressed);
+        for (size_t i = 1; i < path.size() && result; i++)
+            result = step(path[i].x, path[i].y);
+        return result ? release(released) : result;
+    }
+    // The same in `steps` even steps by (dx, dy).
     ::testing::AssertionResult drag(double fromX, double fromY, double dx, double dy, const PictureCheck &pressed,
                                     const PictureCheck &released, int steps = 8) const {
-        ::testing::AssertionResult result = press(fromX, fromY, pressed);
-        for (int i = 1; i <= steps && result; i++)
-            result = step(fromX + i * dx / steps, fromY + i * dy / steps);
-        if (!result) {
-            suitetest::xdotool({"mouseup", "1"});
-            return result;
-        }
-        return release(released);
+        std::vector<At> path;
+        for (int i = 0; i <= steps; i++)
+            path.push_back({fromX + i * dx / steps, fromY + i * dy / steps});
+        return dragAlong(path, pressed, released);
     }
 };
 
