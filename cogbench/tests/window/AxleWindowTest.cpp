@@ -98,13 +98,7 @@ TEST_F(AxleWindowTest, DraggedShaftLocksOntoAnotherAxleAndItsPinUnlocksIt) {
     const Blob from = shafts.left, to = shafts.right;
     const int split = (from.x() + to.x()) / 2;
 
-    // The viewer starts in viewing mode; Escape over it switches to picking.
-    moveTo(split, from.y() + 120);
-    // The key goes where the keyboard focus is: a window manager gives it to
-    // the window under the pointer, but not always before the key.
-    suitetest::xdotool({"windowfocus", "--sync", std::to_string(window)});
-    suitetest::xdotool({"key", "Escape"});
-    settle();
+    pointer().startPicking(split, from.y() + 120);
 
     // Held over the other axle: the connect feedback shows.
     ASSERT_TRUE(pressAndMove(from.x(), from.y(), to.x(), to.y()));

@@ -174,27 +174,12 @@ class LinkWindowTest : public CogbenchTest {
         return image;
     }
 
-    // The viewer starts in viewing mode: Escape, with the pointer over it,
-    // hands the mouse to the scene.
-    void startPicking(const Blob &over) {
-        moveTo(over.x(), over.y());
-        // The key goes where the keyboard focus is: a window manager gives
-        // it to the window under the pointer, but not always before the key.
-        suitetest::xdotool({"windowfocus", "--sync", std::to_string(window)});
-        suitetest::xdotool({"key", "Escape"});
-        settle();
-    }
-
-    suitetest::Image settle() { return suitetest::waitForSettledPicture(window, 10); }
-
-    bool moveTo(double x, double y) {
-        return suitetest::xdotool(
-            {"mousemove", std::to_string(wx + int(x + 0.5)), std::to_string(wy + int(y + 0.5))});
-    }
+    void startPicking(const Blob &over) { hand().startPicking(over.x(), over.y()); }
+    WindowPointer hand() const { return {window, wx, wy}; }
 
     // Presses on a shaft, moves by (dx, dy) pixels in small steps, releases.
     ::testing::AssertionResult drag(const Blob &shaft, int dx, int dy) {
-        return WindowPointer{window, wx, wy}.drag(shaft.x(), shaft.y(), dx, dy, shaftHeld, releasedAndDrawn);
+        return hand().drag(shaft.x(), shaft.y(), dx, dy, shaftHeld, releasedAndDrawn);
     }
 
     // Saves through the File menu and reads the saved scene back.

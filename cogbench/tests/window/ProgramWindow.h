@@ -103,6 +103,16 @@ struct WindowPointer {
         suitetest::xdotool({"mousemove", std::to_string(originX + int(std::lround(x))),
                             std::to_string(originY + int(std::lround(y)))});
     }
+    // The viewer starts in viewing mode: Escape, with the pointer over it at
+    // (x, y), hands the mouse to the scene. The key goes where the keyboard
+    // focus is: a window manager gives it to the window under the pointer,
+    // but not always before the key. It shows in no picture; the press
+    // after it does, and the X server hands the program both in order.
+    void startPicking(double x, double y) const {
+        moveTo(x, y);
+        suitetest::xdotool({"windowfocus", "--sync", std::to_string(window)});
+        suitetest::xdotool({"key", "Escape"});
+    }
     // Presses at (x, y) and waits until `pressed` holds (a dragger drawn in its active look).
     ::testing::AssertionResult press(double x, double y, const PictureCheck &pressed) const {
         moveTo(x, y);
@@ -163,7 +173,7 @@ class ProgramWindowTest : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
     WindowPointer pointer() const { return {window, originX, originY}; }
-    void moveTo(int x, int y) { suitetest::xdotool({"mousemove", std::to_string(originX + x), std::to_string(originY + y)}); }
+    void moveTo(int x, int y) { pointer().moveTo(x, y); }
     suitetest::Image grab() { return suitetest::grabWindow(window); }
     // Grabs until the picture is `ready`; the last picture grabbed.
     suitetest::Image waitForPicture(const std::function<bool(const suitetest::Image &)> &ready) {
