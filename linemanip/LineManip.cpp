@@ -85,7 +85,8 @@ LineManip2::LineManip2()
     : coord(nullptr), hilightLineCoords(nullptr), current_coord(-1), hilightSize(0.05f), mousePoint(0, 0, 0),
       pointSet(nullptr), drawStyle(nullptr), lineSet(nullptr), planeProjector(nullptr), lineProjector(nullptr),
       hilightTransform(nullptr), hilightMaterial(nullptr), hilightSwitch(nullptr), coordSensor(nullptr),
-      savedRenderCaching(AUTO), viewportRegion(1, 1), eventAction(nullptr) {
+      savedRenderCaching(AUTO), viewportRegion(1, 1), eventAction(nullptr),
+      numOwnChildren(0) {
     SO_NODE_CONSTRUCTOR(LineManip2);
 
     coord = new SoCoordinate3;
@@ -101,6 +102,7 @@ LineManip2::LineManip2()
     lineSet->numVertices.setValue(0);
     addChild(lineSet);
     initHilightStuff();
+    numOwnChildren = getNumChildren();
 
     planeProjector = new SbPlaneProjector(FALSE);
     planeProjector->setPlane(SbPlane(SbVec3f(0, 0, 1), SbVec3f(0, 0, 0)));

@@ -33,6 +33,10 @@ class LineManip2 : public SoSeparator {
     static void initClass();
     LineManip2();
 
+    // The children it makes for itself; one read from a file holds what the
+    // file gave it after these.
+    int getNumOwnChildren() const { return numOwnChildren; }
+
     SoCoordinate3 *getCoordinate3() const { return coord; }
     void setCoordinate3(SoCoordinate3 *newCoord);
     // The drawing plane through the origin with this normal.
@@ -90,6 +94,7 @@ class LineManip2 : public SoSeparator {
     SoHandleEventAction *eventAction;
 
   private:
+    int numOwnChildren;
     void syncCounts();
     bool isGrabbing() const;
     // Makes this node the event action's grabber unless it already is.

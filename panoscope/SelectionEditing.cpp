@@ -1,6 +1,7 @@
 #include "panoscope/SelectionEditing.h"
 
 #include "platform/KitSearch.h"
+#include "platform/SceneStandIns.h"
 
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoSearchAction.h>
@@ -13,7 +14,6 @@
 #include <Inventor/nodes/SoShape.h>
 
 #include <cstdio>
-#include <map>
 #include <vector>
 
 namespace {
@@ -171,39 +171,9 @@ void destroySelectedObjects(SoSelection *selection) {
 }
 
 int replaceInnerSelections(SoGroup *group) {
-    SoSearchAction search;
-    search.setType(SoSelection::getClassTypeId());
-    search.setInterest(SoSearchAction::ALL);
-    search.apply(group);
-    SoPathList paths = search.getPaths(); // a copy: the graph changes below
-    std::map<SoSelection *, SoSeparator *> replacements;
-    for (int i = 0; i < paths.getLength(); i++) {
-        SoFullPath *path = static_cast<SoFullPath *>(paths[i]);
-        if (path->getLength() < 2 || !path->getNodeFromTail(1)->isOfType(SoGroup::getClassTypeId()))
-            continue;
-        SoSelection *inner = static_cast<SoSelection *>(path->getTail());
-        SoGroup *parent = static_cast<SoGroup *>(path->getNodeFromTail(1));
-        const int index = parent->findChild(inner);
-        if (index < 0)
-            continue;
-        // One separator for each selection node, wherever it is used.
-        SoSeparator *&separator = replacements[inner];
-        if (!separator) {
-            separator = new SoSeparator;
-            separator->ref();
-            separator->setName(inner->getName());
-            separator->renderCaching = inner->renderCaching.getValue();
-            separator->boundingBoxCaching = inner->boundingBoxCaching.getValue();
-            separator->renderCulling = inner->renderCulling.getValue();
-            separator->pickCulling = inner->pickCulling.getValue();
-            for (int c = 0; c < inner->getNumChildren(); c++)
-                separator->addChild(inner->getChild(c));
-        }
-        parent->replaceChild(index, separator);
-    }
-    for (auto &replaced : replacements)
-        replaced.second->unref();
-    return int(replacements.size());
+    return platform::replaceNodes(group, SoSelection::getClassTypeId(), [](SoNode *inner, const SoFullPath *) {
+        return platform::plainSeparator(static_cast<SoSelection *>(inner));
+    });
 }
 
 SoSelection *selectedObjects(SoSelection *selection) {

@@ -803,12 +803,14 @@ void SoPanoscope::showFileDialog() {
     if (!dialogs)
         return;
     auto chosen = [this](const std::string &name) { fileChosen(name); };
+    // Titled after the pending command; a Save without a name is a Save As.
+    const std::string title = platform::menuItemLabel(panoscopeMenus, panoscopeMenuCount, fileMode);
     if (fileMode == PS_SAVE_AS)
-        dialogs->chooseFileToSave(saveAsOffer(), chosen);
+        dialogs->chooseFileToSave(title, saveAsOffer(), chosen);
     else if (fileMode == PS_SAVE_ENV)
-        dialogs->chooseFileToSave("", chosen);
+        dialogs->chooseFileToSave(title, "", chosen);
     else
-        dialogs->chooseFile(chosen);
+        dialogs->chooseFile(title, chosen);
 }
 
 std::string SoPanoscope::saveAsOffer() const {

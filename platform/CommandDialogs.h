@@ -19,14 +19,17 @@ class CommandDialogs {
     // OK runs the continuation; Cancel only closes the dialog.
     virtual void showConfirm(const std::string &title, const std::string &line1, const std::string &line2,
                              std::function<void()> onOk) = 0;
-    // The file-selection dialog; OK passes the chosen name.
-    virtual void chooseFile(std::function<void(const std::string &)> onChosen) = 0;
+    // The file-selection dialog, titled after the command that shows it
+    // (its menu label), as one dialog serves to open and to save; OK passes
+    // the chosen name.
+    virtual void chooseFile(const std::string &title, std::function<void(const std::string &)> onChosen) = 0;
     // The same for a name to save under, proposing `offered` (a path; empty
     // proposes no name, only the folder) in place of the last name chosen,
     // which may be a file the user only read.
-    virtual void chooseFileToSave(const std::string &offered, std::function<void(const std::string &)> onChosen) {
+    virtual void chooseFileToSave(const std::string &title, const std::string &offered,
+                                  std::function<void(const std::string &)> onChosen) {
         (void)offered;
-        chooseFile(std::move(onChosen));
+        chooseFile(title, std::move(onChosen));
     }
     virtual void quit() = 0;
 };

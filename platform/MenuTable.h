@@ -46,6 +46,15 @@ template <int N> constexpr MenuDef menu(const char *label, int id, const MenuIte
     return {label, id, items, N};
 }
 
+// The label of the item with the id, "" when no menu has one.
+inline const char *menuItemLabel(const MenuDef *menus, int menuCount, int id) {
+    for (int m = 0; m < menuCount; m++)
+        for (int i = 0; i < menus[m].itemCount; i++)
+            if (menus[m].items[i].id == id)
+                return menus[m].items[i].label;
+    return "";
+}
+
 } // namespace platform
 
 #endif

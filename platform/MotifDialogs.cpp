@@ -119,16 +119,25 @@ void listFolderAgain() {
     }
 }
 
-} // namespace
-
-void showFileDialog(Widget parent, std::function<void(const std::string &)> onChosen) {
-    if (!makeFileDialog(parent))
-        listFolderAgain();
-    fileChosen = std::move(onChosen);
+// The one dialog opens and saves: its title says which.
+void showTitled(const std::string &title) {
+    XmString text = XmStringCreateLocalized(const_cast<char *>(title.c_str()));
+    XtVaSetValues(fileDialog, XmNdialogTitle, text, NULL);
+    XmStringFree(text);
     XtManageChild(fileDialog);
 }
 
-void showFileDialog(Widget parent, const std::string &offered, std::function<void(const std::string &)> onChosen) {
+} // namespace
+
+void showFileDialog(Widget parent, const std::string &title, std::function<void(const std::string &)> onChosen) {
+    if (!makeFileDialog(parent))
+        listFolderAgain();
+    fileChosen = std::move(onChosen);
+    showTitled(title);
+}
+
+void showFileDialog(Widget parent, const std::string &title, const std::string &offered,
+                    std::function<void(const std::string &)> onChosen) {
     makeFileDialog(parent);
     const std::string path = offered.empty() ? std::string() : fromStartFolder(offered);
     if (!path.empty()) {
@@ -143,7 +152,7 @@ void showFileDialog(Widget parent, const std::string &offered, std::function<voi
     XtVaSetValues(fileDialog, XmNdirSpec, spec, NULL);
     XmStringFree(spec);
     fileChosen = std::move(onChosen);
-    XtManageChild(fileDialog);
+    showTitled(title);
 }
 
 namespace {
@@ -210,13 +219,13 @@ void MotifCommandDialogs::showConfirm(const std::string &title, const std::strin
     showConfirmDialog(parent, std::move(onOk), title, line1, line2);
 }
 
-void MotifCommandDialogs::chooseFile(std::function<void(const std::string &)> onChosen) {
-    showFileDialog(parent, std::move(onChosen));
+void MotifCommandDialogs::chooseFile(const std::string &title, std::function<void(const std::string &)> onChosen) {
+    showFileDialog(parent, title, std::move(onChosen));
 }
 
-void MotifCommandDialogs::chooseFileToSave(const std::string &offered,
+void MotifCommandDialogs::chooseFileToSave(const std::string &title, const std::string &offered,
                                            std::function<void(const std::string &)> onChosen) {
-    showFileDialog(parent, offered, std::move(onChosen));
+    showFileDialog(parent, title, offered, std::move(onChosen));
 }
 
 void MotifCommandDialogs::quit() { exit(0); }

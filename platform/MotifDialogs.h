@@ -23,11 +23,12 @@ void showConfirmDialog(Widget parent, std::function<void()> onOk, const std::str
                        const std::string &line2);
 
 // The program's file-selection dialog, made on the first call as "File
-// Dialog" beside the parent; OK passes the chosen name.
-void showFileDialog(Widget parent, std::function<void(const std::string &)> onChosen);
+// Dialog" beside the parent, shown with the title; OK passes the chosen name.
+void showFileDialog(Widget parent, const std::string &title, std::function<void(const std::string &)> onChosen);
 // The same with `offered` as the selection: its folder listed and the whole
 // path in the text; an empty name leaves the folder and clears the name.
-void showFileDialog(Widget parent, const std::string &offered, std::function<void(const std::string &)> onChosen);
+void showFileDialog(Widget parent, const std::string &title, const std::string &offered,
+                    std::function<void(const std::string &)> onChosen);
 
 // The toolkit's simple error dialog with one or two lines.
 void showErrorDialog(Widget parent, const std::string &title, const std::vector<std::string> &lines);
@@ -40,8 +41,9 @@ class MotifCommandDialogs : public CommandDialogs {
     void showError(const std::string &title, const std::vector<std::string> &lines) override;
     void showConfirm(const std::string &title, const std::string &line1, const std::string &line2,
                      std::function<void()> onOk) override;
-    void chooseFile(std::function<void(const std::string &)> onChosen) override;
-    void chooseFileToSave(const std::string &offered, std::function<void(const std::string &)> onChosen) override;
+    void chooseFile(const std::string &title, std::function<void(const std::string &)> onChosen) override;
+    void chooseFileToSave(const std::string &title, const std::string &offered,
+                          std::function<void(const std::string &)> onChosen) override;
     void quit() override;
 
   private:

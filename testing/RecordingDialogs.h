@@ -36,14 +36,17 @@ class RecordingDialogs : public platform::CommandDialogs {
         shown.push_back(title + ": " + a + " | " + b + " |");
         pendingOk = onOk;
     }
-    void chooseFile(std::function<void(const std::string &)> onChosen) override {
+    std::vector<std::string> fileDialogTitles; // of each file dialog shown, in order
+    void chooseFile(const std::string &title, std::function<void(const std::string &)> onChosen) override {
         shown.push_back("File Dialog");
+        fileDialogTitles.push_back(title);
         pendingChoice = onChosen;
     }
     std::string offered; // the name the last save dialog proposed
-    void chooseFileToSave(const std::string &name, std::function<void(const std::string &)> onChosen) override {
+    void chooseFileToSave(const std::string &title, const std::string &name,
+                          std::function<void(const std::string &)> onChosen) override {
         offered = name;
-        chooseFile(std::move(onChosen));
+        chooseFile(title, std::move(onChosen));
     }
     void quit() override { quitCalled = true; }
 };

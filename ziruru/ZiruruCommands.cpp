@@ -4,6 +4,7 @@
 #include "platform/OutputFile.h"
 #include "platform/SceneReader.h"
 #include "ziruru/GeneralizedCylinder.h"
+#include "ziruru/SceneEditors.h"
 #include "ziruru/WorldInfo.h"
 
 #include <Inventor/SoOutput.h>
@@ -35,7 +36,7 @@ void ZiruruCommands::newSceneConfirmed() {
 }
 
 void ZiruruCommands::fileOpen() {
-    auto choose = [this] { dialogs.chooseFile([this](const std::string &name) { openChosen(name); }); };
+    auto choose = [this] { dialogs.chooseFile(OPEN_LABEL, [this](const std::string &name) { openChosen(name); }); };
     if (world.isSceneEmpty())
         choose();
     else
@@ -63,14 +64,14 @@ void ZiruruCommands::fileSaveAs() {
     if (world.isSceneEmpty())
         dialogs.showError("File Save As Empty Error Dialog", {EMPTY_1, EMPTY_2});
     else
-        dialogs.chooseFile([this](const std::string &name) { writeToFile(false, name); });
+        dialogs.chooseFile(SAVE_AS_LABEL, [this](const std::string &name) { writeToFile(false, name); });
 }
 
 void ZiruruCommands::fileSaveVanilla() {
     if (world.isSceneEmpty())
         dialogs.showError("File Save As Empty Error Dialog", {EMPTY_1, EMPTY_2});
     else
-        dialogs.chooseFile([this](const std::string &name) { writeToFile(true, name); });
+        dialogs.chooseFile(SAVE_STANDARD_LABEL, [this](const std::string &name) { writeToFile(true, name); });
 }
 
 void ZiruruCommands::fileQuit() {
@@ -102,6 +103,7 @@ SoSeparator *ZiruruCommands::readScene(const std::string &given, bool quiet, std
         return nullptr;
     }
     platform::takeInIncludedFiles(scene, "ziruru");
+    replaceEditorsIn(scene);
     world.setFileName(name);
     world.setScene(scene);
     return scene;

@@ -14,6 +14,12 @@ class WorldInfo;
 
 class ZiruruCommands {
   public:
+    // The labels of the File menu's items that ask for a file, which title
+    // the file dialog each shows.
+    static constexpr char OPEN_LABEL[] = "Open...";
+    static constexpr char SAVE_AS_LABEL[] = "Save As...";
+    static constexpr char SAVE_STANDARD_LABEL[] = "Save Standard Inventor...";
+
     ZiruruCommands(WorldInfo &world, platform::CommandDialogs &dialogs) : world(world), dialogs(dialogs) {}
 
     void fileNew();

@@ -119,7 +119,7 @@ class NoDialogs : public CommandDialogs {
         failed = true;
     }
     void showConfirm(const std::string &, const std::string &, const std::string &, std::function<void()>) override {}
-    void chooseFile(std::function<void(const std::string &)>) override {}
+    void chooseFile(const std::string &, std::function<void(const std::string &)>) override {}
     void quit() override {}
 };
 

@@ -1,5 +1,6 @@
 #include "main/FileCommands.h"
 
+#include "main/MenuTable.h"
 #include "main/Startup.h"
 #include "platform/OutputFile.h"
 #include "platform/StartFolder.h"
@@ -13,6 +14,11 @@
 
 static const char notEmpty[] = "Your current scene is not empty.";
 static const char saveFirst[] = "Hit OK to continue, CANCEL if you want to Save first.";
+
+namespace {
+// The file dialog is titled after the menu item that shows it.
+const char *fileItemLabel(int id) { return platform::menuItemLabel(menuTable, menuTableCount, id); }
+} // namespace
 
 void FileCommands::startWith(const std::vector<std::string> &names) {
     std::vector<const char *> list;
@@ -44,7 +50,7 @@ void FileCommands::newSceneConfirmed() {
 }
 
 void FileCommands::fileOpen() {
-    auto choose = [this] { dialogs.chooseFile([this](const std::string &name) { openFileSelected(name); }); };
+    auto choose = [this] { dialogs.chooseFile(fileItemLabel(FILE_OPEN), [this](const std::string &name) { openFileSelected(name); }); };
     if (world.isSceneEmpty())
         choose();
     else
@@ -86,7 +92,7 @@ void FileCommands::fileSaveAs() {
         dialogs.showError("File Save As Empty Error Dialog", {"The current scene is empty. Create a scene first,",
                                                              "or fix my code to grey out this menu item."});
     else
-        dialogs.chooseFile([this](const std::string &name) { saveAsFileSelected(name); });
+        dialogs.chooseFile(fileItemLabel(FILE_SAVE_AS), [this](const std::string &name) { saveAsFileSelected(name); });
 }
 
 void FileCommands::saveAsFileSelected(const std::string &name) {

@@ -355,6 +355,10 @@ void Axle::setWithLegs(SbBool onOff) {
 
 SoDragger *Axle::getShaftDragger() const { return getShaft(); }
 
+SbBool Axle::isShaftOrLeg(const SoDragger *dragger) const {
+    return dragger && (dragger == static_cast<SoDragger *>(getShaft()) || dragger == static_cast<SoDragger *>(getLeg()));
+}
+
 SbPList *Axle::getAxlePtrs() {
     if (axlePtrs->getLength() == 1 && (*axlePtrs)[0] == this)
         return axlePtrs;

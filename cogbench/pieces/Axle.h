@@ -80,6 +80,8 @@ class Axle : public MechPiece {
 
     // The shaft's dragger, for pieces that react to drags of this axle.
     SoDragger *getShaftDragger() const;
+    // Whether `dragger` is this axle's own shaft or leg.
+    SbBool isShaftOrLeg(const SoDragger *dragger) const;
 
     // The leader; NULL also when leadingAxle holds a node that is no axle.
     Axle *getLeader() const;

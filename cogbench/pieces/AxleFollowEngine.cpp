@@ -1,7 +1,5 @@
 #include "pieces/AxleFollowEngine.h"
 
-#include <Inventor/engines/SoFieldConverter.h>
-
 SO_ENGINE_SOURCE(AxleFollowEngine);
 
 void AxleFollowEngine::initClass() {
@@ -24,19 +22,14 @@ void AxleFollowEngine::evaluate() {
     // so the axle lands precisely on its leader. Only fields of the output's
     // own type count: one reached through a converter is of another.
     const SoSFVec3f *away = nullptr;
-    for (int i = 0; i < newFollowerOrigin.getNumConnections() && !away; i++) {
-        SoField *field = newFollowerOrigin[i];
-        SoFieldContainer *container = field->getContainer();
-        if ((container && container->isOfType(SoFieldConverter::getClassTypeId())) ||
-            !field->isOfType(SoSFVec3f::getClassTypeId()))
-            continue;
+    forEachFed(newFollowerOrigin, [&](SoField *field, bool converted) {
+        if (away || converted || !field->isOfType(SoSFVec3f::getClassTypeId()))
+            return;
         const SbVec3f held = static_cast<SoSFVec3f *>(field)->getValue();
         if (held[0] != leader[0] || held[1] != leader[1])
             away = static_cast<SoSFVec3f *>(field);
-    }
-    if (!away)
+    });
+    if (!away || !newFollowerOrigin.isEnabled())
         return;
-    const SbVec3f value(leader[0], leader[1], away->getValue()[2]);
-    SO_ENGINE_OUTPUT(newFollowerOrigin, SoSFVec3f, setValue(value));
-    noteWrittenOutput(newFollowerOrigin);
+    writeAll<SoSFVec3f>(newFollowerOrigin, SbVec3f(leader[0], leader[1], away->getValue()[2]));
 }

@@ -49,6 +49,8 @@ class AxleShaft : public SoTranslate2Dragger {
     static void translationSensorCB(void *data, SoSensor *sensor);
     // What the translation's sensor does, for a tick that writes it unheard.
     void followTranslation();
+    // The node holding the motion matrix that following sets.
+    SoNode *motionMatrixNode() const { return motionMatrix.getValue(); }
     static void finishCB(void *, SoDragger *dragger);
 
   protected:

@@ -28,23 +28,23 @@ CheckingEngine::~CheckingEngine() {
     TickSchedule::networkChanged();
 }
 
-std::vector<SoField *> *CheckingEngine::writtenLog = nullptr;
+const CheckingEngine::KnownOutput *CheckingEngine::known = nullptr;
+uint32_t CheckingEngine::knownCount = 0;
+const CheckingEngine::Fed *CheckingEngine::knownFed = nullptr;
+std::vector<int> *CheckingEngine::writtenLog = nullptr;
 
-void CheckingEngine::evaluateForTick(std::vector<SoField *> &written) {
+void CheckingEngine::evaluateForTick(const KnownOutput *outputs, uint32_t count, const Fed *fed,
+                                     std::vector<int> &written) {
+    known = outputs;
+    knownCount = count;
+    knownFed = fed;
     writtenLog = &written;
     evaluate();
+    known = nullptr;
+    knownCount = 0;
+    knownFed = nullptr;
     writtenLog = nullptr;
 }
-
-void CheckingEngine::noteWrittenOutput(SoEngineOutput &output) {
-    if (!writtenLog || !output.isEnabled())
-        return;
-    for (int i = 0; i < output.getNumConnections(); i++)
-        if (!output[i]->isReadOnly())
-            writtenLog->push_back(output[i]);
-}
-
-namespace {
 
 // Writes `value` to every field of `output` once some connected field does
 // not hold it. A field reached through a converter has another type; it is
@@ -52,32 +52,27 @@ namespace {
 // The connections are read in place: this runs for every engine on every
 // step of the mechanism.
 template <class Field, class Value, class Holds>
-void sendOut(SoEngineOutput &output, const Value &value, Holds holds) {
+void CheckingEngine::sendOut(SoEngineOutput &output, const Value &value, Holds holds) {
     if (!output.isEnabled())
         return;
     bool reached = false, allHold = true;
-    for (int i = 0; i < output.getNumConnections() && allHold; i++) {
-        SoField *field = output[i];
-        SoFieldContainer *container = field->getContainer();
-        if (container && container->isOfType(SoFieldConverter::getClassTypeId())) {
+    forEachFed(output, [&](SoField *field, bool converted) {
+        if (!allHold)
+            return;
+        if (converted) {
             SoFieldList beyond;
-            if (static_cast<SoFieldConverter *>(container)->getForwardConnections(beyond) > 0)
+            if (static_cast<SoFieldConverter *>(field->getContainer())->getForwardConnections(beyond) > 0)
                 reached = true, allHold = false;
-            continue;
+            return;
         }
         reached = true;
         allHold = field->isOfType(Field::getClassTypeId()) && holds(static_cast<Field *>(field)->getValue(), value);
-    }
-    if (!reached || allHold)
-        return;
-    for (int i = 0; i < output.getNumConnections(); i++) {
-        SoField *field = output[i];
-        if (!field->isReadOnly() && field->isOfType(Field::getClassTypeId())) {
-            static_cast<Field *>(field)->setValue(value);
-            CheckingEngine::noteWritten(field);
-        }
-    }
+    });
+    if (reached && !allHold)
+        writeAll<Field>(output, value);
 }
+
+namespace {
 
 template <class Value>
 bool exactlyEqual(const Value &held, const Value &value) {

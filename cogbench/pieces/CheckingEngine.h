@@ -15,6 +15,10 @@
 #include <Inventor/SbLinear.h>
 #include <Inventor/engines/SoSubEngine.h>
 
+#include <Inventor/engines/SoFieldConverter.h>
+#include <Inventor/fields/SoField.h>
+
+#include <cstdint>
 #include <vector>
 
 class CheckingEngine : public SoEngine {
@@ -30,22 +34,36 @@ class CheckingEngine : public SoEngine {
     static void sendOutVec2f(SoEngineOutput &output, SbVec2f value);
     static void sendOutVec3f(SoEngineOutput &output, SbVec3f value);
 
-    // Evaluates now, as the toolkit does once an input changed; each field
-    // the outputs write goes into `written`.
-    void evaluateForTick(std::vector<SoField *> &written);
+    // What the tick schedule knows of an output: every field it feeds (none
+    // through a converter), in `fed` from `first` on, each with the
+    // schedule's number for it.
+    struct Fed {
+        SoField *field;
+        int step;
+    };
+    struct KnownOutput {
+        const SoEngineOutput *output;
+        uint32_t first, count;
+    };
+    // Evaluates now, as the toolkit does once an input changed, writing the
+    // fields of `outputs` directly and without notification; the number of
+    // each field written goes into `written`.
+    void evaluateForTick(const KnownOutput *outputs, uint32_t count, const Fed *fed, std::vector<int> &written);
     // As the toolkit tells an engine which input changed.
     void inputChangedForTick(SoField *input) { inputChanged(input); }
-    // Notes, for an evaluation for the tick, that `field` was written.
-    static void noteWritten(SoField *field) {
-        if (writtenLog)
-            writtenLog->push_back(field);
-    }
-    static void noteWrittenOutput(SoEngineOutput &output);
 
     // What the tick touches as it evaluates this engine, filled by its piece.
     TickLookahead::Objects &lookaheadObjects() { return lookahead.objects; }
 
   protected:
+    // Calls `visit(field, converted)` for each field `output` feeds; a field
+    // reached through a converter is of another type.
+    template <class Visit>
+    static void forEachFed(const SoEngineOutput &output, Visit visit);
+    // Writes `value` to every field `output` feeds that is of type `Field`.
+    template <class Field, class Value>
+    static void writeAll(SoEngineOutput &output, const Value &value);
+
     CheckingEngine();
     virtual ~CheckingEngine();
     // First thing in an evaluation: the tick has reached the engine's piece.
@@ -53,7 +71,60 @@ class CheckingEngine : public SoEngine {
 
   private:
     TickLookahead::Stop lookahead;
-    static std::vector<SoField *> *writtenLog;
+    // Set while the tick schedule evaluates an engine.
+    static const KnownOutput *known;
+    static uint32_t knownCount;
+    static const Fed *knownFed;
+    static std::vector<int> *writtenLog;
+    static const KnownOutput *knownOutput(const SoEngineOutput &output);
+    template <class Field, class Value, class Holds>
+    static void sendOut(SoEngineOutput &output, const Value &value, Holds holds);
 };
+
+inline const CheckingEngine::KnownOutput *CheckingEngine::knownOutput(const SoEngineOutput &output) {
+    for (uint32_t i = 0; i < knownCount; i++)
+        if (known[i].output == &output)
+            return &known[i];
+    return nullptr;
+}
+
+template <class Visit>
+void CheckingEngine::forEachFed(const SoEngineOutput &output, Visit visit) {
+    // The schedule's list, where it has one: the toolkit's would take a read
+    // of each field's connection record and container to tell the same.
+    if (const KnownOutput *k = knownOutput(output)) {
+        for (uint32_t i = 0; i < k->count; i++)
+            visit(knownFed[k->first + i].field, false);
+        return;
+    }
+    for (int i = 0; i < output.getNumConnections(); i++) {
+        SoField *field = output[i];
+        SoFieldContainer *container = field->getContainer();
+        visit(field, container && container->isOfType(SoFieldConverter::getClassTypeId()));
+    }
+}
+
+template <class Field, class Value>
+void CheckingEngine::writeAll(SoEngineOutput &output, const Value &value) {
+    if (const KnownOutput *k = knownOutput(output)) {
+        // Every field the schedule lists hears of changes: it is told of
+        // this one by the schedule instead.
+        for (uint32_t i = 0; i < k->count; i++) {
+            SoField *field = knownFed[k->first + i].field;
+            if (field->isReadOnly() || !field->isOfType(Field::getClassTypeId()))
+                continue;
+            field->enableNotify(FALSE);
+            static_cast<Field *>(field)->setValue(value);
+            field->enableNotify(TRUE);
+            writtenLog->push_back(knownFed[k->first + i].step);
+        }
+        return;
+    }
+    for (int i = 0; i < output.getNumConnections(); i++) {
+        SoField *field = output[i];
+        if (!field->isReadOnly() && field->isOfType(Field::getClassTypeId()))
+            static_cast<Field *>(field)->setValue(value);
+    }
+}
 
 #endif

@@ -26,6 +26,7 @@ RigidStrutEngine::RigidStrutEngine() {
     SO_ENGINE_ADD_OUTPUT(outEndPoint, SoSFVec3f);
     isBuiltIn = TRUE;
     barChanged = TRUE;
+    barEnabled = TRUE;
 }
 
 RigidStrutEngine::~RigidStrutEngine() {}
@@ -39,7 +40,7 @@ void RigidStrutEngine::evaluate() {
         SbVec3f end = endPoint.getValue();
         d = end - origin.getValue();
     }
-    if (angle.isEnabled())
+    if (barEnabled)
         BarGeometry::sendBar(d, angle, endPointOffset, oneDScale, twoDScale, threeDScale);
     barChanged = FALSE;
     sendOutVec3f(outEndPoint, origin.getValue() + offset.getValue());
@@ -55,6 +56,9 @@ void RigidStrutEngine::inputChanged(SoField *which) {
 }
 
 void RigidStrutEngine::enableBar(SbBool onOff) {
+    if (barEnabled == onOff)
+        return;
+    barEnabled = onOff;
     for (SoEngineOutput *output : {&angle, &endPointOffset, &oneDScale, &twoDScale, &threeDScale})
         if (output->isEnabled() != onOff)
             output->enable(onOff);

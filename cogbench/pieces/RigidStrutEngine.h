@@ -41,6 +41,7 @@ class RigidStrutEngine : public CheckingEngine {
     virtual void inputChanged(SoField *which);
     void enableBar(SbBool onOff);
     SbBool barChanged; // an input the bar depends on changed since the last evaluation
+    SbBool barEnabled; // the bar's five outputs are on: asked here, not of each output
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "pieces/TickSchedule.h"
 
 #include "pieces/Axle.h"
+#include "pieces/AxleDragging.h"
 #include "pieces/AxleLeg.h"
 #include "pieces/AxleShaft.h"
 #include "pieces/CheckingEngine.h"
@@ -14,8 +15,10 @@
 #include <Inventor/engines/SoEngine.h>
 #include <Inventor/engines/SoOutputData.h>
 #include <Inventor/fields/SoSFFloat.h>
+#include <Inventor/fields/SoSFVec3f.h>
 #include <Inventor/nodekits/SoBaseKit.h>
 #include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/nodes/SoRotationXYZ.h>
 #include <Inventor/sensors/SoFieldSensor.h>
 
@@ -99,7 +102,7 @@ void TickSchedule::tick() {
         if (now != motor.seen) {
             motor.seen = now;
             motor.axle->zRotation.setValue(now);
-            steps[motor.step].writtenAt = stamp;
+            packed[motor.step].writtenAt = stamp;
             turned = true;
         }
     }
@@ -108,6 +111,9 @@ void TickSchedule::tick() {
         return;
     running = true;
     TickLookahead::paused = true;
+    for (Motor &motor : motors)
+        if (packed[motor.step].writtenAt == stamp)
+            wrote(packed[motor.step]);
     runSteps();
     TickLookahead::paused = false;
     // What was written is told to whatever draws it, once; whatever that
@@ -123,80 +129,156 @@ void TickSchedule::tick() {
 }
 
 void TickSchedule::runSteps() {
-    std::vector<SoField *> written;
     // Beyond a few hundred pieces the objects are in main memory: what a
-    // step a few links further on reads is asked for now, so that the loads
-    // overlap instead of queueing.
-    const size_t AHEAD = 24;
-    for (size_t i = 0; i < steps.size(); i++) {
-        if (i + AHEAD < steps.size()) {
-            const Step &next = steps[i + AHEAD];
-            for (uint32_t p = next.prefetchBegin; p < next.prefetchEnd; p++)
+    // step a few places further on will touch is asked for now, so that the
+    // loads overlap instead of queueing; only for a step that ran last
+    // tick, as most do again.
+    const uint32_t AHEAD = 24;
+    for (uint32_t i = 0; i < walked; i++) {
+        const Packed &ahead = packed[std::min(i + AHEAD, walked)];
+        if (i + AHEAD < walked && stamp - ahead.writtenAt <= 1)
+            for (uint32_t p = ahead.prefetchBegin; p < (&ahead)[1].prefetchBegin; p++)
                 __builtin_prefetch(prefetches[p]);
-        }
-        Step &step = steps[i];
-        switch (step.kind) {
-        case Step::ROOT:
-        case Step::ENGINE_FIELD:
-            break;
-        case Step::COPY:
-            if (steps[step.source].writtenAt == stamp) {
-                step.field->enableNotify(FALSE);
-                step.field->copyFrom(*steps[step.source].field);
-                step.field->enableNotify(TRUE);
-                step.writtenAt = stamp;
+        Packed &step = packed[i];
+        if (step.kind == Step::COPY) {
+            if (packed[step.source].writtenAt != stamp)
+                continue;
+            SoField *field = static_cast<SoField *>(step.object);
+            field->enableNotify(FALSE);
+            field->copyFrom(*static_cast<SoField *>(packed[step.source].object));
+            field->enableNotify(TRUE);
+            step.writtenAt = stamp;
+            wrote(step);
+        } else if (step.writtenAt == stamp) {
+            // An engine, evaluated as the toolkit would once an input changed,
+            // with the fields its outputs feed written directly; each is then
+            // taken on at once, as nothing else writes it.
+            written.clear();
+            static_cast<CheckingEngine *>(step.object)
+                ->evaluateForTick(&known[step.source], uint32_t(step.reader - step.source), fedFields.data(), written);
+            for (int field : written) {
+                packed[field].writtenAt = stamp;
+                wrote(packed[field]);
             }
-            break;
-        case Step::ENGINE:
-            if (step.writtenAt == stamp) {
-                // As the toolkit evaluates an engine: the fields of its
-                // outputs know that the engine writes them, and here hear
-                // nothing of it. Every field the schedule lists hears of
-                // changes (it takes on no other), so each is switched back
-                // on after. An output held off writes nothing.
-                for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++) {
-                    const Output &out = outputs[o];
-                    if (!out.output->isEnabled())
-                        continue;
-                    out.output->prepareToWrite();
-                    for (uint32_t f = out.fieldsBegin; f < out.fieldsEnd; f++)
-                        steps[outputFields[f]].field->enableNotify(FALSE);
-                }
-                written.clear();
-                step.engine->evaluateForTick(written);
-                for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++) {
-                    const Output &out = outputs[o];
-                    if (!out.output->isEnabled())
-                        continue;
-                    out.output->doneWriting();
-                    for (uint32_t f = out.fieldsBegin; f < out.fieldsEnd; f++) {
-                        Step &fed = steps[outputFields[f]];
-                        fed.field->enableNotify(TRUE);
-                        if (std::find(written.begin(), written.end(), fed.field) != written.end())
-                            fed.writtenAt = stamp;
-                    }
-                }
-            }
-            break;
-        }
-        if (step.kind == Step::ENGINE || step.writtenAt != stamp)
-            continue;
-        if (step.target >= 0 && targetTouchedAt[step.target] != stamp) {
-            targetTouchedAt[step.target] = stamp;
-            toTouch.push_back(step.target);
-        }
-        // A written field: its dragger follows it, its engine hears of it.
-        if (step.follower) {
-            if (step.follower->isOfType(AxleShaft::getClassTypeId()))
-                static_cast<AxleShaft *>(step.follower)->followTranslation();
-            else
-                static_cast<AxleLeg *>(step.follower)->followTranslation();
-        }
-        if (step.reader >= 0) {
-            steps[step.reader].engine->inputChangedForTick(step.field);
-            steps[step.reader].writtenAt = stamp;
         }
     }
+}
+
+// A field written this tick: what draws it is told at the end, its dragger
+// follows it, and the engine reading it hears of it.
+inline void TickSchedule::wrote(Packed &step) {
+    if (step.target >= 0 && targetTouchedAt[step.target] != stamp) {
+        targetTouchedAt[step.target] = stamp;
+        toTouch.push_back(step.target);
+    }
+    if (step.follow >= 0) {
+        const Follow &follow = follows[step.follow];
+        SbBool changed;
+        if (!follow.motion || !AxleDragging::followTranslation(
+                                  follow.motion, static_cast<SoSFVec3f *>(step.object)->getValue(), changed)) {
+            if (follow.follower->isOfType(AxleShaft::getClassTypeId()))
+                static_cast<AxleShaft *>(follow.follower)->followTranslation();
+            else
+                static_cast<AxleLeg *>(follow.follower)->followTranslation();
+        }
+    }
+    if (step.reader >= 0) {
+        static_cast<CheckingEngine *>(packed[step.reader].object)->inputChangedForTick(static_cast<SoField *>(step.object));
+        packed[step.reader].writtenAt = stamp;
+    }
+}
+
+// Lays the steps out for the walk: first the copies and engines, in order,
+// then the fields that only a motor or an engine writes, which are taken on
+// where they are written. Each walked step lists what it will touch.
+void TickSchedule::pack() {
+    packed.clear();
+    follows.clear();
+    prefetches.clear();
+    std::vector<int> place(steps.size());
+    std::vector<int> layout;
+    for (size_t i = 0; i < steps.size(); i++)
+        if (steps[i].kind == Step::COPY || steps[i].kind == Step::ENGINE)
+            layout.push_back(int(i));
+    walked = uint32_t(layout.size());
+    for (size_t i = 0; i < steps.size(); i++)
+        if (steps[i].kind != Step::COPY && steps[i].kind != Step::ENGINE)
+            layout.push_back(int(i));
+    for (size_t at = 0; at < layout.size(); at++)
+        place[layout[at]] = int(at);
+    auto placed = [&](int i) { return i < 0 ? -1 : place[i]; };
+
+    auto add = [this](const void *p) { prefetches.push_back(p); };
+    // A field, and what writing it touches beyond it.
+    auto addField = [&](const Step &step) {
+        add(step.field);
+        if (step.motion)
+            add(step.motion);
+        if (step.reader >= 0)
+            add(steps[step.reader].engine);
+    };
+    packed.reserve(layout.size() + 1);
+    for (size_t at = 0; at < layout.size(); at++) {
+        const Step &step = steps[layout[at]];
+        Packed p;
+        p.kind = uint8_t(step.kind);
+        p.writtenAt = 0;
+        p.target = step.target;
+        p.follow = -1;
+        p.prefetchBegin = uint32_t(prefetches.size());
+        if (step.kind == Step::ENGINE) {
+            p.object = step.engine;
+            p.source = int32_t(step.outputsBegin);
+            p.reader = int32_t(step.outputsEnd);
+            // The engine from its start to just past its last output, where
+            // its inputs, outputs and own state are; then what it writes.
+            const char *begin = reinterpret_cast<const char *>(step.engine), *end = begin + 64;
+            for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++)
+                end = std::max(end, reinterpret_cast<const char *>(known[o].output + 1) + 16);
+            for (const char *line = begin; line < end && line < begin + 1024; line += 64)
+                add(line);
+            for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++)
+                for (uint32_t f = 0; f < known[o].count; f++)
+                    addField(steps[fedFields[known[o].first + f].step]);
+        } else {
+            p.object = step.field;
+            p.source = placed(step.source);
+            p.reader = placed(step.reader);
+            if (step.follower) {
+                p.follow = int32_t(follows.size());
+                follows.push_back({step.follower, step.motion});
+            }
+            if (step.kind == Step::COPY)
+                addField(step);
+        }
+        packed.push_back(p);
+    }
+    for (CheckingEngine::Fed &field : fedFields)
+        field.step = place[field.step];
+    for (Motor &motor : motors)
+        motor.step = place[motor.step];
+    // Past the last: where the prefetches of the last walked step end.
+    Packed end = {};
+    end.prefetchBegin = uint32_t(prefetches.size());
+    packed.push_back(end);
+}
+
+// A shaft or leg dragger whose translation is its own axle's origin: once
+// it has moved its motion matrix to the translation, what it tells of the
+// move changes nothing. Its value-changed callbacks are the toolkit's own,
+// which sets the translation from the matrix, here the same, and the
+// axle's, which sets the origin from the translation, here the same too.
+// The motion matrix is all a tick need move then; NULL where it is not.
+SoNode *TickSchedule::quietFollower(const Step &step) const {
+    if (step.source < 0 || !steps[step.source].node || !steps[step.source].node->isOfType(Axle::getClassTypeId()))
+        return nullptr;
+    Axle *axle = static_cast<Axle *>(steps[step.source].node);
+    if (steps[step.source].field != &axle->origin || !axle->isShaftOrLeg(step.follower))
+        return nullptr;
+    SoNode *motion = step.follower->isOfType(AxleShaft::getClassTypeId())
+                         ? static_cast<AxleShaft *>(step.follower)->motionMatrixNode()
+                         : static_cast<AxleLeg *>(step.follower)->motionMatrixNode();
+    return motion && motion->isOfType(SoMatrixTransform::getClassTypeId()) ? motion : nullptr;
 }
 
 void TickSchedule::hold(SoBase *base) {
@@ -230,14 +312,16 @@ void TickSchedule::letGo() {
     targets.clear();
     targetTouchedAt.clear();
     prefetches.clear();
-    outputs.clear();
-    outputFields.clear();
+    known.clear();
+    fedFields.clear();
     toTouch.clear();
     std::vector<Motor> oldMotors;
     oldMotors.swap(motors);
     std::vector<SoBase *> oldHeld;
     oldHeld.swap(held);
     steps.clear();
+    packed.clear();
+    follows.clear();
     for (Motor &motor : oldMotors) {
         motor.axle->zRotation.enableNotify(TRUE);
         delete motor.sensor;
@@ -429,52 +513,23 @@ bool TickSchedule::buildSteps() {
             step.source = position[step.source];
         if (step.reader >= 0)
             step.reader = position[step.reader];
-        step.outputsBegin = (uint32_t)outputs.size();
+        step.outputsBegin = (uint32_t)known.size();
         for (const auto &output : engineOutputs[v]) {
-            outputs.push_back({output.first, (uint32_t)outputFields.size(), 0});
+            known.push_back({output.first, (uint32_t)fedFields.size(), (uint32_t)output.second.size()});
             for (int w : output.second)
-                outputFields.push_back(position[w]);
-            outputs.back().fieldsEnd = (uint32_t)outputFields.size();
+                fedFields.push_back({vertices[w].field, position[w]});
         }
-        step.outputsEnd = (uint32_t)outputs.size();
+        step.outputsEnd = (uint32_t)known.size();
         steps.push_back(step);
     }
+
     for (Motor &motor : motors)
         motor.step = position[motor.step];
-    // What each step reads: its field and the object holding it, the field
-    // copied, the engine told, the engine's outputs and the fields and
-    // objects they write, the dragger that follows and its motion.
-    for (Step &step : steps) {
-        step.prefetchBegin = (uint32_t)prefetches.size();
-        auto add = [this](const void *p) {
-            if (p)
-                prefetches.push_back(p);
-        };
-        if (step.field) {
-            add(step.field);
-            add(step.field->getContainer());
-        }
-        if (step.source >= 0)
-            add(steps[step.source].field);
-        if (step.reader >= 0)
-            add(steps[step.reader].engine);
-        if (step.kind == Step::ENGINE) {
-            // The engine's first lines, where its inputs and outputs are.
-            for (int line = 0; line < 4; line++)
-                add(reinterpret_cast<const char *>(step.engine) + 64 * line);
-            for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++)
-                for (uint32_t f = outputs[o].fieldsBegin; f < outputs[o].fieldsEnd; f++) {
-                    add(steps[outputFields[f]].field);
-                    add(steps[outputFields[f]].field->getContainer());
-                }
-        }
-        if (step.follower) {
-            add(step.follower);
-            add(static_cast<SoBaseKit *>(step.follower)->getPart("motionMatrix", FALSE));
-        }
-        step.prefetchEnd = (uint32_t)prefetches.size();
-    }
+    for (Step &step : steps)
+        if (step.follower && (step.motion = quietFollower(step)))
+            hold(step.motion);
     findTargets();
+    pack();
     return true;
 }
 

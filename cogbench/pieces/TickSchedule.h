@@ -14,11 +14,15 @@
 // everything comes after what it reads. On each tick it writes the motors'
 // axles and then goes down the list with the fields' notification held
 // off: a field is copied from its source when the source was written, an
-// engine evaluated when one of its inputs was, a shaft or leg dragger moved
-// after its translation; what an engine leaves unchanged stops there, as it
-// does in the toolkit. Then the group holding each piece that had a field
-// written (or the node itself, where it is part of no piece) is touched
-// once, so that whatever draws or caches it hears of the change.
+// engine evaluated when one of its inputs was, writing straight into the
+// fields its outputs feed (the schedule hands it their list), a shaft or leg
+// dragger's motion matrix moved after its translation; what an engine
+// leaves unchanged stops there, as it does in the toolkit. Then the group
+// holding each piece that had a field written (or the node itself, where it
+// is part of no piece) is touched once, so that whatever draws or caches it
+// hears of the change. What a tick reads of the list is packed apart from
+// what only building it needs, and asks for what it touches a few steps
+// ahead.
 //
 // It takes on only networks whose every step it knows: the mechanism's own
 // engines, plain field connections and nodes without sensors of their own,
@@ -26,12 +30,13 @@
 // the toolkit as before. Every change of the wiring lets the schedule go;
 // the next tick builds it again.
 
+#include "pieces/CheckingEngine.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class Axle;
-class CheckingEngine;
 class SoBase;
 class SoDragger;
 class SoEngineOutput;
@@ -72,11 +77,30 @@ class TickSchedule {
         SoNode *node = nullptr;            // the node the field belongs to
         int target = -1;                   // what is touched once the field is written
         SoDragger *follower = nullptr;     // a shaft or leg moved after its translation
-        // ENGINE: its outputs, in `outputs`, and the steps of the fields each
-        // writes, in `outputFields`.
+        // The follower's motion matrix, where moving it is all that following
+        // does (see quietFollower()).
+        SoNode *motion = nullptr;
+        // ENGINE: its outputs, in `known`.
         uint32_t outputsBegin = 0, outputsEnd = 0;
-        uint32_t writtenAt = 0;            // the tick it was written (ENGINE: an input was)
-        uint32_t prefetchBegin = 0, prefetchEnd = 0; // what running it reads, in `prefetches`
+        uint32_t prefetchBegin = 0;        // what running it reads, in `prefetches`
+    };
+
+    // What a tick reads of a step, packed: the walk goes through every step
+    // on every tick, and at a thousand links the full steps alone would not
+    // fit the processor's nearest caches.
+    struct Packed {
+        uint8_t kind;
+        uint32_t writtenAt;
+        void *object;        // the field, or the engine
+        int32_t source;      // COPY: the step copied; ENGINE: the first of its outputs
+        int32_t reader;      // the engine step told; ENGINE: past its last output
+        int32_t target;
+        int32_t follow;      // in `follows`, or -1
+        uint32_t prefetchBegin; // what it touches, up to the next step's
+    };
+    struct Follow {
+        SoDragger *follower;
+        SoNode *motion;
     };
 
     // A motor's axle, and a field fed by what turns it: the field hears of
@@ -92,14 +116,15 @@ class TickSchedule {
 
     SoNode *scene = nullptr;
     SoFieldSensor *clockSensor;
-    std::vector<Step> steps;
+    std::vector<Step> steps;   // as built
+    std::vector<Packed> packed; // as run, one for each step
+    uint32_t walked = 0;        // how many of them the walk goes through
+    std::vector<Follow> follows;
     std::vector<const void *> prefetches;
-    struct Output {
-        SoEngineOutput *output;
-        uint32_t fieldsBegin, fieldsEnd;
-    };
-    std::vector<Output> outputs;
-    std::vector<int> outputFields;
+    // Each engine's outputs, with the fields each feeds and their steps.
+    std::vector<CheckingEngine::KnownOutput> known;
+    std::vector<CheckingEngine::Fed> fedFields;
+    std::vector<int> written; // what the engine being evaluated wrote
     std::vector<Motor> motors;
     std::vector<SoBase *> held;           // referenced while listed
     // What a written field is told to: the group holding the piece it is
@@ -116,11 +141,14 @@ class TickSchedule {
     static void clockCB(void *data, SoSensor *);
     static void turnCB(void *data, SoSensor *);
     void build();
+    SoNode *quietFollower(const Step &step) const;
     bool buildSteps();
     void findTargets();
     void hold(SoBase *base);
     void letGo();
+    void pack();
     void runSteps();
+    void wrote(Packed &step);
     void tick();
 };
 

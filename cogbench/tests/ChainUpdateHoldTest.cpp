@@ -68,7 +68,7 @@ class NoDialogs : public CommandDialogs {
   public:
     void showError(const std::string &, const std::vector<std::string> &) override { failed = true; }
     void showConfirm(const std::string &, const std::string &, const std::string &, std::function<void()>) override {}
-    void chooseFile(std::function<void(const std::string &)>) override {}
+    void chooseFile(const std::string &, std::function<void(const std::string &)>) override {}
     void quit() override {}
     bool failed = false;
 };

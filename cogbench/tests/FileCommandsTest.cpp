@@ -61,6 +61,7 @@ TEST_F(FileCommandsTest, EmptySceneSkipsConfirmationsAndRefusesSaving) {
                                  "first, | or fix my code to grey out this menu item. |",
                                  "File Dialog",
                              }));
+    EXPECT_EQ(dialogs.fileDialogTitles, std::vector<std::string>{"Open..."});
     commands->fileQuit();
     EXPECT_TRUE(dialogs.quitCalled);
 }
@@ -115,6 +116,7 @@ TEST_F(FileCommandsTest, SaveDependsOnTheFileNames) {
     dialogs.shown.clear();
     commands->fileSave();
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"File Dialog"});
+    EXPECT_EQ(dialogs.fileDialogTitles.back(), "Save As...");
     dialogs.pendingChoice(dir.file("chosen.iv"));
     EXPECT_EQ(commands->fileNames, std::vector<std::string>{dir.file("chosen.iv")});
     EXPECT_NE(suitetest::readFile(dir.file("chosen.iv")).find("ProbeLink"), std::string::npos);

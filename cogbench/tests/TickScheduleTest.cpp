@@ -10,17 +10,21 @@
 #include "tests/ShaftDrop.h"
 
 #include "pieces/Axle.h"
+#include "pieces/AxleLeg.h"
+#include "pieces/AxleShaft.h"
 #include "pieces/RigidStrut.h"
 #include "pieces/RotorMotor.h"
 #include "pieces/TickSchedule.h"
 #include "workspace/WorldInfo.h"
 
 #include <Inventor/SoDB.h>
+#include <Inventor/SoPath.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/engines/SoElapsedTime.h>
 #include <Inventor/fields/SoSFTime.h>
 #include <Inventor/misc/SoChildList.h>
 #include <Inventor/nodekits/SoBaseKit.h>
+#include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/sensors/SoNodeSensor.h>
 #include <Inventor/sensors/SoSensorManager.h>
@@ -47,6 +51,9 @@ struct Case {
     bool scheduled; // whether the schedule may take it on
     // Done to the world before the tick of that number.
     std::function<void(WorldInfo &, int)> between;
+    // Whether every shaft and leg is drawn where the toolkit draws it: a
+    // double strut's knee is one tick behind through the toolkit itself.
+    bool motionsCompared = true;
 };
 
 // Reads every field of every node below `node`, kits' parts included, as a
@@ -66,9 +73,39 @@ void readEverything(SoNode *node, int depth = 0) {
         readEverything((*children)[i], depth + 1);
 }
 
-std::string written(SoSeparator *scene) {
+// Where each shaft and leg dragger is drawn: its motion matrix, which the
+// file does not hold.
+std::string motionsOf(SoSeparator *scene) {
+    std::string text;
+    const SbBool searching = SoBaseKit::isSearchingChildren();
+    SoBaseKit::setSearchingChildren(TRUE);
+    for (SoType type : {AxleShaft::getClassTypeId(), AxleLeg::getClassTypeId()}) {
+        SoSearchAction search;
+        search.setType(type);
+        search.setInterest(SoSearchAction::ALL);
+        search.setSearchingAll(TRUE);
+        search.apply(scene);
+        for (int i = 0; i < search.getPaths().getLength(); i++) {
+            SoNode *tail = static_cast<SoFullPath *>(search.getPaths()[i])->getTail();
+            SoNode *motion = type == AxleShaft::getClassTypeId() ? static_cast<AxleShaft *>(tail)->motionMatrixNode()
+                                                                  : static_cast<AxleLeg *>(tail)->motionMatrixNode();
+            if (!motion || !motion->isOfType(SoMatrixTransform::getClassTypeId())) {
+                text += "no motion matrix\n";
+                continue;
+            }
+            const SbMatrix &m = static_cast<SoMatrixTransform *>(motion)->matrix.getValue();
+            char row[96];
+            snprintf(row, sizeof row, "%s %g %g %g\n", type.getName().getString(), m[3][0], m[3][1], m[3][2]);
+            text += row;
+        }
+    }
+    SoBaseKit::setSearchingChildren(searching);
+    return text;
+}
+
+std::string written(SoSeparator *scene, bool withMotions = true) {
     readEverything(scene);
-    return suitetest::writeScene(scene);
+    return suitetest::writeScene(scene) + (withMotions ? motionsOf(scene) : "");
 }
 
 class TickScheduleTest : public CogbenchTest {
@@ -87,7 +124,7 @@ class TickScheduleTest : public CogbenchTest {
         realTime->setValue(SbTime(now));
         WorldInfo world;
         world.setScene(suitetest::readScene(c.scene));
-        const std::string read = suitetest::writeScene(world.scene);
+        const std::string read = written(world.scene, c.motionsCompared);
         bool ran = false;
         SoSensorManager *sensors = SoDB::getSensorManager();
         for (int i = 0; i < 12; i++) {
@@ -107,7 +144,7 @@ class TickScheduleTest : public CogbenchTest {
                 suitetest::writeScene(world.scene);
         }
         EXPECT_EQ(ran, scheduled && c.scheduled);
-        const std::string ticked = written(world.scene);
+        const std::string ticked = written(world.scene, c.motionsCompared);
         EXPECT_NE(ticked, read) << "the mechanism turned";
 
         TickSchedule::setBypassed(true);
@@ -119,7 +156,7 @@ class TickScheduleTest : public CogbenchTest {
             static_cast<RotorMotor *>(search.getPaths()[m]->getTail())->getAxle()->zRotation.touch();
         for (int round = 0; round < 100 && sensors->isDelaySensorPending(); round++)
             sensors->processDelayQueue(FALSE);
-        EXPECT_EQ(ticked, written(world.scene));
+        EXPECT_EQ(ticked, written(world.scene, c.motionsCompared));
     }
 
     void expectAlike(const Case &c) {
@@ -158,7 +195,7 @@ TEST_F(TickScheduleTest, TicksEndAsTheToolkitsDo) {
         {"followers stacked on the motor and a strut's end", drivenBy(stack), true, nullptr},
         {"two motors", drivenBy(stack, secondMotor.c_str()), true, nullptr},
         {"a strut stretched from the rim", drivenBy(strut), true, nullptr},
-        {"a double strut hanging from the rim", drivenBy(doubleStrut), false, nullptr},
+        {"a double strut hanging from the rim", drivenBy(doubleStrut), false, nullptr, false},
     };
     for (const Case &c : cases)
         expectAlike(c);

@@ -6,6 +6,7 @@
 #include "platform/StartFolder.h"
 #include "ziruru/ClosingSegment.h"
 #include "ziruru/GeneralizedCylinder.h"
+#include "ziruru/SceneEditors.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -69,8 +70,11 @@ SoNode *readGrid(const char *fileName, const char *plane) {
     for (const std::string &place : places)
         if (access(place.c_str(), R_OK) == 0) {
             std::string reason;
-            if (SoSeparator *grid = platform::readSceneFile(place, reason))
+            if (SoSeparator *grid = platform::readSceneFile(place, reason)) {
+                // The view's own editor is the only one that edits its curve.
+                replaceEditorsIn(grid);
                 return grid;
+            }
             break;
         }
     const std::string text = gridScene(plane);

@@ -46,10 +46,10 @@ using platform::menuToggle;
 
 const MenuItemDef FILE_ITEMS[] = {
     menuPush("New...", FILE_NEW, "Alt Shift <Key> n", "Alt+N"),
-    menuPush("Open...", FILE_OPEN, "Alt <Key> o", "Alt+o"),
+    menuPush(ZiruruCommands::OPEN_LABEL, FILE_OPEN, "Alt <Key> o", "Alt+o"),
     menuPush("Save", FILE_SAVE, "Alt <Key> s", "Alt+s"),
-    menuPush("Save As...", FILE_SAVE_AS, "Alt Shift <Key> s", "Alt+S"),
-    menuPush("Save Standard Inventor...", FILE_SAVE_VANILLA, "Alt <Key> v", "Alt+v"),
+    menuPush(ZiruruCommands::SAVE_AS_LABEL, FILE_SAVE_AS, "Alt Shift <Key> s", "Alt+S"),
+    menuPush(ZiruruCommands::SAVE_STANDARD_LABEL, FILE_SAVE_VANILLA, "Alt <Key> v", "Alt+v"),
     menuPush("Quit", FILE_QUIT, "Alt <Key> q", "Alt+q"),
 };
 const MenuItemDef EDIT_ITEMS[] = {

@@ -2,6 +2,7 @@
 // beside a 3D view of the scene.
 
 #include "linemanip/LineManip.h"
+#include "platform/ButtonRow.h"
 #include "platform/NumberText.h"
 #include "platform/StartFolder.h"
 #include "platform/WindowClose.h"
@@ -123,6 +124,9 @@ CurveView curveView(Widget parent, const char *formName, const char *rowName, co
     v.buttons = XtVaCreateWidget(rowName, xmRowColumnWidgetClass, v.form, XmNorientation, XmHORIZONTAL,
                                  XmNadjustLast, False, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
                                  XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, NULL);
+    // In a narrow window the buttons wrap onto more lines; the viewer gives
+    // up the height they take.
+    platform::keepWrappedButtonsReachable(v.buttons);
     v.frame = XtVaCreateWidget(frameName, xmFrameWidgetClass, v.form, XmNtopAttachment, XmATTACH_FORM,
                                XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
                                XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, v.buttons, NULL);

@@ -1,5 +1,7 @@
 #include "ZiruruTest.h"
 
+#include "linemanip/LineManip.h"
+
 #include "testing/ProgramRun.h"
 #include "testing/RecordingDialogs.h"
 #include "testing/StartFiles.h"
@@ -12,8 +14,11 @@
 #include <Inventor/SoPath.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/draggers/SoDragger.h>
+#include <Inventor/manips/SoDirectionalLightManip.h>
 #include <Inventor/manips/SoHandleBoxManip.h>
 #include <Inventor/manips/SoTrackballManip.h>
+#include <Inventor/manips/SoTransformManip.h>
 #include <Inventor/nodekits/SoLightKit.h>
 #include <Inventor/nodekits/SoNodeKitListPart.h>
 #include <Inventor/nodekits/SoSeparatorKit.h>
@@ -244,6 +249,18 @@ TEST_F(DocumentTest, saveWithoutANameAsksForOne) {
     EXPECT_NE(suitetest::collapseSpaces(suitetest::readFile(name)).find("minNumRows 5"), std::string::npos);
 }
 
+// One file dialog opens and saves: its title names the command that shows
+// it, as the menu labels it.
+TEST_F(DocumentTest, theFileDialogIsTitledAfterItsCommand) {
+    commands->fileOpen(); // over an empty scene, at once
+    world->addNewZiruru();
+    commands->fileSave(); // no name yet: a Save As
+    commands->fileSaveAs();
+    commands->fileSaveVanilla();
+    EXPECT_EQ(dialogs.fileDialogTitles,
+              (std::vector<std::string>{"Open...", "Save As...", "Save As...", "Save Standard Inventor..."}));
+}
+
 TEST_F(DocumentTest, emptySceneIsNotSaved) {
     commands->fileSave();
     commands->fileSaveAs();
@@ -327,6 +344,62 @@ TEST_F(DocumentTest, zirurusOfIncludedFilesAreEditedAndSavedInTheScene) {
     EXPECT_EQ(saved.find("File {"), std::string::npos) << saved;
     EXPECT_NE(suitetest::collapseSpaces(saved).find("minNumRows 7"), std::string::npos) << saved;
     EXPECT_NE(suitetest::readFile(dir.file("inner.iv")).find("minNumRows 3"), std::string::npos);
+}
+
+// An editor that a scene file brings in would take clicks in the 3D view,
+// and a curve editor would save its inner parts beside those it makes when
+// read: the file would grow at every save and open. Each is read as a plain
+// node holding what the file gave it.
+TEST_F(DocumentTest, editorsInAFileAreReadAsPlainNodesAndTheFileStaysTheSame) {
+    struct Case {
+        const char *name;
+        const char *scene;
+        const char *said;      // on reading
+        const char *kept;      // in the saved file, spaces collapsed
+        const char *notSaved;  // not in it
+    };
+    const Case cases[] = {
+        {"a curve editor alone", "LineManip2 { }", "1 LineManip2 node in the scene is kept as Separator", "Separator {",
+         "LineManip2"},
+        {"curve editors in one another, one used twice",
+         "Separator { DEF Outer LineManip2 { renderCaching OFF Cube { } LineManip2 { Sphere { } } } USE Outer }",
+         "2 LineManip2 nodes in the scene are kept as Separators",
+         "Separator { renderCaching OFF Cube { } Separator { Sphere { } } } USE Outer", "LineManip2"},
+        {"a ziruru's manipulator", "GeneralizedCylinder { transform HandleBoxManip { translation 1 2 3 } }",
+         "1 manipulator or dragger in the scene is kept as plain node", "Transform { translation 1 2 3 }", "Manip"},
+        {"manipulators and a dragger on their own",
+         "Separator { DEF Turn TrackballManip { rotation 0 1 0 1 } DEF Knob Translate1Dragger { } Cube { } "
+         "DirectionalLightManip { direction 0 1 0 } }",
+         "3 manipulators or draggers in the scene are kept as plain nodes",
+         "DEF Turn Transform { rotation 0 1 0 1 } DEF Knob Separator { } Cube { } DirectionalLight { direction 0 1",
+         "Dragger"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.write("editors.iv", std::string("#Inventor V2.1 ascii\n") + c.scene + "\n");
+        std::string said = quietly([&] { ASSERT_NE(commands->readScene(file, false), nullptr); });
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+
+        SoBaseKit::setSearchingChildren(TRUE);
+        for (SoType editor : {LineManip2::getClassTypeId(), SoDragger::getClassTypeId(),
+                              SoTransformManip::getClassTypeId(), SoDirectionalLightManip::getClassTypeId()}) {
+            SoSearchAction live;
+            live.setType(editor);
+            live.setInterest(SoSearchAction::ALL);
+            live.apply(world->getRoot());
+            EXPECT_EQ(live.getPaths().getLength(), 0) << editor.getName().getString() << " left live";
+        }
+        SoBaseKit::setSearchingChildren(FALSE);
+
+        quietly([&] { EXPECT_TRUE(commands->writeToFile(false, "")); });
+        const std::string first = suitetest::readFile(file);
+        EXPECT_NE(suitetest::collapseSpaces(first).find(c.kept), std::string::npos) << first;
+        EXPECT_EQ(first.find(c.notSaved), std::string::npos) << first;
+        said = quietly([&] { ASSERT_NE(commands->readScene(file, false), nullptr); });
+        EXPECT_EQ(said.find("kept as"), std::string::npos) << said;
+        quietly([&] { EXPECT_TRUE(commands->writeToFile(false, "")); });
+        EXPECT_EQ(suitetest::readFile(file), first) << "the file changed at a second open and save";
+    }
 }
 
 TEST_F(DocumentTest, deleteAndUndeleteBringTheSameZiruruBack) {

@@ -1,5 +1,7 @@
 #include "ZiruruTest.h"
 
+#include "linemanip/LineManip.h"
+
 namespace zirurutest {
 
 ::testing::AssertionResult near(const SbVec3f &a, const SbVec3f &b, float tolerance) {
@@ -14,6 +16,7 @@ void ZiruruTest::SetUpTestSuite() {
     static bool registered = false;
     if (!registered) {
         GeneralizedCylinder::initClass();
+        LineManip2::initClass();
         registered = true;
     }
 }

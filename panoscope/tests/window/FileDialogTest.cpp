@@ -30,12 +30,12 @@ class FileDialogTest : public ::testing::Test {
     }
     // Opens the File menu and chooses the entry `y` pixels down the window,
     // then waits for the file dialog.
-    bool chooseFileItem(int y) {
+    bool chooseFileItem(int y, const std::string &title) {
         suitetest::xdotool({"mousemove", "20", "10", "click", "1"});
         if (!suitetest::waitForMenu(15))
             return false;
         suitetest::xdotool({"mousemove", "40", std::to_string(y), "click", "1"});
-        return suitetest::waitForWindow("File Dialog", 15) != 0;
+        return suitetest::waitForWindow(title, 15) != 0;
     }
     suitetest::TempDir dir;
 };
@@ -50,7 +50,7 @@ TEST_F(FileDialogTest, OpenAFileAndSaveItUnderAnotherName) {
     ASSERT_NE(window, 0u);
 
     // The dialog's selection starts in the start folder: the bare name completes it.
-    ASSERT_TRUE(chooseFileItem(83)) << "File > Open... showed no dialog";
+    ASSERT_TRUE(chooseFileItem(83, "Open...")) << "File > Open... showed no dialog titled so";
     suitetest::xdotool({"mousemove", "260", "250"});
     suitetest::xdotool({"type", "red.iv"});
     suitetest::xdotool({"key", "Return"});
@@ -63,7 +63,7 @@ TEST_F(FileDialogTest, OpenAFileAndSaveItUnderAnotherName) {
     ASSERT_TRUE(suitetest::windowOrigin(window, x, y, width, height));
     suitetest::xdotool({"mousemove", std::to_string(x + 120), std::to_string(y + 10)});
     suitetest::xdotool({"key", "alt+shift+s"});
-    ASSERT_NE(suitetest::waitForWindow("File Dialog", 15), 0u) << "Alt+S showed no Save As dialog";
+    ASSERT_NE(suitetest::waitForWindow("Save As...", 15), 0u) << "Alt+S showed no dialog titled Save As...";
     suitetest::xdotool({"mousemove", "260", "250"});
     suitetest::xdotool({"key", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
     suitetest::xdotool({"type", "copy.iv"});

@@ -163,6 +163,23 @@ TEST_F(PanoscopeCommandsTest, SaveWithoutAFileAsksForOneAsSaveAs) {
     }
 }
 
+// One file dialog serves every command that asks for a file: its title
+// names the command, and a Save without a name is a Save As.
+TEST_F(PanoscopeCommandsTest, TheFileDialogIsTitledAfterItsCommand) {
+    ASSERT_TRUE(fileCommand(PS_IMPORT, dir.write("a.iv", cube)));
+    const std::pair<int, std::string> cases[] = {
+        {PS_OPEN, "Open..."},         {PS_IMPORT, "Import..."},
+        {PS_SAVE_AS, "Save As..."},   {PS_SAVE, "Save As..."},
+        {PS_READ_ENV, "Read Environment..."}, {PS_SAVE_ENV, "Save Environment..."},
+    };
+    std::vector<std::string> expected;
+    for (const auto &c : cases) {
+        viewer->runCommand(c.first);
+        expected.push_back(c.second);
+    }
+    EXPECT_EQ(dialogs.fileDialogTitles, expected);
+}
+
 // A scene read through a converter has no Inventor file yet: Save offers
 // the foreign file's name with the Inventor extension, and no save writes
 // over an existing file (the foreign one, which the dialog showed last)

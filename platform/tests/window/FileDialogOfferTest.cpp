@@ -13,6 +13,7 @@
 #include <Xm/Xm.h>
 
 #include <string>
+#include <vector>
 
 class FileDialogOfferTest : public suitetest::WindowTest {
   protected:
@@ -49,14 +50,14 @@ TEST_F(FileDialogOfferTest, ASaveProposesItsOwnNameInPlaceOfTheLastOneChosen) {
     XtRealizeWidget(topLevel);
     // A name chosen for reading stays in the dialog's text.
     EXPECT_EQ(okWith([&](auto onChosen) {
-                  platform::showFileDialog(form, std::move(onChosen));
+                  platform::showFileDialog(form, "Open...", std::move(onChosen));
                   Widget dialog = XtNameToWidget(topLevel, "*File Dialog");
                   XmString spec = XmStringCreateLocalized(const_cast<char *>(read.c_str()));
                   XtVaSetValues(dialog, XmNdirSpec, spec, NULL);
                   XmStringFree(spec);
               }),
               read);
-    EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, std::move(onChosen)); }), read);
+    EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, "Open...", std::move(onChosen)); }), read);
 
     struct Case {
         std::string offered, passed;
@@ -67,7 +68,7 @@ TEST_F(FileDialogOfferTest, ASaveProposesItsOwnNameInPlaceOfTheLastOneChosen) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.offered);
-        EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, c.offered, std::move(onChosen)); }),
+        EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, "Save As...", c.offered, std::move(onChosen)); }),
                   c.passed);
     }
 }
@@ -88,18 +89,18 @@ TEST_F(FileDialogOfferTest, EachShowingListsTheFolderAsItIsNow) {
         return there;
     };
     const std::string typed = dir.file("saved.iv");
-    EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, typed, std::move(onChosen)); },
+    EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, "Save As...", typed, std::move(onChosen)); },
                      [&](Widget dialog) { EXPECT_TRUE(lists(dialog, dir.file("old.iv"))); }),
               typed);
 
     dir.write("saved.iv", "");
-    EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, std::move(onChosen)); },
+    EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, "Open...", std::move(onChosen)); },
                      [&](Widget dialog) { EXPECT_TRUE(lists(dialog, dir.file("saved.iv"))); }),
               typed);
 
     dir.write("later.iv", "");
     const std::string offered = dir.file("other.iv");
-    EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, offered, std::move(onChosen)); },
+    EXPECT_EQ(okWith([&](auto onChosen) { platform::showFileDialog(form, "Save As...", offered, std::move(onChosen)); },
                      [&](Widget dialog) { EXPECT_TRUE(lists(dialog, dir.file("later.iv"))); }),
               offered);
 }
@@ -110,10 +111,41 @@ TEST_F(FileDialogOfferTest, ShowsNoHelpButtonThatDoesNothing) {
     XtManageChild(form);
     XtRealizeWidget(topLevel);
     bool helpShown = true;
-    okWith([&](auto onChosen) { platform::showFileDialog(form, std::move(onChosen)); },
+    okWith([&](auto onChosen) { platform::showFileDialog(form, "Open...", std::move(onChosen)); },
            [&](Widget dialog) {
                helpShown = XtIsManaged(XmFileSelectionBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
                EXPECT_TRUE(XtIsManaged(XmFileSelectionBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON)));
            });
     EXPECT_FALSE(helpShown);
+}
+
+// One dialog opens and saves: the window's title names the command that
+// showed it, each time it shows.
+TEST_F(FileDialogOfferTest, TitleNamesTheCommandThatShowsIt) {
+    Widget form = XmCreateForm(topLevel, const_cast<char *>("form"), nullptr, 0);
+    XtManageChild(form);
+    XtRealizeWidget(topLevel);
+    auto windowTitle = [](Widget dialog) {
+        char *name = nullptr;
+        std::string title;
+        if (XFetchName(XtDisplay(dialog), XtWindow(XtParent(dialog)), &name) && name)
+            title = name;
+        XFree(name);
+        return title;
+    };
+    const std::vector<std::string> titles = {"Open...", "Save As...", "Save Standard Inventor...", "Open..."};
+    for (size_t i = 0; i < titles.size(); i++) {
+        SCOPED_TRACE(titles[i]);
+        std::string shown;
+        auto look = [&](Widget dialog) {
+            suitetest::processEventsUntil([&] { return windowTitle(dialog) == titles[i]; }, 10);
+            shown = windowTitle(dialog);
+        };
+        if (i % 2)
+            okWith([&](auto onChosen) { platform::showFileDialog(form, titles[i], "/tmp/part.iv", std::move(onChosen)); },
+                   look);
+        else
+            okWith([&](auto onChosen) { platform::showFileDialog(form, titles[i], std::move(onChosen)); }, look);
+        EXPECT_EQ(shown, titles[i]);
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -87,6 +88,47 @@ TEST_F(ZiruruWindowTest, aPointAddedInEachCurveViewChangesTheSurface) {
     const double at[4][2] = {{0.45, 0.15}, {0.5, 0.2}, {0.65, 0.2}, {0.7, 0.2}};
     for (int i = 0; i < 4; i++)
         EXPECT_TRUE(clickChangesTheSurface(curves[i], at[i][0], at[i][1])) << names[i];
+    EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
+}
+
+// In a narrow window the buttons under the curve views wrap onto more
+// lines, and each row grows to show all of its lines: the buttons stay
+// within reach instead of being cut off below the first line.
+TEST_F(ZiruruWindowTest, aNarrowWindowShowsEveryLineOfTheCurveViewButtons) {
+    // The rows under the bottom three views: the short windows along the
+    // window's bottom edge (the buttons themselves have none), left first.
+    auto rowHeights = [&] {
+        std::vector<WindowBox> rows;
+        int x, y, width, height;
+        if (!suitetest::windowOrigin(window, x, y, width, height))
+            return std::vector<int>();
+        for (const WindowBox &box : suitetest::leafWindows(window))
+            if (std::abs(box.y + box.height - (y + height)) <= 2 && box.height < 150)
+                rows.push_back(box);
+        std::sort(rows.begin(), rows.end(), [](const WindowBox &a, const WindowBox &b) { return a.x < b.x; });
+        std::vector<int> heights;
+        for (const WindowBox &row : rows)
+            heights.push_back(row.height);
+        return heights;
+    };
+    const std::vector<int> wide = rowHeights();
+    ASSERT_EQ(wide.size(), 3u) << "the three button rows along the bottom";
+    int x, y, width, height;
+    ASSERT_TRUE(suitetest::windowOrigin(window, x, y, width, height));
+    suitetest::xdotool({"windowsize", std::to_string(window), "420", std::to_string(height)});
+    std::vector<int> narrow;
+    // Four buttons on four lines under the cross section, at least two
+    // lines under the spine and the twist.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            narrow = rowHeights();
+            return narrow.size() == 3 && narrow[0] > 3 * wide[0] && narrow[1] > wide[1] && narrow[2] > wide[2];
+        },
+        10))
+        << "rows " << (narrow.size() == 3 ? std::to_string(narrow[0]) + ", " + std::to_string(narrow[1]) + ", " +
+                                                std::to_string(narrow[2])
+                                          : std::to_string(narrow.size()) + " found")
+        << " high, " << wide[0] << " at full width";
     EXPECT_TRUE(ziruru.running()) << ziruru.stop().err;
 }
 
