@@ -114,6 +114,11 @@ SbBool DoubleStrut::setUpConnections(SbBool onOff, SbBool doItAlways) {
     setConnectedEngine(TRUE);
     // Replaces strut2's own connection from its (hidden) start axle.
     connectFromField(&first->endPoint, &second->origin);
+    // The hidden start axle drives nothing, but it is strut2's start: it
+    // follows the knee on every step, its shaft and leg with it, and is not
+    // left where the last re-wiring put it.
+    if (knee && hidden)
+        connectFromField(&knee->origin, &hidden->origin);
     // A save during a drag of the knee takes the connections down and up
     // again: the knee goes on driving the bar lengths until the drag ends.
     SoDragger *kneeShaft = knee ? knee->getShaftDragger() : nullptr;
@@ -133,6 +138,9 @@ SbBool DoubleStrut::undoConnections(int) {
     Axle *knee = kneeAxle();
     if (knee)
         disconnectField(knee->origin);
+    Axle *hidden = static_cast<Axle *>(getAnyPart("strut2.originAxle", FALSE, FALSE, FALSE));
+    if (knee && hidden)
+        disconnectField(hidden->origin, &knee->origin);
     disconnectField(moveEndEngine->origin);
     disconnectField(moveEndEngine->sharedPoint);
     disconnectField(moveEndEngine->endPoint);

@@ -1,7 +1,9 @@
 // The double strut: two struts joined at a knee that the ends move while the
 // bar lengths stay, the lengths that follow a dragged knee, the error when
-// the ends cannot be joined, and the piece through writing and reading.
+// the ends cannot be joined, the hidden start of the second bar kept at the
+// knee, and the piece through writing and reading.
 
+#include "tests/DraggedPiece.h"
 #include "tests/LinkPieces.h"
 
 #include "pieces/DoubleStrut.h"
@@ -10,6 +12,7 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoMatrixTransform.h>
 #include <Inventor/sensors/SoSensorManager.h>
 
 #include <cmath>
@@ -51,6 +54,31 @@ class DoubleStrutTest : public CogbenchTest {
         EXPECT_NEAR(barLength(bar(piece, "strut1")), piece->size1.getValue(), 0.035) << where;
         EXPECT_NEAR(barLength(bar(piece, "strut2")), piece->size2.getValue(), 0.035) << where;
         EXPECT_FALSE(piece->isError.getValue()) << where;
+    }
+
+    // The knee's shaft, strut2's hidden start axle and its shaft and leg are
+    // where the knee is: the motion matrices their translation sensors made
+    // are read first, as a redraw finds them, before a read evaluates the knee.
+    static void expectHandlesAtKnee(DoubleStrut *piece, const std::string &where) {
+        Axle *hidden = axleAt(piece, "strut2.originAxle");
+        ASSERT_TRUE(hidden) << where;
+        const struct {
+            Axle *axle;
+            const char *part;
+        } handles[] = {{knee(piece), "shaft"}, {hidden, "shaft"}, {hidden, "leg"}};
+        SbVec3f drawn[3];
+        for (int i = 0; i < 3; i++) {
+            SoBaseKit *handle = partOf<SoBaseKit>(handles[i].axle, handles[i].part);
+            SoMatrixTransform *motion = handle ? partOf<SoMatrixTransform>(handle, "motionMatrix") : nullptr;
+            ASSERT_TRUE(motion) << where << ": " << handles[i].part;
+            const SbMatrix &m = motion->matrix.getValue();
+            drawn[i].setValue(m[3][0], m[3][1], m[3][2]);
+        }
+        const SbVec3f k = positionOf(knee(piece));
+        for (int i = 0; i < 3; i++)
+            EXPECT_TRUE(closeTo(drawn[i], k)) << where << ": " << (handles[i].axle == hidden ? "hidden " : "knee ")
+                                              << handles[i].part << " drawn at " << drawn[i] << ", knee at " << k;
+        EXPECT_TRUE(closeTo(positionOf(hidden), k)) << where << ": hidden axle at " << positionOf(hidden);
     }
 };
 
@@ -185,6 +213,66 @@ TEST_F(DoubleStrutTest, ReleasedKneeStaysOrFlipsByHowFarItCameTowardsTheLine) {
         end(piece.get())->origin.setValue(1.9f, 0, 0);
         EXPECT_GT(positionOf(knee(piece.get()))[1] * c.after[1], 0);
         expectJoined(piece.get(), "end moved");
+    }
+}
+
+// However the knee moves, its handles and strut2's hidden start axle with
+// its handles are drawn where the knee is, on every step and not only once
+// a re-wiring has put the hidden axle there.
+TEST_F(DoubleStrutTest, HandlesAtTheKneeFollowItOnEveryStep) {
+    struct Step {
+        SbVec3f start, end;
+    } endSteps[] = {
+        {SbVec3f(0, 0, 0), SbVec3f(2.5f, 0, 0)},
+        {SbVec3f(0, 0.5f, 0), SbVec3f(2.5f, 0, 0)},
+        {SbVec3f(-0.5f, 0.5f, 0), SbVec3f(2, -1, 0)},
+    };
+    for (const Step &s : endSteps) {
+        Held<DoubleStrut> piece;
+        start(piece.get())->origin.setValue(s.start);
+        end(piece.get())->origin.setValue(s.end);
+        expectHandlesAtKnee(piece.get(), "ends set");
+    }
+
+    // Let go near the line on its side, the knee flips to the mirror side.
+    {
+        Held<DoubleStrut> piece;
+        dragKnee(piece.get(), SbVec3f(1, 2, 0));
+        expectHandlesAtKnee(piece.get(), "knee let go");
+        dragKnee(piece.get(), SbVec3f(1, 0.5f, 0));
+        ASSERT_TRUE(closeTo(positionOf(knee(piece.get())), SbVec3f(1, -0.5f, 0), 2e-3)) << positionOf(knee(piece.get()));
+        expectHandlesAtKnee(piece.get(), "knee flipped");
+        end(piece.get())->origin.setValue(1.9f, 0, 0);
+        expectHandlesAtKnee(piece.get(), "end moved after the flip");
+    }
+
+    // Dragged by hand with the mouse: the knee's shaft and each end's.
+    const struct {
+        const char *handle;
+        SbVec2s steps[3]; // pixels from the press
+    } drags[] = {
+        {"strut1.endPointAxle", {SbVec2s(6, -4), SbVec2s(14, -10), SbVec2s(20, -14)}},
+        {"strut2.endPointAxle", {SbVec2s(-6, 4), SbVec2s(-14, 10), SbVec2s(-20, 30)}},
+        {"strut1.originAxle", {SbVec2s(8, 2), SbVec2s(16, 6), SbVec2s(24, 12)}},
+    };
+    for (const auto &d : drags) {
+        SCOPED_TRACE(d.handle);
+        DraggedPiece dragged(new DoubleStrut);
+        DoubleStrut *piece = static_cast<DoubleStrut *>(dragged.piece);
+        SoDragger *shaft = shaftOf(piece, d.handle);
+        ASSERT_NE(shaft, nullptr);
+        const SbVec3f kneeBefore = positionOf(knee(piece));
+        const SbVec2s from = dragged.pixelOf(dragged.pointOf(shaft, 0));
+        dragged.mouse->press(from[0], from[1]);
+        ASSERT_TRUE(shaft->isActive.getValue()) << "the press reached the handle";
+        for (const SbVec2s &step : d.steps) {
+            dragged.mouse->move(from[0] + step[0], from[1] + step[1]);
+            expectHandlesAtKnee(piece, "dragging");
+        }
+        const SbVec2s to = from + d.steps[2];
+        dragged.mouse->release(to[0], to[1]);
+        expectHandlesAtKnee(piece, "released");
+        EXPECT_FALSE(closeTo(positionOf(knee(piece)), kneeBefore, 0.05f)) << "the drag moved the knee";
     }
 }
 

@@ -51,8 +51,8 @@ struct Case {
     bool scheduled; // whether the schedule may take it on
     // Done to the world before the tick of that number.
     std::function<void(WorldInfo &, int)> between;
-    // Whether every shaft and leg is drawn where the toolkit draws it: a
-    // double strut's knee is one tick behind through the toolkit itself.
+    // Whether every shaft and leg must be drawn where the toolkit draws it
+    // (every case so far).
     bool motionsCompared = true;
 };
 
@@ -105,7 +105,10 @@ std::string motionsOf(SoSeparator *scene) {
 
 std::string written(SoSeparator *scene, bool withMotions = true) {
     readEverything(scene);
-    return suitetest::writeScene(scene) + (withMotions ? motionsOf(scene) : "");
+    // The motions before the text: writing re-wires every piece, which puts
+    // each handle where its axle is and would hide one left behind.
+    const std::string motions = withMotions ? motionsOf(scene) : "";
+    return suitetest::writeScene(scene) + motions;
 }
 
 class TickScheduleTest : public CogbenchTest {
@@ -195,7 +198,7 @@ TEST_F(TickScheduleTest, TicksEndAsTheToolkitsDo) {
         {"followers stacked on the motor and a strut's end", drivenBy(stack), true, nullptr},
         {"two motors", drivenBy(stack, secondMotor.c_str()), true, nullptr},
         {"a strut stretched from the rim", drivenBy(strut), true, nullptr},
-        {"a double strut hanging from the rim", drivenBy(doubleStrut), false, nullptr, false},
+        {"a double strut hanging from the rim", drivenBy(doubleStrut), false, nullptr},
     };
     for (const Case &c : cases)
         expectAlike(c);
