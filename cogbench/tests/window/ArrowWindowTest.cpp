@@ -27,6 +27,9 @@ using windowscene::hiddenLooks;
 const uint32_t shaftColour = 0xFF0000;
 const uint32_t handleColour = 0xFFFF00;
 const uint32_t shaftOfArrowColour = 0x0000FF;
+// The looks of a held dragger, so that the picture tells when a press is taken.
+const uint32_t heldShaftColour = 0xFF00FF;
+const uint32_t heldHandleColour = 0x00FF00;
 
 const SbVec3f arrowOrigin(-1, 1, 0);
 const SbVec3f arrowAim(1, 2, 0);
@@ -36,10 +39,12 @@ std::string flatLooks() {
     std::string text = "#Inventor V2.0 ascii\nSeparator {\n"
                        "  DEF axleShaftTranslator Separator { LightModel { model BASE_COLOR }\n"
                        "    BaseColor { rgb 1 0 0 } Cube { width 0.2 height 0.2 depth 0.2 } }\n"
-                       "  DEF axleShaftTranslatorActive Separator { USE axleShaftTranslator }\n"
+                       "  DEF axleShaftTranslatorActive Separator { LightModel { model BASE_COLOR }\n"
+                       "    BaseColor { rgb 1 0 1 } Cube { width 0.2 height 0.2 depth 0.2 } }\n"
                        "  DEF arrowLengthTranslator Separator { LightModel { model BASE_COLOR }\n"
                        "    BaseColor { rgb 1 1 0 } Cube { width 0.25 height 0.25 depth 0.25 } }\n"
-                       "  DEF arrowLengthTranslatorActive Separator { USE arrowLengthTranslator }\n"
+                       "  DEF arrowLengthTranslatorActive Separator { LightModel { model BASE_COLOR }\n"
+                       "    BaseColor { rgb 0 1 0 } Cube { width 0.25 height 0.25 depth 0.25 } }\n"
                        "  DEF arrowOneDScaleGeom Separator { LightModel { model BASE_COLOR } BaseColor { rgb 0 0 1 }\n"
                        "    Translation { translation 0.5 0 0 } Cube { width 1 height 0.06 depth 0.06 } }\n";
     std::vector<std::string> empty;
@@ -58,6 +63,20 @@ std::string sceneText() {
            "}\n";
 }
 
+// Whether the two shafts, the handle and the arrow are drawn.
+bool arrowDrawn(const suitetest::Image &now) {
+    return patchesOf(now, shaftColour).size() == 2 && patchesOf(now, handleColour).size() == 1 &&
+           blobOf(now, shaftOfArrowColour).count > 20;
+}
+
+// Whether a dragger is drawn held.
+bool held(const suitetest::Image &now) {
+    return !patchesOf(now, heldShaftColour).empty() || !patchesOf(now, heldHandleColour).empty();
+}
+
+// The press taken, then the release: the arrow drawn again with nothing held.
+bool releasedAndDrawn(const suitetest::Image &now) { return !held(now) && arrowDrawn(now); }
+
 Axle *axleOf(SoBaseKit *kit, const char *name) { return static_cast<Axle *>(kit->getPart(name, FALSE)); }
 
 class ArrowWindowTest : public windowscene::SceneWindowTest {
@@ -66,27 +85,11 @@ class ArrowWindowTest : public windowscene::SceneWindowTest {
 
     // Grabs until the two shafts, the handle and the arrow are drawn.
     suitetest::Image grabArrow() {
-        suitetest::Image image = waitForPicture([](const suitetest::Image &now) {
-            return patchesOf(now, shaftColour).size() == 2 && patchesOf(now, handleColour).size() == 1 &&
-                   blobOf(now, shaftOfArrowColour).count > 20;
-        });
+        suitetest::Image image = waitForPicture(arrowDrawn);
         if (patchesOf(image, shaftColour).size() != 2 || patchesOf(image, handleColour).size() != 1)
             suitetest::savePpm(image, "/tmp/cogbench-arrow.ppm");
         return image;
     }
-
-    // Presses at `from`, moves by (dx, dy) pixels in small steps, releases.
-    void drag(const Point &from, double dx, double dy) {
-        moveTo(from);
-        suitetest::xdotool({"mousedown", "1"});
-        for (int step = 1; step <= 8; step++) {
-            moveTo({from.x + step * dx / 8, from.y + step * dy / 8});
-            settle();
-        }
-        suitetest::xdotool({"mouseup", "1"});
-        settle();
-    }
-
 };
 
 TEST_F(ArrowWindowTest, HandleLengthensTheArrowAndItsAimTurnsIt) {
@@ -101,14 +104,15 @@ TEST_F(ArrowWindowTest, HandleLengthensTheArrowAndItsAimTurnsIt) {
     startPicking(handle);
 
     // Out along the arrow, half way from the handle to the aim's shaft.
-    drag(handle, (aim.x - handle.x) / 2, (aim.y - handle.y) / 2);
+    ASSERT_TRUE(pointer().drag(handle.x, handle.y, (aim.x - handle.x) / 2, (aim.y - handle.y) / 2, held,
+                               releasedAndDrawn));
     suitetest::Image longer = grabArrow();
     ASSERT_EQ(patchesOf(longer, handleColour).size(), 1u);
     const Point handleAfter = patchesOf(longer, handleColour)[0];
     EXPECT_GT(handleAfter.x, handle.x + (aim.x - handle.x) / 4) << "the handle did not go out";
 
     // The aim straight up: the arrow turns towards it.
-    drag(aim, 0, -60);
+    ASSERT_TRUE(pointer().drag(aim.x, aim.y, 0, -60, held, releasedAndDrawn));
     suitetest::Image turned = grabArrow();
     const Point handleTurned = patchesOf(turned, handleColour).empty() ? Point{} : patchesOf(turned, handleColour)[0];
     EXPECT_LT(handleTurned.y, handleAfter.y - 5) << "the arrow did not turn up";

@@ -17,6 +17,9 @@ const uint32_t shaftColour = 0x00FF00;
 const uint32_t pinColour = 0x00FFFF;
 const uint32_t connectColour = 0xFFFF00;
 const uint32_t movingColour = 0xFF00FF;
+// A shaft and a pin while held, so that the picture tells when a press is taken.
+const uint32_t heldShaftColour = 0xFF0000;
+const uint32_t heldPinColour = 0x0000FF;
 
 std::string flatLooks() {
     std::string text =
@@ -26,9 +29,11 @@ std::string flatLooks() {
         "  DEF pinLook Separator { LightModel { model BASE_COLOR } BaseColor { rgb 0 1 1 }\n"
         "    Cube { width 0.6 height 0.15 depth 0.15 } }\n"
         "  DEF axleShaftTranslator Separator { USE shaftLook }\n"
-        "  DEF axleShaftTranslatorActive Separator { USE shaftLook }\n"
+        "  DEF axleShaftTranslatorActive Separator { LightModel { model BASE_COLOR } BaseColor { rgb 1 0 0 }\n"
+        "    Cube { width 0.5 height 0.5 depth 0.2 } }\n"
         "  DEF axlePinTranslator Separator { USE pinLook }\n"
-        "  DEF axlePinTranslatorActive Separator { USE pinLook }\n"
+        "  DEF axlePinTranslatorActive Separator { LightModel { model BASE_COLOR } BaseColor { rgb 0 0 1 }\n"
+        "    Cube { width 0.6 height 0.15 depth 0.15 } }\n"
         // The feedback: a thin plate wider than the shaft, behind it.
         "  DEF axleConnectFeedback Separator { LightModel { model BASE_COLOR } BaseColor { rgb 1 1 0 }\n"
         "    Translation { translation 0 0 -0.2 } Cube { width 1 height 1 depth 0.02 } }\n"
@@ -56,21 +61,20 @@ Blobs blobsOf(const suitetest::Image &image, uint32_t colour, int splitX) {
 
 int countOf(const suitetest::Image &image, uint32_t colour) { return blobOf(image, colour).count; }
 
+bool held(const suitetest::Image &now) { return countOf(now, heldShaftColour) > 20 || countOf(now, heldPinColour) > 20; }
+bool notHeld(const suitetest::Image &now) { return !held(now); }
+
 class AxleWindowTest : public ProgramWindowTest {
   protected:
-    // Presses at from, moves there in small steps, holding the button.
-    void pressAndMove(int fromX, int fromY, int toX, int toY) {
-        moveTo(fromX, fromY);
-        suitetest::xdotool({"mousedown", "1"});
+    // Presses at from, moves there in small steps, each drawn before the
+    // next, holding the button.
+    ::testing::AssertionResult pressAndMove(int fromX, int fromY, int toX, int toY) {
+        const WindowPointer hand = pointer();
+        ::testing::AssertionResult result = hand.press(fromX, fromY, held);
         const int steps = 8;
-        for (int i = 1; i <= steps; i++) {
-            moveTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-            settle();
-        }
-    }
-    void release() {
-        suitetest::xdotool({"mouseup", "1"});
-        settle();
+        for (int i = 1; i <= steps && result; i++)
+            result = hand.step(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+        return result;
     }
 };
 
@@ -94,16 +98,14 @@ TEST_F(AxleWindowTest, DraggedShaftLocksOntoAnotherAxleAndItsPinUnlocksIt) {
     const Blob from = shafts.left, to = shafts.right;
     const int split = (from.x() + to.x()) / 2;
 
-    // The viewer starts in viewing mode; Escape over it switches to picking.
-    moveTo(split, from.y() + 120);
-    suitetest::xdotool({"key", "Escape"});
-    settle();
+    pointer().startPicking(split, from.y() + 120);
 
     // Held over the other axle: the connect feedback shows.
-    pressAndMove(from.x(), from.y(), to.x(), to.y());
-    suitetest::Image holding = grab();
-    release();
-    suitetest::Image locked = grab();
+    ASSERT_TRUE(pressAndMove(from.x(), from.y(), to.x(), to.y()));
+    suitetest::Image holding = waitForPicture([](const suitetest::Image &now) { return countOf(now, connectColour) > 100; });
+    ASSERT_TRUE(pointer().release(notHeld));
+    // Locked: the pin drawn where the shaft was let go.
+    suitetest::Image locked = waitForPicture([](const suitetest::Image &now) { return countOf(now, pinColour) > 20; });
 
     const int connecting = countOf(holding, connectColour);
     const Blobs lockedShafts = blobsOf(locked, shaftColour, split);
@@ -114,10 +116,13 @@ TEST_F(AxleWindowTest, DraggedShaftLocksOntoAnotherAxleAndItsPinUnlocksIt) {
     // 0.7 radians from x, screen y pointing down) far past its reach.
     const Blob pin = lockedPins.right;
     if (pin.count > 0) {
-        pressAndMove(pin.x(), pin.y(), pin.x() + int(60 * std::cos(0.7)), pin.y() - int(60 * std::sin(0.7)));
-        release();
+        EXPECT_TRUE(pressAndMove(pin.x(), pin.y(), pin.x() + int(60 * std::cos(0.7)), pin.y() - int(60 * std::sin(0.7))));
+        EXPECT_TRUE(pointer().release(notHeld));
     }
-    suitetest::Image unlocked = grab();
+    // Unlocked: the shaft back in place of the pin.
+    suitetest::Image unlocked = waitForPicture([&](const suitetest::Image &now) {
+        return countOf(now, pinColour) == 0 && blobsOf(now, shaftColour, split).right.count > 50;
+    });
     const std::string err = program.stop().err;
     if (connecting == 0 || lockedShafts.left.count > 0)
         suitetest::savePpm(holding, "/tmp/cogbench-axle-holding.ppm");

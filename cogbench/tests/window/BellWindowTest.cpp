@@ -35,6 +35,8 @@ const uint32_t shaftColour = 0xFF0000;
 const uint32_t ringColour = 0x00FFFF;
 const uint32_t strutColour = 0x0000FF;
 const uint32_t bellColour = 0x00FF00;
+// The ring while it is held, so that the picture tells when a press is taken.
+const uint32_t heldRingColour = 0xFFFF00;
 
 // Flat, unlit looks: the shown shafts red, the strut blue, the bell's arrows
 // green, the wheel's rotator ring a cyan plate behind the wheel; everything
@@ -46,7 +48,8 @@ std::string flatLooks() {
                        "  DEF axleShaftTranslatorActive Separator { USE axleShaftTranslator }\n"
                        "  DEF wheelRotator Separator { LightModel { model BASE_COLOR } BaseColor { rgb 0 1 1 }\n"
                        "    Translation { translation 0 0 -0.3 } Cube { width 2.4 height 2.4 depth 0.02 } }\n"
-                       "  DEF wheelRotatorActive Separator { USE wheelRotator }\n";
+                       "  DEF wheelRotatorActive Separator { LightModel { model BASE_COLOR } BaseColor { rgb 1 1 0 }\n"
+                       "    Translation { translation 0 0 -0.3 } Cube { width 2.4 height 2.4 depth 0.02 } }\n";
     const char *bars[][2] = {{"strut", "0 0 1"}, {"bell1", "0 1 0"}, {"bell2", "0 1 0"}};
     for (const auto &bar : bars)
         text += std::string("  DEF ") + bar[0] +
@@ -74,16 +77,21 @@ float angleOf(const SbVec3f &p) {
     return std::atan2(d[1], d[0]);
 }
 
+// Whether the three shown shafts, the strut, the bell and the ring are drawn.
+bool mechanismDrawn(const suitetest::Image &now) {
+    return patchesOf(now, shaftColour).size() == 3 && blobOf(now, strutColour).count > 30 &&
+           blobOf(now, bellColour).count > 30 && blobOf(now, ringColour).count > 300;
+}
+
+bool ringHeld(const suitetest::Image &now) { return blobOf(now, heldRingColour).count > 300; }
+
 class BellWindowTest : public windowscene::SceneWindowTest {
   protected:
     void SetUp() override { startOn(flatLooks(), "bell.iv", bellscene::text()); }
 
     // Grabs until the three shown shafts, the strut, the bell and the ring are drawn.
     suitetest::Image grabMechanism() {
-        suitetest::Image image = waitForPicture([](const suitetest::Image &now) {
-            return patchesOf(now, shaftColour).size() == 3 && blobOf(now, strutColour).count > 30 &&
-                   blobOf(now, bellColour).count > 30 && blobOf(now, ringColour).count > 300;
-        });
+        suitetest::Image image = waitForPicture(mechanismDrawn);
         if (patchesOf(image, shaftColour).size() != 3)
             suitetest::savePpm(image, "/tmp/cogbench-bell.ppm");
         return image;
@@ -102,18 +110,19 @@ class BellWindowTest : public windowscene::SceneWindowTest {
         return toScreen(bellscene::wheelCentre[0] + r * std::cos(angle), bellscene::wheelCentre[1] + r * std::sin(angle));
     }
 
-    // Presses on the ring at angle `from` and sweeps round to `to`.
-    void turnRing(float from, float to, float r) {
+    // Presses on the ring at angle `from` and sweeps round to `to`, step by
+    // step, each drawn before the next, as a hand would turn it; then
+    // releases and waits until the mechanism is drawn with the ring let go.
+    ::testing::AssertionResult turnRing(float from, float to, float r) {
         startPicking(onRing(from, r));
-        suitetest::xdotool({"mousedown", "1"});
+        std::vector<WindowPointer::At> path;
         const int steps = 12;
-        // Step by step, each drawn before the next, as a hand would turn it.
-        for (int step = 1; step <= steps; step++) {
-            moveTo(onRing(from + (to - from) * step / steps, r));
-            settle();
+        for (int step = 0; step <= steps; step++) {
+            const Point at = onRing(from + (to - from) * step / steps, r);
+            path.push_back({at.x, at.y});
         }
-        suitetest::xdotool({"mouseup", "1"});
-        settle();
+        return pointer().dragAlong(path, ringHeld,
+                                   [](const suitetest::Image &now) { return !ringHeld(now) && mechanismDrawn(now); });
     }
 
     Point centre, end, top;
@@ -136,7 +145,7 @@ TEST_F(BellWindowTest, TurningTheWheelMovesTheStrutAndRingsTheBell) {
     ASSERT_EQ(before.at(int(press.x + 0.5), int(press.y + 0.5)), ringColour) << "saved /tmp/cogbench-bell.ppm";
 
     // A quarter turn: the rim goes from the right of the centre to the top.
-    turnRing(float(-M_PI / 4), float(M_PI / 4), r);
+    ASSERT_TRUE(turnRing(float(-M_PI / 4), float(M_PI / 4), r));
 
     suitetest::Image after = grabMechanism();
     const Point strutAfter = centreOf(blobOf(after, strutColour));

@@ -30,6 +30,8 @@ const uint32_t axleColour = 0xFF0000;
 const uint32_t strutColour = 0x0000FF;
 const uint32_t rigidStrutColour = 0x00FF00;
 const uint32_t doubleStrutColour = 0xFF00FF;
+// A shaft while it is held, so that the picture tells when a press is taken.
+const uint32_t heldAxleColour = 0xFFFF00;
 
 // Flat, unlit looks: each kind of piece by its colour, the shafts as red
 // cubes; legs, pins and the table's handles draw nothing, so that only the
@@ -38,7 +40,8 @@ std::string flatLooks() {
     std::string text = "#Inventor V2.0 ascii\nSeparator {\n"
                        "  DEF axleShaftTranslator Separator { LightModel { model BASE_COLOR }\n"
                        "    BaseColor { rgb 1 0 0 } Cube { width 0.3 height 0.3 depth 0.3 } }\n"
-                       "  DEF axleShaftTranslatorActive Separator { USE axleShaftTranslator }\n";
+                       "  DEF axleShaftTranslatorActive Separator { LightModel { model BASE_COLOR }\n"
+                       "    BaseColor { rgb 1 1 0 } Cube { width 0.3 height 0.3 depth 0.3 } }\n";
     const char *bars[][2] = {{"strut", "0 0 1"}, {"rigidStrut", "0 1 0"}, {"doubleStrut", "1 0 1"}};
     for (const auto &bar : bars)
         text += std::string("  DEF ") + bar[0] +
@@ -133,6 +136,16 @@ Axle *axleOf(SoBaseKit *kit, const char *path) {
     return static_cast<Axle *>(kit->getPart(path, FALSE));
 }
 
+// Whether the five shafts and the three kinds of bar are drawn.
+bool mechanismDrawn(const suitetest::Image &now) {
+    return blobsOf(now, axleColour).size() == 5 && all(now, strutColour).count > 30 &&
+           all(now, rigidStrutColour).count > 30 && all(now, doubleStrutColour).count > 30;
+}
+
+bool shaftHeld(const suitetest::Image &now) { return !blobsOf(now, heldAxleColour).empty(); }
+
+bool releasedAndDrawn(const suitetest::Image &now) { return !shaftHeld(now) && mechanismDrawn(now); }
+
 class LinkWindowTest : public CogbenchTest {
   protected:
     void SetUp() override {
@@ -155,40 +168,18 @@ class LinkWindowTest : public CogbenchTest {
 
     // Grabs until the five shafts and the three kinds of bar are drawn.
     suitetest::Image grabMechanism() {
-        suitetest::Image image = suitetest::waitForPicture(window, [](const suitetest::Image &now) {
-            return blobsOf(now, axleColour).size() == 5 && all(now, strutColour).count > 30 &&
-                   all(now, rigidStrutColour).count > 30 && all(now, doubleStrutColour).count > 30;
-        });
+        suitetest::Image image = suitetest::waitForPicture(window, mechanismDrawn);
         if (blobsOf(image, axleColour).size() != 5)
             suitetest::savePpm(image, "/tmp/cogbench-links.ppm");
         return image;
     }
 
-    // The viewer starts in viewing mode: Escape, with the pointer over it,
-    // hands the mouse to the scene.
-    void startPicking(const Blob &over) {
-        moveTo(over.x(), over.y());
-        suitetest::xdotool({"key", "Escape"});
-        settle();
-    }
-
-    suitetest::Image settle() { return suitetest::waitForSettledPicture(window, 10); }
-
-    bool moveTo(double x, double y) {
-        return suitetest::xdotool(
-            {"mousemove", std::to_string(wx + int(x + 0.5)), std::to_string(wy + int(y + 0.5))});
-    }
+    void startPicking(const Blob &over) { hand().startPicking(over.x(), over.y()); }
+    WindowPointer hand() const { return {window, wx, wy}; }
 
     // Presses on a shaft, moves by (dx, dy) pixels in small steps, releases.
-    void drag(const Blob &shaft, int dx, int dy) {
-        moveTo(shaft.x(), shaft.y());
-        suitetest::xdotool({"mousedown", "1"});
-        for (int step = 1; step <= 8; step++) {
-            moveTo(shaft.x() + step * dx / 8.0, shaft.y() + step * dy / 8.0);
-            settle();
-        }
-        suitetest::xdotool({"mouseup", "1"});
-        settle();
+    ::testing::AssertionResult drag(const Blob &shaft, int dx, int dy) {
+        return hand().drag(shaft.x(), shaft.y(), dx, dy, shaftHeld, releasedAndDrawn);
     }
 
     // Saves through the File menu and reads the saved scene back.
@@ -255,7 +246,7 @@ TEST_F(LinkWindowTest, DraggingTheLeadingAxleMovesEveryJoinedPiece) {
 
     const int rise = 40;
     startPicking(driver);
-    drag(driver, 0, -rise);
+    ASSERT_TRUE(drag(driver, 0, -rise));
 
     // On screen: the driver rose, the rigid strut rose with it, the double
     // strut's start went along while its free end stayed.
@@ -301,8 +292,8 @@ TEST_F(LinkWindowTest, DraggingTheRigidEndAndTheKneeReshapesThem) {
 
     // The knee up: both bars grow; then the rigid end to the right.
     startPicking(knee);
-    drag(knee, 0, -25);
-    drag(rigidEnd, 25, 0);
+    ASSERT_TRUE(drag(knee, 0, -25));
+    ASSERT_TRUE(drag(rigidEnd, 25, 0));
 
     ASSERT_TRUE(saveAndRead());
     SbVec3f driverAt = axleOf(strut, "originAxle")->origin.getValue();
@@ -316,7 +307,7 @@ TEST_F(LinkWindowTest, DraggingTheRigidEndAndTheKneeReshapesThem) {
     expectDoubleStrutJoined(size1, size2);
 
     // The rigid strut keeps its new shape when its origin is dragged.
-    drag(driver, 0, -30);
+    ASSERT_TRUE(drag(driver, 0, -30));
     ASSERT_TRUE(saveAndRead());
     SbVec3f movedDriver = axleOf(strut, "originAxle")->origin.getValue();
     EXPECT_GT(movedDriver[1], driverAt[1] + 0.1f);

@@ -57,9 +57,7 @@ TEST_F(MotorWindowTest, ClickOnTheButtonSetsTheAxleTurning) {
     EXPECT_NEAR(stillBar.x(), bar.x(), 1);
     EXPECT_NEAR(stillBar.y(), bar.y(), 1);
 
-    // The viewer starts in viewing mode; Escape over it switches to picking.
-    moveTo(button.x(), button.y() - 100);
-    suitetest::xdotool({"key", "Escape"});
+    pointer().startPicking(button.x(), button.y() - 100);
     moveTo(button.x(), button.y());
     suitetest::xdotool({"mousedown", "1"});
     suitetest::xdotool({"mouseup", "1"});

@@ -82,6 +82,80 @@ inline bool saveWithAltS(suitetest::XWindowId window, const std::string &path) {
     return suitetest::waitForFileChange(path, before);
 }
 
+// What the program shows once it has taken an input.
+using PictureCheck = std::function<bool(const suitetest::Image &)>;
+
+// The real pointer over one window, in the window's pixels. Each stage of a
+// drag waits until the picture shows that the program took it, never for a
+// quiet spell: on a busy machine a frame can take longer than any such spell
+// while the program has yet to read the input, and a picture grabbed then
+// shows the scene from before the drag. A stage that fails lets the button
+// go, so that no later input finds it held.
+struct WindowPointer {
+    suitetest::XWindowId window = 0;
+    int originX = 0, originY = 0;
+
+    struct At {
+        double x, y;
+    };
+
+    void moveTo(double x, double y) const {
+        suitetest::xdotool({"mousemove", std::to_string(originX + int(std::lround(x))),
+                            std::to_string(originY + int(std::lround(y)))});
+    }
+    // The viewer starts in viewing mode: Escape, with the pointer over it at
+    // (x, y), hands the mouse to the scene. The key goes where the keyboard
+    // focus is: a window manager gives it to the window under the pointer,
+    // but not always before the key. It shows in no picture; the press
+    // after it does, and the X server hands the program both in order.
+    void startPicking(double x, double y) const {
+        moveTo(x, y);
+        suitetest::xdotool({"windowfocus", "--sync", std::to_string(window)});
+        suitetest::xdotool({"key", "Escape"});
+    }
+    // Presses at (x, y) and waits until `pressed` holds (a dragger drawn in its active look).
+    ::testing::AssertionResult press(double x, double y, const PictureCheck &pressed) const {
+        moveTo(x, y);
+        suitetest::xdotool({"mousedown", "1"});
+        if (pressed(suitetest::waitForPicture(window, pressed)))
+            return ::testing::AssertionSuccess();
+        suitetest::xdotool({"mouseup", "1"});
+        return ::testing::AssertionFailure() << "the press at " << x << ", " << y << " was not taken";
+    }
+    // Moves with the button held and waits until the move is drawn.
+    ::testing::AssertionResult step(double x, double y) const {
+        const suitetest::Image before = suitetest::grabWindow(window);
+        moveTo(x, y);
+        if (suitetest::waitUntil([&] { return suitetest::grabWindow(window).pixels != before.pixels; }))
+            return ::testing::AssertionSuccess();
+        suitetest::xdotool({"mouseup", "1"});
+        return ::testing::AssertionFailure() << "the move to " << x << ", " << y << " was never drawn";
+    }
+    // Releases and waits until `released` holds (no dragger left in its active look).
+    ::testing::AssertionResult release(const PictureCheck &released) const {
+        suitetest::xdotool({"mouseup", "1"});
+        if (released(suitetest::waitForPicture(window, released)))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the release was not taken";
+    }
+    // Presses at the first point, moves through the others, each drawn before the next, releases.
+    ::testing::AssertionResult dragAlong(const std::vector<At> &path, const PictureCheck &pressed,
+                                         const PictureCheck &released) const {
+        ::testing::AssertionResult result = press(path.front().x, path.front().y, pressed);
+        for (size_t i = 1; i < path.size() && result; i++)
+            result = step(path[i].x, path[i].y);
+        return result ? release(released) : result;
+    }
+    // The same in `steps` even steps by (dx, dy).
+    ::testing::AssertionResult drag(double fromX, double fromY, double dx, double dy, const PictureCheck &pressed,
+                                    const PictureCheck &released, int steps = 8) const {
+        std::vector<At> path;
+        for (int i = 0; i <= steps; i++)
+            path.push_back({fromX + i * dx / steps, fromY + i * dy / steps});
+        return dragAlong(path, pressed, released);
+    }
+};
+
 class ProgramWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -98,7 +172,8 @@ class ProgramWindowTest : public ::testing::Test {
             return ::testing::AssertionFailure() << "no window\n" << program.stop().err;
         return ::testing::AssertionSuccess();
     }
-    void moveTo(int x, int y) { suitetest::xdotool({"mousemove", std::to_string(originX + x), std::to_string(originY + y)}); }
+    WindowPointer pointer() const { return {window, originX, originY}; }
+    void moveTo(int x, int y) { pointer().moveTo(x, y); }
     suitetest::Image grab() { return suitetest::grabWindow(window); }
     // Grabs until the picture is `ready`; the last picture grabbed.
     suitetest::Image waitForPicture(const std::function<bool(const suitetest::Image &)> &ready) {

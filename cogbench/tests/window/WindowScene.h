@@ -98,17 +98,7 @@ class SceneWindowTest : public ProgramWindowTest {
         if (program.running())
             program.stop();
     }
-    void moveTo(const Point &p) { ProgramWindowTest::moveTo(int(p.x + 0.5), int(p.y + 0.5)); }
-    // The viewer starts in viewing mode: Escape, with the pointer over it,
-    // hands the mouse to the scene.
-    void startPicking(const Point &over) {
-        moveTo(over);
-        // The key goes where the keyboard focus is: a window manager gives
-        // it to the window under the pointer, but not always before the key.
-        suitetest::xdotool({"windowfocus", "--sync", std::to_string(window)});
-        suitetest::xdotool({"key", "Escape"});
-        settle();
-    }
+    void startPicking(const Point &over) { pointer().startPicking(over.x, over.y); }
     // Saves (Alt+s) and reads the saved scene back; null when it could not be read.
     SoSeparator *saveAndRead() {
         EXPECT_TRUE(saveWithAltS(scenePath)) << "the scene was not saved";
