@@ -2,6 +2,7 @@
 
 #include <X11/Intrinsic.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include "testing/InventorTest.h"
 
@@ -36,6 +37,37 @@ unsigned long serverTime(Widget realized) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return event.xproperty.time;
+}
+
+bool waitForWindowManager(Widget realized, double timeoutSeconds) {
+    // The manager handles what it is sent in order: once it has mapped a
+    // window asked for now, it has handled all that came before. A pixel
+    // off the screen, where the pointer never is, that takes no keyboard
+    // focus, so that the focus other tests on the display need stays put.
+    Display *display = XtDisplay(realized);
+    Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0);
+    XSizeHints hints = {};
+    hints.flags = USPosition | USSize;
+    hints.x = hints.y = -10;
+    hints.width = hints.height = 1;
+    XSetWMNormalHints(display, probe, &hints);
+    XWMHints input = {};
+    input.flags = InputHint;
+    input.input = False;
+    XSetWMHints(display, probe, &input);
+    XMapWindow(display, probe);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    bool mapped = false;
+    for (;;) {
+        XWindowAttributes attributes;
+        if ((mapped = XGetWindowAttributes(display, probe, &attributes) && attributes.map_state == IsViewable) ||
+            std::chrono::steady_clock::now() >= end)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return mapped;
 }
 
 Widget initXtToolkit() {

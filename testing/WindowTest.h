@@ -28,6 +28,12 @@ bool processEventsUntil(const std::function<bool()> &done, double timeoutSeconds
 // ownership request needs; 0 when the server does not answer in time.
 unsigned long serverTime(Widget realized);
 
+// Waits until the window manager (if any) has handled all it was sent
+// before now. A reparenting manager still finishing a map can map a window
+// again after the program unmapped it (twm does), which no user is quick
+// enough to provoke: a test that answers a new window at once waits first.
+bool waitForWindowManager(Widget realized, double timeoutSeconds = 10);
+
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -34,6 +34,7 @@ class FileDialogOfferTest : public suitetest::WindowTest {
             return chosen;
         // On the screen, and settled there, as the user sees it.
         EXPECT_TRUE(suitetest::processEventsUntil([&] { return viewable(XtParent(dialog)); }, 10));
+        EXPECT_TRUE(suitetest::waitForWindowManager(dialog));
         if (shown)
             shown(dialog);
         XmAnyCallbackStruct press = {XmCR_ACTIVATE, nullptr};
