@@ -227,9 +227,16 @@ void TickSchedule::pack() {
         if (steps[i].kind == Step::COPY || steps[i].kind == Step::ENGINE)
             layout.push_back(int(i));
     walked = uint32_t(layout.size());
-    for (size_t i = 0; i < steps.size(); i++)
-        if (steps[i].kind != Step::COPY && steps[i].kind != Step::ENGINE)
-            layout.push_back(int(i));
+    // Then the fields a tick writes, in order, and last those fed by an
+    // output that is off, which it does not.
+    std::vector<uint8_t> fedByOff(steps.size(), 0);
+    for (size_t o = 0; o < known.size(); o++)
+        for (uint32_t f = known[o].first; f < known[o].first + known[o].count; f++)
+            fedByOff[fedFields[f].step] = !knownOn[o];
+    for (uint8_t off = 0; off < 2; off++)
+        for (size_t i = 0; i < steps.size(); i++)
+            if (steps[i].kind != Step::COPY && steps[i].kind != Step::ENGINE && fedByOff[i] == off)
+                layout.push_back(int(i));
     for (size_t at = 0; at < layout.size(); at++)
         place[layout[at]] = int(at);
     auto placed = [&](int i) { return i < 0 ? -1 : place[i]; };
