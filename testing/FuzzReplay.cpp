@@ -129,7 +129,20 @@ void applyActions(SoNode *graph) {
     free(buffer);
 }
 
-void limitReadsForFuzzing() { platform::setSceneReadPolicy({false, 2, 512u << 20}); }
+bool replayingCorpus = false;
+
+void limitReadsForFuzzing() {
+    // A campaign takes a reading child stuck after 2 s. A replay of the kept
+    // inputs is a test, on a machine that may be busy: in a sanitizer build,
+    // many times slower, it allows ten times that before it calls one stuck
+    // (a few kept inputs are stuck, and wait the whole time).
+#if defined(__SANITIZE_ADDRESS__)
+    const double seconds = replayingCorpus ? 20 : 2;
+#else
+    const double seconds = 2;
+#endif
+    platform::setSceneReadPolicy({false, seconds, 512u << 20});
+}
 
 namespace {
 

@@ -40,8 +40,11 @@ void applyActions(SoNode *graph);
 void runInChildProcess(const std::function<void()> &work, const std::string &what);
 
 // The guarded reader's limits for fuzz inputs, which are small: a reading
-// child that needs more than 2 s or 512 MB for one is stuck.
+// child that needs more than 2 s (20 s in a sanitizer build's replay of the
+// kept inputs) or 512 MB for one is stuck.
 void limitReadsForFuzzing();
+// Set by the replay program before the first input.
+extern bool replayingCorpus;
 
 } // namespace suitetest
 

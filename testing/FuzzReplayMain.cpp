@@ -17,6 +17,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "Usage: %s corpus-folder-or-file ... | --write-seeds folder\n", argv[0]);
         return 2;
     }
+    suitetest::replayingCorpus = true;
     for (const std::string &input : inputs)
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.data()), input.size());
     printf("%zu inputs replayed\n", inputs.size());

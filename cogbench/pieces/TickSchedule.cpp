@@ -183,8 +183,9 @@ inline void TickSchedule::askFor(const Packed &step) const {
     for (uint32_t line = 0; line < step.engineLines(); line++)
         __builtin_prefetch(engine + 64 * line);
     for (int32_t o = step.source; o < step.reader; o++)
-        for (uint32_t f = known[o].first; f < known[o].first + known[o].count; f++)
-            __builtin_prefetch(fedFields[f].field);
+        if (knownOn[o])
+            for (uint32_t f = known[o].first; f < known[o].first + known[o].count; f++)
+                __builtin_prefetch(fedFields[f].field);
 }
 
 // A field written this tick: what draws it is told at the end, its dragger
@@ -217,15 +218,25 @@ inline void TickSchedule::wrote(Packed &step) {
 void TickSchedule::pack() {
     packed.clear();
     follows.clear();
+    knownOn.clear();
+    for (const CheckingEngine::KnownOutput &output : known)
+        knownOn.push_back(output.output->isEnabled());
     std::vector<int> place(steps.size());
     std::vector<int> layout;
     for (size_t i = 0; i < steps.size(); i++)
         if (steps[i].kind == Step::COPY || steps[i].kind == Step::ENGINE)
             layout.push_back(int(i));
     walked = uint32_t(layout.size());
-    for (size_t i = 0; i < steps.size(); i++)
-        if (steps[i].kind != Step::COPY && steps[i].kind != Step::ENGINE)
-            layout.push_back(int(i));
+    // Then the fields a tick writes, in order, and last those fed by an
+    // output that is off, which it does not.
+    std::vector<uint8_t> fedByOff(steps.size(), 0);
+    for (size_t o = 0; o < known.size(); o++)
+        for (uint32_t f = known[o].first; f < known[o].first + known[o].count; f++)
+            fedByOff[fedFields[f].step] = !knownOn[o];
+    for (uint8_t off = 0; off < 2; off++)
+        for (size_t i = 0; i < steps.size(); i++)
+            if (steps[i].kind != Step::COPY && steps[i].kind != Step::ENGINE && fedByOff[i] == off)
+                layout.push_back(int(i));
     for (size_t at = 0; at < layout.size(); at++)
         place[layout[at]] = int(at);
     auto placed = [&](int i) { return i < 0 ? -1 : place[i]; };
@@ -242,11 +253,13 @@ void TickSchedule::pack() {
             p.object = step.engine;
             p.source = int32_t(step.outputsBegin);
             p.reader = int32_t(step.outputsEnd);
-            // The engine from its start to just past its last output: its
-            // inputs, outputs and own state.
+            // The engine from its start to just past its last output that is
+            // on: its inputs, those outputs and its own state. An output off
+            // now (a rigid strut's bar) is not asked for, nor what it feeds.
             const char *begin = reinterpret_cast<const char *>(step.engine), *end = begin + 64;
             for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++)
-                end = std::max(end, reinterpret_cast<const char *>(known[o].output + 1) + 16);
+                if (knownOn[o])
+                    end = std::max(end, reinterpret_cast<const char *>(known[o].output + 1) + 16);
             p.flags = Packed::ENGINE_BIT | uint32_t(std::min<ptrdiff_t>((end - begin + 63) / 64, 16));
         } else {
             p.object = step.field;
@@ -315,6 +328,7 @@ void TickSchedule::letGo() {
     targetTouchedAt.clear();
     known.clear();
     fedFields.clear();
+    knownOn.clear();
     toTouch.clear();
     std::vector<Motor> oldMotors;
     oldMotors.swap(motors);

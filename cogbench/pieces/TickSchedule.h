@@ -126,6 +126,7 @@ class TickSchedule {
     // Each engine's outputs, with the fields each feeds and their steps.
     std::vector<CheckingEngine::KnownOutput> known;
     std::vector<CheckingEngine::Fed> fedFields;
+    std::vector<uint8_t> knownOn; // each output was on when the schedule was laid out
     std::vector<int> written; // what the engine being evaluated wrote
     std::vector<Motor> motors;
     std::vector<SoBase *> held;           // referenced while listed
