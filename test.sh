@@ -39,9 +39,13 @@ fi
 # need it). twm has been seen to crash part-way through a run, so it is started
 # again whenever it ends; the loop ends with the X server, which the exit trap
 # stops.
+# Each time it ends, a line goes into $wm_ends.
+wm_ends="$xvfb_log.twm-ends"
+: >"$wm_ends"
 (
   while kill -0 $xvfb_pid 2>/dev/null; do
     LC_ALL=C twm -display ":$display" -f "$top/testing/twmrc" >>"$xvfb_log.twm" 2>&1 || true
+    echo ended >>"$wm_ends"
     sleep 0.2
   done
 ) &
@@ -69,12 +73,34 @@ export UBSAN_OPTIONS=print_stacktrace=1
 status=0
 failures=
 reruns=()
+# twm has been seen to abort part-way through a run with its heap corrupt,
+# taking down what a window test had on the screen. When it ended during a
+# pass and every test that failed is a window test, those tests run once
+# more, alone, and the pass counts by that run; any other failure stands.
+window_tests_pass_again() {
+  local dir=$1 failed=$2
+  local names count windows
+  names=$(cut -d: -f2- "$failed" | sed 's/[.[\*^$()+?{|]/\\&/g' | paste -sd'|')
+  count=$(grep -c . "$failed")
+  windows=$(cd "$dir" && ctest -N -L window -R "^(${names})\$" | sed -n 's/^Total Tests: //p')
+  [ "$count" -gt 0 ] && [ "${windows:-0}" -eq "$count" ] || return 1
+  echo "test.sh: the window manager ended during this pass; its $count failed window test(s) once more:" >&2
+  (cd "$dir" && ctest --output-on-failure -L window -R "^(${names})\$")
+}
+
 run_pass() {
   local name=$1 dir=$2
   shift 2
+  local ends_before
+  ends_before=$(grep -c . "$wm_ends" || true)
   if ! (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@"); then
-    status=1
     local failed="$dir/Testing/Temporary/LastTestsFailed.log"
+    if [ -s "$failed" ] && [ "$(grep -c . "$wm_ends" || true)" -gt "$ends_before" ] &&
+      window_tests_pass_again "$dir" "$failed"; then
+      echo "test.sh: the $name pass passed, its failed window tests passing once more after the window manager ended" >&2
+      return 0
+    fi
+    status=1
     failures+="test.sh: the $name pass failed:"$'\n'
     if [ -s "$failed" ]; then
       failures+=$(sed 's/^/  /' "$failed")$'\n'
