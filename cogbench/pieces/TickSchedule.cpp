@@ -41,6 +41,19 @@ SoNode *asNode(SoFieldContainer *container) {
     return container && container->isOfType(SoNode::getClassTypeId()) ? static_cast<SoNode *>(container) : nullptr;
 }
 
+// A follower is a shaft or a leg; each has the same two calls.
+void followTranslation(SoDragger *follower) {
+    if (follower->isOfType(AxleShaft::getClassTypeId()))
+        static_cast<AxleShaft *>(follower)->followTranslation();
+    else
+        static_cast<AxleLeg *>(follower)->followTranslation();
+}
+
+SoNode *motionMatrixNode(SoDragger *follower) {
+    return follower->isOfType(AxleShaft::getClassTypeId()) ? static_cast<AxleShaft *>(follower)->motionMatrixNode()
+                                                          : static_cast<AxleLeg *>(follower)->motionMatrixNode();
+}
+
 } // namespace
 
 TickSchedule::TickSchedule() {
@@ -199,12 +212,8 @@ inline void TickSchedule::wrote(Packed &step) {
         const Follow &follow = follows[step.follow];
         SbBool changed;
         if (!follow.motion || !AxleDragging::followTranslation(
-                                  follow.motion, static_cast<SoSFVec3f *>(step.object)->getValue(), changed)) {
-            if (follow.follower->isOfType(AxleShaft::getClassTypeId()))
-                static_cast<AxleShaft *>(follow.follower)->followTranslation();
-            else
-                static_cast<AxleLeg *>(follow.follower)->followTranslation();
-        }
+                                  follow.motion, static_cast<SoSFVec3f *>(step.object)->getValue(), changed))
+            followTranslation(follow.follower);
     }
     if (step.reader >= 0) {
         static_cast<CheckingEngine *>(packed[step.reader].object)->inputChangedForTick(static_cast<SoField *>(step.object));
@@ -290,9 +299,7 @@ SoNode *TickSchedule::quietFollower(const Step &step) const {
     Axle *axle = static_cast<Axle *>(steps[step.source].node);
     if (steps[step.source].field != &axle->origin || !axle->isShaftOrLeg(step.follower))
         return nullptr;
-    SoNode *motion = step.follower->isOfType(AxleShaft::getClassTypeId())
-                         ? static_cast<AxleShaft *>(step.follower)->motionMatrixNode()
-                         : static_cast<AxleLeg *>(step.follower)->motionMatrixNode();
+    SoNode *motion = motionMatrixNode(step.follower);
     return motion && motion->isOfType(SoMatrixTransform::getClassTypeId()) ? motion : nullptr;
 }
 
