@@ -36,9 +36,11 @@ if [ -z "$up" ]; then
   exit 1
 fi
 # A window manager, so that windows get the keyboard focus (menu accelerators
-# need it). twm has been seen to crash part-way through a run, so it is started
-# again whenever it ends; the loop ends with the X server, which the exit trap
-# stops.
+# need it). twm corrupts its heap when a window vanishes while twm is taking
+# it in and a later client is given that window's id for a colormap; the
+# tests' own helpers no longer map windows they drop at once, but a program
+# that ends at such a moment still could, so twm is started again whenever
+# it ends; the loop ends with the X server, which the exit trap stops.
 # Each time it ends, a line goes into $wm_ends.
 wm_ends="$xvfb_log.twm-ends"
 : >"$wm_ends"
@@ -73,8 +75,8 @@ export UBSAN_OPTIONS=print_stacktrace=1
 status=0
 failures=
 reruns=()
-# twm has been seen to abort part-way through a run with its heap corrupt,
-# taking down what a window test had on the screen. When it ended during a
+# If twm aborts part-way through a run all the same, it takes down what a
+# window test had on the screen. When it ended during a
 # pass and every test that failed is a window test, those tests run once
 # more, alone, and the pass counts by that run; any other failure stands.
 window_tests_pass_again() {

@@ -47,7 +47,13 @@ int main(int argc, char **argv) {
         return 1;
     Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, topLevel, XmNwidth, 50, XmNheight, 50, NULL);
     SoXtClipboard *clipboard = new SoXtClipboard(form);
-    SoXt::show(topLevel);
+    // Realized but never mapped (a top-level shell maps itself on realizing
+    // unless told not to): a paste needs a window, not a mapped one.
+    // A window mapped by a client that ends a moment later races the window
+    // manager adopting it, and leaves twm a stale record of it that a later
+    // client's colormap, given the same id, corrupts twm's heap through.
+    XtSetMappedWhenManaged(topLevel, False);
+    XtRealizeWidget(topLevel);
     XtAppContext context = SoXt::getAppContext();
     XtAppAddTimeOut(context, 0, startPaste, clipboard);
     XtAppAddTimeOut(context, 10000, giveUp, nullptr);
