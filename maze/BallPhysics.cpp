@@ -73,8 +73,13 @@ bool cornerHasPost(Corner c, int r, int k) {
     return rowWall(line, right ? k + 1 : k - 1) || columnWall(top ? r - 1 : r + 1, side);
 }
 
+// Along which axes a wall or a wall end stopped the ball in a step.
+struct Held {
+    bool x = false, y = false;
+};
+
 // Pushes the ball off one corner's post; p and the velocity are corrected in place.
-void bounceOffPost(Corner c, int r, int k, SbVec2f &p) {
+void bounceOffPost(Corner c, int r, int k, SbVec2f &p, Held &held) {
     const float R = collisionRadius;
     const bool right = c == topRight || c == bottomRight;
     const bool top = c == topRight || c == topLeft;
@@ -88,44 +93,56 @@ void bounceOffPost(Corner c, int r, int k, SbVec2f &p) {
     if (besideInY && withinX) {
         p[0] = right ? k + 1 - R : k + R;
         ballVelocity[0] = -ballVelocity[0] / 10;
+        held.x = true;
     } else if (besideInX && withinY) {
         p[1] = top ? r + R : r + 1 - R;
         ballVelocity[1] = -ballVelocity[1] / 10;
+        held.y = true;
     } else if (d.length() <= ballRadius && d.length() > 0) {
         // Off the rounded end: the normal component reverses, keeping a tenth.
         const SbVec2f n = d / d.length();
         ballVelocity += n * (-1.1f * n.dot(ballVelocity));
         p = post + n * ballRadius;
+        held.x = held.y = true;
     }
 }
 
 // Stops the ball at the walls of cell (r, k) and bounces it off the wall
 // ends at the cell's corners; p and the velocity are corrected in place.
-void collideInCell(int r, int k, SbVec2f &p) {
+void collideInCell(int r, int k, SbVec2f &p, Held &held) {
     const float R = collisionRadius;
     if (int(floorf(p[0] - R)) != k && ballVelocity[0] < 0) {
         if (mazeColumns[r][k]) {
             p[0] = k + R;
             ballVelocity[0] = -ballVelocity[0] / 10;
+            held.x = true;
         }
     } else if (int(floorf(p[0] + R)) != k && ballVelocity[0] > 0 && mazeColumns[r][k + 1]) {
         p[0] = k + 1 - R;
         ballVelocity[0] = -ballVelocity[0] / 10;
+        held.x = true;
     }
     if (int(floorf(p[1] - R)) != r && ballVelocity[1] < 0) {
         if (mazeRows[r][k]) {
             p[1] = r + R;
             ballVelocity[1] = -ballVelocity[1] / 10;
+            held.y = true;
         }
     } else if (int(floorf(p[1] + R)) != r && ballVelocity[1] > 0 && mazeRows[r + 1][k]) {
         p[1] = r + 1 - R;
         ballVelocity[1] = -ballVelocity[1] / 10;
+        held.y = true;
     }
 
     for (Corner c : {topRight, topLeft, bottomRight, bottomLeft})
         if (cornerHasPost(c, r, k))
-            bounceOffPost(c, r, k, p);
+            bounceOffPost(c, r, k, p, held);
 }
+
+// Whether a tilt pulls the ball at all. The mouse tilts the board a whole
+// number of thousandths of a radian; less than half of one is what float
+// sums leave of a drag back to level.
+bool pulls(float angle) { return std::fabs(angle) >= tiltPerPixel / 2; }
 
 int cellOf(float coordinate) { return std::clamp(int(coordinate), 0, mazeSize - 1); }
 
@@ -136,7 +153,8 @@ void rollBall(float dt) {
     SbVec2f p = ballPosition + step;
     int r = std::clamp(ballRow, 0, mazeSize - 1);
     int k = std::clamp(ballColumn, 0, mazeSize - 1);
-    collideInCell(r, k, p);
+    Held held;
+    collideInCell(r, k, p, held);
     // A fast ball ends its step in another cell, within reach of walls that
     // the cell it left does not know: each cell the way from there crosses
     // gets its own test, so that the ball is never drawn inside a wall nor
@@ -158,11 +176,16 @@ void rollBall(float dt) {
             k += endColumn > k ? 1 : -1;
         else
             r += endRow > r ? 1 : -1;
-        collideInCell(r, k, p);
+        collideInCell(r, k, p, held);
     }
 
     ballPosition = p;
-    if (ballPosition == lastBallPosition && !isMouseDown && timer)
+    // At rest: the position did not change, and a wall held the ball along
+    // each axis the tilt pulls on. A ball that nothing holds against a pull
+    // is turning at the top of its climb after a bounce, where a step can
+    // move it less than a float shows; taken for rest, it hung on the slope.
+    const bool drifting = (pulls(tiltZ()) && !held.x) || (pulls(tiltX()) && !held.y);
+    if (ballPosition == lastBallPosition && !drifting && !isMouseDown && timer)
         timer->unschedule();
     // The border keeps the ball on the board; the clamp guards the arrays all the same.
     ballRow = cellOf(p[1]);
