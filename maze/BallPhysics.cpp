@@ -38,6 +38,8 @@ namespace {
 constexpr float ballRadius = 0.32f;
 constexpr float postInset = 0.08f; // a wall end's inner edge lies this far inside the corner
 constexpr float holeRadius = 0.38f;
+// The ball's centre on the board: its radius above the board's top face,
+// which lies 0.025 above the board's middle plane.
 constexpr float rollingHeight = 0.35f;
 
 float tiltX() { return rotationX ? rotationX->angle.getValue() : 0; }
@@ -283,7 +285,9 @@ void resetBall() {
     dropVelocity = 0;
     ballRow = startRow;
     ballColumn = startColumn;
-    placeBall(ballRadius);
+    // On the board as it rolls, not sunk into it by the board's half
+    // thickness until the first step lifts it.
+    placeBall(rollingHeight);
     ballFalling = 0;
     doneGame = 0;
 }

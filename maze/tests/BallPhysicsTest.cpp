@@ -447,7 +447,7 @@ TEST_F(BallWithSoundTest, HoleCatchesTheBallWhichSinksAndComesBack) {
         EXPECT_FALSE(ballFalling);
         EXPECT_EQ(ballPosition, SbVec2f(3.4f, 3.4f));
         EXPECT_EQ(ballRow * 100 + ballColumn, 303);
-        EXPECT_EQ(translationOf(), SbVec3f(3.4f - 5.5f, 0.32f, 3.4f - 5.5f));
+        EXPECT_EQ(translationOf(), SbVec3f(3.4f - 5.5f, 0.35f, 3.4f - 5.5f));
     }
 }
 
