@@ -129,12 +129,15 @@ function(suite_tests target)
 endfunction()
 
 # suite_fuzz_target(<name> SOURCES ... LIBRARIES ... [INSTRUMENT <library>...] [CORPUS <dir>]
-#                   [REPLAY_SOURCES ...] [DEFINITIONS ...])
+#                   [SHARDS <n>] [REPLAY_SOURCES ...] [DEFINITIONS ...])
 # A fuzz target (SOURCES define LLVMFuzzerTestOneInput and fuzzSeeds, see
 # testing/FuzzReplay.h). <name>_replay runs every input kept under CORPUS as
-# the test <name>_corpus, in every build (REPLAY_SOURCES, when given, hold a
-# main of the target's own in place of testing/FuzzReplayMain.cpp, and
-# DEFINITIONS are compiled into both programs); with SUITE_FUZZ (clang) <name>_fuzz
+# the test <name>_corpus, in every build; with SHARDS, as the tests
+# <name>_corpus.0 to <name>_corpus.<n-1>, each replaying every nth input, which
+# ctest runs side by side (a corpus that takes minutes in a sanitizer build).
+# REPLAY_SOURCES, when given, hold a main of the target's own in place of
+# testing/FuzzReplayMain.cpp (then without SHARDS), and
+# DEFINITIONS are compiled into both programs; with SUITE_FUZZ (clang) <name>_fuzz
 # is the libFuzzer program, and the INSTRUMENT libraries are compiled so the
 # fuzzer sees their code. scripts/fuzz-campaign.sh runs a campaign.
 option(SUITE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
@@ -142,7 +145,10 @@ function(suite_fuzz_target name)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBRARIES;INSTRUMENT;REPLAY_SOURCES;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;SHARDS" "SOURCES;LIBRARIES;INSTRUMENT;REPLAY_SOURCES;DEFINITIONS" ${ARGN})
+  if(F_SHARDS AND F_REPLAY_SOURCES)
+    message(FATAL_ERROR "suite_fuzz_target(${name}): SHARDS needs testing/FuzzReplayMain.cpp, not REPLAY_SOURCES")
+  endif()
   if(NOT F_REPLAY_SOURCES)
     set(F_REPLAY_SOURCES ${PROJECT_SOURCE_DIR}/testing/FuzzReplayMain.cpp)
   endif()
@@ -150,7 +156,13 @@ function(suite_fuzz_target name)
   suite_sanitizer_support(${name}_replay)
   target_link_libraries(${name}_replay PRIVATE suite_options suite_testing ${F_LIBRARIES})
   target_compile_definitions(${name}_replay PRIVATE ${F_DEFINITIONS})
-  if(F_CORPUS)
+  if(F_CORPUS AND F_SHARDS GREATER 1)
+    math(EXPR last "${F_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}_corpus.${shard} COMMAND ${name}_replay --shard ${shard}/${F_SHARDS} ${F_CORPUS})
+      set_tests_properties(${name}_corpus.${shard} PROPERTIES LABELS headless TIMEOUT 900)
+    endforeach()
+  elseif(F_CORPUS)
     add_test(NAME ${name}_corpus COMMAND ${name}_replay ${F_CORPUS})
     set_tests_properties(${name}_corpus PROPERTIES LABELS headless TIMEOUT 900)
   endif()

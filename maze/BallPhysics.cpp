@@ -38,6 +38,8 @@ namespace {
 constexpr float ballRadius = 0.32f;
 constexpr float postInset = 0.08f; // a wall end's inner edge lies this far inside the corner
 constexpr float holeRadius = 0.38f;
+// The ball's centre on the board: its radius above the board's top face,
+// which lies 0.025 above the board's middle plane.
 constexpr float rollingHeight = 0.35f;
 
 float tiltX() { return rotationX ? rotationX->angle.getValue() : 0; }
@@ -73,8 +75,13 @@ bool cornerHasPost(Corner c, int r, int k) {
     return rowWall(line, right ? k + 1 : k - 1) || columnWall(top ? r - 1 : r + 1, side);
 }
 
+// Along which axes a wall or a wall end stopped the ball in a step.
+struct Held {
+    bool x = false, y = false;
+};
+
 // Pushes the ball off one corner's post; p and the velocity are corrected in place.
-void bounceOffPost(Corner c, int r, int k, SbVec2f &p) {
+void bounceOffPost(Corner c, int r, int k, SbVec2f &p, Held &held) {
     const float R = collisionRadius;
     const bool right = c == topRight || c == bottomRight;
     const bool top = c == topRight || c == topLeft;
@@ -88,44 +95,56 @@ void bounceOffPost(Corner c, int r, int k, SbVec2f &p) {
     if (besideInY && withinX) {
         p[0] = right ? k + 1 - R : k + R;
         ballVelocity[0] = -ballVelocity[0] / 10;
+        held.x = true;
     } else if (besideInX && withinY) {
         p[1] = top ? r + R : r + 1 - R;
         ballVelocity[1] = -ballVelocity[1] / 10;
+        held.y = true;
     } else if (d.length() <= ballRadius && d.length() > 0) {
         // Off the rounded end: the normal component reverses, keeping a tenth.
         const SbVec2f n = d / d.length();
         ballVelocity += n * (-1.1f * n.dot(ballVelocity));
         p = post + n * ballRadius;
+        held.x = held.y = true;
     }
 }
 
 // Stops the ball at the walls of cell (r, k) and bounces it off the wall
 // ends at the cell's corners; p and the velocity are corrected in place.
-void collideInCell(int r, int k, SbVec2f &p) {
+void collideInCell(int r, int k, SbVec2f &p, Held &held) {
     const float R = collisionRadius;
     if (int(floorf(p[0] - R)) != k && ballVelocity[0] < 0) {
         if (mazeColumns[r][k]) {
             p[0] = k + R;
             ballVelocity[0] = -ballVelocity[0] / 10;
+            held.x = true;
         }
     } else if (int(floorf(p[0] + R)) != k && ballVelocity[0] > 0 && mazeColumns[r][k + 1]) {
         p[0] = k + 1 - R;
         ballVelocity[0] = -ballVelocity[0] / 10;
+        held.x = true;
     }
     if (int(floorf(p[1] - R)) != r && ballVelocity[1] < 0) {
         if (mazeRows[r][k]) {
             p[1] = r + R;
             ballVelocity[1] = -ballVelocity[1] / 10;
+            held.y = true;
         }
     } else if (int(floorf(p[1] + R)) != r && ballVelocity[1] > 0 && mazeRows[r + 1][k]) {
         p[1] = r + 1 - R;
         ballVelocity[1] = -ballVelocity[1] / 10;
+        held.y = true;
     }
 
     for (Corner c : {topRight, topLeft, bottomRight, bottomLeft})
         if (cornerHasPost(c, r, k))
-            bounceOffPost(c, r, k, p);
+            bounceOffPost(c, r, k, p, held);
 }
+
+// Whether a tilt pulls the ball at all. The mouse tilts the board a whole
+// number of thousandths of a radian; less than half of one is what float
+// sums leave of a drag back to level.
+bool pulls(float angle) { return std::fabs(angle) >= tiltPerPixel / 2; }
 
 int cellOf(float coordinate) { return std::clamp(int(coordinate), 0, mazeSize - 1); }
 
@@ -136,7 +155,8 @@ void rollBall(float dt) {
     SbVec2f p = ballPosition + step;
     int r = std::clamp(ballRow, 0, mazeSize - 1);
     int k = std::clamp(ballColumn, 0, mazeSize - 1);
-    collideInCell(r, k, p);
+    Held held;
+    collideInCell(r, k, p, held);
     // A fast ball ends its step in another cell, within reach of walls that
     // the cell it left does not know: each cell the way from there crosses
     // gets its own test, so that the ball is never drawn inside a wall nor
@@ -158,11 +178,16 @@ void rollBall(float dt) {
             k += endColumn > k ? 1 : -1;
         else
             r += endRow > r ? 1 : -1;
-        collideInCell(r, k, p);
+        collideInCell(r, k, p, held);
     }
 
     ballPosition = p;
-    if (ballPosition == lastBallPosition && !isMouseDown && timer)
+    // At rest: the position did not change, and a wall held the ball along
+    // each axis the tilt pulls on. A ball that nothing holds against a pull
+    // is turning at the top of its climb after a bounce, where a step can
+    // move it less than a float shows; taken for rest, it hung on the slope.
+    const bool drifting = (pulls(tiltZ()) && !held.x) || (pulls(tiltX()) && !held.y);
+    if (ballPosition == lastBallPosition && !drifting && !isMouseDown && timer)
         timer->unschedule();
     // The border keeps the ball on the board; the clamp guards the arrays all the same.
     ballRow = cellOf(p[1]);
@@ -260,7 +285,9 @@ void resetBall() {
     dropVelocity = 0;
     ballRow = startRow;
     ballColumn = startColumn;
-    placeBall(ballRadius);
+    // On the board as it rolls, not sunk into it by the board's half
+    // thickness until the first step lifts it.
+    placeBall(rollingHeight);
     ballFalling = 0;
     doneGame = 0;
 }

@@ -111,6 +111,59 @@ TEST_F(BallPhysicsTest, WallsOfTheCellStopTheBall) {
     }
 }
 
+// With the button up a ball on a tilted board comes to rest only where a
+// wall or a wall end holds it against the pull; near the top of its climb
+// after a bounce it moves less in a step than a float shows, and goes on.
+TEST_F(BallPhysicsTest, BallOnASlopeRestsOnlyWhereAWallHoldsIt) {
+    // The step that hung the ball 0.054 short of the right border: the
+    // climb from its bounce ends with the tilt all but cancelling its speed.
+    emptyBoard(5, 10);
+    placeBall(10.5460901f, 5.5f, -0.299501479f, 0);
+    tilt(0, -0.1f);
+    timer->schedule();
+    stepBall(maxStepSeconds);
+    EXPECT_EQ(ballPosition, SbVec2f(10.5460901f, 5.5f)) << "the step is below what the float shows";
+    EXPECT_TRUE(timer->isScheduled()) << "hung on the slope";
+
+    struct Case {
+        const char *what;
+        float aboutX, aboutZ;
+        SbVec2f from, rest;
+        bool wallEnd; // a wall leaves cell (5, 5)'s bottom-right corner downwards
+    };
+    const Case cases[] = {
+        // Let go on a slope towards the border, the ball bounced and hung
+        // in the air before it at these starts.
+        {"right at 0.1", 0, -0.1f, {2.5f, 5.5f}, {11 - R, 5.5f}, false},
+        {"right at 0.2", 0, -0.2f, {3.5f, 5.5f}, {11 - R, 5.5f}, false},
+        {"right at 0.05", 0, -0.05f, {8.8f, 5.5f}, {11 - R, 5.5f}, false},
+        {"down at 0.1", 0.1f, 0, {5.5f, 2.5f}, {5.5f, 11 - R}, false},
+        {"left at 0.05", 0, 0.05f, {2.19999981f, 5.5f}, {R, 5.5f}, false},
+        {"up at 0.05", -0.05f, 0, {5.5f, 2.19999981f}, {5.5f, R}, false},
+        // Real rests: in a corner (the second hung on its way there), against
+        // a wall end's flat side, and where a tilt of less than a pixel's
+        // drag, as float sums leave of a drag back to level, does not move it.
+        {"top-left corner", -0.2f, 0.2f, {5.5f, 5.5f}, {R, R}, false},
+        {"bottom-right corner", 0.15f, -0.1f, {2.5f, 3.5f}, {11 - R, 11 - R}, false},
+        {"wall end", 0, -0.1f, {5.3f, 5.97f}, {6 - R, 5.97f}, true},
+        {"all but level", 3e-9f, -3e-9f, {5.5f, 5.5f}, {5.5f, 5.5f}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyBoard(int(c.from[1]), int(c.from[0]));
+        if (c.wallEnd)
+            mazeColumns[6][6] = 1;
+        placeBall(c.from[0], c.from[1]);
+        tilt(c.aboutX, c.aboutZ);
+        timer->schedule();
+        for (int i = 0; i < 500 && timer->isScheduled(); i++)
+            stepBall(maxStepSeconds);
+        EXPECT_FALSE(timer->isScheduled()) << "never came to rest";
+        EXPECT_FLOAT_EQ(ballPosition[0], c.rest[0]);
+        EXPECT_FLOAT_EQ(ballPosition[1], c.rest[1]);
+    }
+}
+
 TEST_F(BallPhysicsTest, CornerOfTheBoardHoldsTheBallWithoutLookingOffIt) {
     // Row 0 and column 0: the outside entries of the top and left corners
     // do not exist; the border stops the ball.
@@ -394,7 +447,7 @@ TEST_F(BallWithSoundTest, HoleCatchesTheBallWhichSinksAndComesBack) {
         EXPECT_FALSE(ballFalling);
         EXPECT_EQ(ballPosition, SbVec2f(3.4f, 3.4f));
         EXPECT_EQ(ballRow * 100 + ballColumn, 303);
-        EXPECT_EQ(translationOf(), SbVec3f(3.4f - 5.5f, 0.32f, 3.4f - 5.5f));
+        EXPECT_EQ(translationOf(), SbVec3f(3.4f - 5.5f, 0.35f, 3.4f - 5.5f));
     }
 }
 

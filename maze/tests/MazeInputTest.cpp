@@ -4,10 +4,15 @@
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoHandleEventAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 #include <Inventor/events/SoLocation2Event.h>
 #include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoSphere.h>
 #include <Inventor/nodes/SoTriangleStripSet.h>
+
+#include <string>
 
 namespace {
 
@@ -131,6 +136,52 @@ TEST_F(MazeInputTest, AKeyResetCancelsTheResetOfAnEarlierFall) {
         EXPECT_TRUE(key(k));
         EXPECT_FALSE(resetTimer->isScheduled());
         EXPECT_FALSE(ballFalling);
+    }
+}
+
+// However the ball comes back to the start, it sits on the board's top face
+// as a rolling ball does, not sunk into the board until the first step.
+TEST_F(MazeInputTest, BallIsPutBackOnTheBoardAsItRolls) {
+    SoSearchAction search;
+    search.setType(SoSphere::getClassTypeId());
+    search.apply(root);
+    ASSERT_NE(search.getPath(), nullptr);
+    const float radius = static_cast<SoSphere *>(search.getPath()->getTail())->radius.getValue();
+    search.setType(SoCube::getClassTypeId());
+    search.apply(root);
+    ASSERT_NE(search.getPath(), nullptr);
+    const float boardTop = static_cast<SoCube *>(search.getPath()->getTail())->height.getValue() / 2;
+
+    const char *const ways[] = {"at the start", "key R after a roll", "key 2 while falling", "the alarm after a fall"};
+    for (const char *way : ways) {
+        SCOPED_TRACE(way);
+        const std::string how = way;
+        timer->schedule();
+        if (how == "key R after a roll") {
+            placeBall(3.5f, 6.5f, 1, 1);
+            steps(3);
+            EXPECT_TRUE(key(SoKeyboardEvent::R));
+        } else if (how != "at the start") {
+            // Into hole (1, 6) of maze 1: a few steps down, or deep enough
+            // for the reset to be due.
+            placeBall(6.5f, 1.5f);
+            for (int i = 0; i < 100 && !resetTimer->isScheduled() && (how != "key 2 while falling" || i < 3); i++)
+                stepBall(0.03f);
+            ASSERT_TRUE(ballFalling);
+            if (how == "key 2 while falling")
+                EXPECT_TRUE(key(SoKeyboardEvent::NUMBER_2));
+            else
+                resetTimerCB(nullptr, resetTimer);
+        }
+        timer->unschedule();
+        ASSERT_EQ(ballPosition, SbVec2f(7.4f, 0.4f));
+        const float height = translationOf()[1];
+        EXPECT_NEAR(height - radius, boardTop, 0.01f) << "the ball's bottom against the board's top face";
+        // The first step on the level board leaves it where it is.
+        EXPECT_TRUE(button(SoButtonEvent::DOWN, 400, 300));
+        stepBall(0.03f);
+        EXPECT_EQ(translationOf()[1], height);
+        EXPECT_TRUE(button(SoButtonEvent::UP, 400, 300));
     }
 }
 
