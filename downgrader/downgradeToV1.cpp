@@ -456,19 +456,25 @@ static SoNode *conversionRoot = NULL;
 static bool computedMatricesFound = false;
 static std::unordered_map<SoNode *, SbMatrix> computedMatrices;
 static std::unordered_map<SoNode *, SbMatrix> matricesEntering;
-// The nodes from the root to the one being converted.
-static std::vector<SoNode *> nodesBeingConverted;
+// Where a node stands in the scene: each node from the root to it, with
+// its index in the one before (-1 at the root, and for a node that is no
+// child of the one before), since a group may hold one node twice.
+typedef std::vector<std::pair<SoNode *, int>> Place;
+// The place of the node being converted.
+static Place placeBeingConverted;
 
-// A node used in several places computes a matrix for each: by the nodes
-// on the way to it from the root, as the conversion meets them too.
-static std::map<std::vector<SoNode *>, SbMatrix> computedAtPlace;
+// A node used in several places computes a matrix for each: by its place,
+// as the conversion meets it too.
+static std::map<Place, SbMatrix> computedAtPlace;
+// The nodes on the way to any of them: what they hold may differ by place.
+static std::unordered_set<SoNode *> aboveComputedTransforms;
 
-static std::vector<SoNode *> placeOf(const SoPath *path) {
+static Place placeOf(const SoPath *path) {
     const SoFullPath *full = (const SoFullPath *)path;
-    std::vector<SoNode *> nodes;
+    Place place;
     for (int i = 0; i < full->getLength(); i++)
-        nodes.push_back(full->getNode(i));
-    return nodes;
+        place.emplace_back(full->getNode(i), i == 0 ? -1 : full->getIndex(i));
+    return place;
 }
 
 static SoCallbackAction::Response enterComputedTransform(void *, SoCallbackAction *action, const SoNode *node) {
@@ -482,7 +488,10 @@ static SoCallbackAction::Response leaveComputedTransform(void *, SoCallbackActio
     SbMatrix computed = action->getModelMatrix() * matricesEntering[key].inverse();
     if (!computedMatrices.count(key))
         computedMatrices[key] = computed;
-    computedAtPlace.emplace(placeOf(action->getCurPath()), computed);
+    Place place = placeOf(action->getCurPath());
+    for (size_t i = 0; i + 1 < place.size(); i++)
+        aboveComputedTransforms.insert(place[i].first);
+    computedAtPlace.emplace(std::move(place), computed);
     return SoCallbackAction::CONTINUE;
 }
 
@@ -542,7 +551,7 @@ static SoNode *downgradeComputedTransform(SoNode *node) {
                                    " has no version-1.0 form: written as a MatrixTransform with the matrix it "
                                    "computes in this scene");
     SoMatrixTransform *transform = new SoMatrixTransform;
-    auto atPlace = computedAtPlace.find(nodesBeingConverted);
+    auto atPlace = computedAtPlace.find(placeBeingConverted);
     auto found = computedMatrices.find(node);
     if (atPlace != computedAtPlace.end())
         transform->matrix = atPlace->second;
@@ -681,14 +690,100 @@ static SoNode *downgradeAsBase(SoNode *node) {
 ////////////////////////////////////////////////////////////////////////
 // Conversion
 
+// The index in its parent of the node that downgradeCopy converts next.
+static int childIndexOfNext = -1;
+
+// Converts child `index` of the node being converted.
+static SoNode *downgradeChild(SoNode *child, int index) {
+    childIndexOfNext = index;
+    return downgradeCopy(child);
+}
+
 // Converts a group's children in place, replacing those that change.
-static void convertChildren(SoGroup *group, SoNode *(*convert)(SoNode *)) {
+static void convertChildren(SoGroup *group) {
     for (int i = 0; i < group->getNumChildren(); i++) {
         SoNode *child = group->getChild(i);
-        SoNode *converted = convert(child);
+        SoNode *converted = downgradeChild(child, i);
         if (converted != child)
             group->replaceChild(i, converted);
     }
+}
+
+static SoNode *inPlaceOf(SoNode *node, SoNode *result);
+
+// A group converted in place is written once however often the scene uses
+// it. One holding (at any depth) nodes that compute their matrix, met where
+// those matrices differ, gets a copy for each place's matrices; the places
+// whose matrices are the same share one copy, written once as the group was.
+struct MatrixBelow {
+    Place nodes; // from the group's child down to the node computing it
+    SbMatrix matrix;
+};
+typedef std::vector<MatrixBelow> MatricesBelow;
+// The copies made of each group, referenced, with the matrices each holds.
+static std::unordered_map<SoNode *, std::vector<std::pair<MatricesBelow, SoGroup *>>> placeCopies;
+
+static void forgetPlaceCopies() {
+    for (auto &group : placeCopies)
+        for (auto &copy : group.second)
+            copy.second->unref();
+    placeCopies.clear();
+}
+
+// The matrices computed below the node being converted, at this place.
+static MatricesBelow matricesBelowHere() {
+    const Place &here = placeBeingConverted;
+    MatricesBelow found;
+    // The places below this one follow it in the map's order.
+    for (auto at = computedAtPlace.lower_bound(here); at != computedAtPlace.end(); ++at) {
+        const Place &place = at->first;
+        if (place.size() <= here.size() || !std::equal(here.begin(), here.end(), place.begin()))
+            break;
+        found.push_back({Place(place.begin() + here.size(), place.end()), at->second});
+    }
+    return found;
+}
+
+// Alike but for rounding: the same transforms reached by other ways.
+static bool sameMatrices(const MatricesBelow &a, const MatricesBelow &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++) {
+        if (a[i].nodes != b[i].nodes)
+            return false;
+        for (int row = 0; row < 4; row++)
+            for (int column = 0; column < 4; column++) {
+                float x = a[i].matrix[row][column], y = b[i].matrix[row][column];
+                if (!(std::fabs(x - y) <= 1e-5f * (1 + std::max(std::fabs(x), std::fabs(y)))))
+                    return false;
+            }
+    }
+    return true;
+}
+
+// The group's copy for this place, with its fields, name and converted
+// children; NULL when its class makes no copy of it.
+static SoGroup *copyForPlace(SoGroup *group) {
+    MatricesBelow here = matricesBelowHere();
+    std::vector<std::pair<MatricesBelow, SoGroup *>> &copies = placeCopies[group];
+    for (auto &made : copies)
+        if (sameMatrices(made.first, here))
+            return made.second;
+    SoNode *instance = (SoNode *)group->getTypeId().createInstance();
+    if (instance == NULL)
+        return NULL;
+    instance->ref();
+    if (!instance->isOfType(SoGroup::getClassTypeId())) {
+        instance->unref();
+        return NULL;
+    }
+    SoGroup *copy = (SoGroup *)instance;
+    copy->copyFieldValues(group, TRUE);
+    inPlaceOf(group, copy);
+    copies.emplace_back(std::move(here), copy);
+    for (int i = 0; i < group->getNumChildren(); i++)
+        copy->addChild(downgradeChild(group->getChild(i), i));
+    return copy;
 }
 
 SoNode *downgradeToV1(SoNode *root) {
@@ -698,6 +793,8 @@ SoNode *downgradeToV1(SoNode *root) {
     computedMatrices.clear();
     matricesEntering.clear();
     computedAtPlace.clear();
+    aboveComputedTransforms.clear();
+    forgetPlaceCopies();
     findComputedMatrices();
     SoNode *result = downgradeCopy(root);
     conversionRoot = NULL;
@@ -709,7 +806,6 @@ SoNode *downgradeToV1(SoNode *root) {
 static std::unordered_set<SoNode *> beingConverted;
 
 static SoNode *convertNode(SoNode *node);
-static SoNode *inPlaceOf(SoNode *node, SoNode *result);
 
 // Old groups are let go of as they are converted, while the scene read is
 // converted, when nothing leads to them again: neither they nor any node
@@ -725,9 +821,10 @@ SoNode *downgradeCopy(SoNode *node) {
     }
     bool shared = node != conversionRoot && node->getRefCount() > 1;
     sharedOnTheWay += shared;
-    nodesBeingConverted.push_back(node);
+    placeBeingConverted.emplace_back(node, childIndexOfNext);
+    childIndexOfNext = -1;
     SoNode *result = convertNode(node);
-    nodesBeingConverted.pop_back();
+    placeBeingConverted.pop_back();
     sharedOnTheWay -= shared;
     beingConverted.erase(node);
     return result;
@@ -764,7 +861,7 @@ static SoNode *convertNode(SoNode *node) {
     if (node->isOfType(SoNodeKitListPart::getClassTypeId())) {
         SoField *field = node->getField("containerNode");
         SoNode *container = field != NULL ? ((SoSFNode *)field)->getValue() : NULL;
-        return container != NULL ? downgradeCopy(container) : new SoGroup;
+        return container != NULL ? downgradeChild(container, 0) : new SoGroup;
     }
 
     Rule rule = findRule(node->getTypeId());
@@ -777,11 +874,16 @@ static SoNode *convertNode(SoNode *node) {
         } else if (rule.handler != NULL) {
             result = (SoGroup *)inPlaceOf(node, rule.handler(node));
         } else {
-            convertChildren(group, downgradeCopy);
+            // Met at more than one place (or copied at one already), it
+            // may need a copy for each.
+            if (aboveComputedTransforms.count(node) && (sharedOnTheWay > 0 || placeCopies.count(node)))
+                if (SoGroup *copy = copyForPlace(group))
+                    return copy;
+            convertChildren(group);
             return group;
         }
         for (int i = 0; i < group->getNumChildren(); i++)
-            result->addChild(downgradeCopy(group->getChild(i)));
+            result->addChild(downgradeChild(group->getChild(i), i));
         // Never visited again, the old group lets go of what it kept of
         // the old scene now instead of at the end.
         if (releaseConverted && sharedOnTheWay == 0)
@@ -797,7 +899,7 @@ static SoNode *convertNode(SoNode *node) {
         SoChildList *children = node->getChildren();
         if (children != NULL)
             for (int i = 0; i < children->getLength(); i++)
-                result->addChild(downgradeCopy((*children)[i]));
+                result->addChild(downgradeChild((*children)[i], i));
         result->insertChild(typeLabel(node), 0);
         return result;
     }

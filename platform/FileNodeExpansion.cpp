@@ -40,10 +40,12 @@ bool isFolder(const SoInput &in) {
 
 long inputPosition(SoInput &in) { return in.getCurFile() != NULL ? ftell(in.getCurFile()) : -1; }
 
-std::string bytesAfterBinaryData(SoInput &in, long dataEnd) {
+BinaryDataTail binaryDataTail(SoInput &in, long dataEnd) {
+    BinaryDataTail tail;
     FILE *file = in.getCurFile();
     if (!in.isBinary() || file == NULL || dataEnd < 0 || fseek(file, dataEnd, SEEK_SET) != 0)
-        return "";
+        return tail;
+    tail.dataBytes = dataEnd;
     std::string first;
     long after = 0;
     bool blank = true;
@@ -55,17 +57,26 @@ std::string bytesAfterBinaryData(SoInput &in, long dataEnd) {
         after++;
     }
     if (blank)
+        return tail;
+    tail.bytesAfter = after;
+    tail.anotherFile = first == "#Inventor";
+    return tail;
+}
+
+std::string bytesAfterBinaryData(SoInput &in, long dataEnd) {
+    BinaryDataTail tail = binaryDataTail(in, dataEnd);
+    if (tail.bytesAfter == 0)
         return "";
     char text[256];
-    if (first == "#Inventor")
+    if (tail.anotherFile)
         snprintf(text, sizeof text,
                  "the binary scene data ends after its first %ld bytes, and another scene file (%ld bytes) "
                  "follows it: files joined into one would be read as the first alone",
-                 dataEnd, after);
+                 tail.dataBytes, tail.bytesAfter);
     else
         snprintf(text, sizeof text,
                  "the binary scene data ends after its first %ld bytes, and the %ld bytes after it are not part of it",
-                 dataEnd, after);
+                 tail.dataBytes, tail.bytesAfter);
     return text;
 }
 

@@ -44,8 +44,17 @@ long inputPosition(SoInput &in);
 // object there (the tail of a file cut and glued, a second file joined on)
 // for the end of the file, so that the scene would lose it without a word.
 // Called after the read that found no more objects, with the position
-// before it: what follows the data, said in a line; "" for text input, for
-// data that ends the file, and for blanks after it, which hold nothing.
+// before it: what follows the data. Nothing follows text input, data that
+// ends the file, or data followed by blanks alone, which hold nothing.
+struct BinaryDataTail {
+    long dataBytes = 0;       // what the data takes, its header included
+    long bytesAfter = 0;      // what follows it
+    bool anotherFile = false; // what follows begins with an Inventor header
+};
+BinaryDataTail binaryDataTail(SoInput &in, long dataEnd);
+
+// The same said in a line, for a reader that refuses such input; "" when
+// nothing follows the data.
 std::string bytesAfterBinaryData(SoInput &in, long dataEnd);
 
 struct FileNodeExpansion {

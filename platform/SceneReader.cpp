@@ -1,6 +1,7 @@
 #include "platform/SceneReader.h"
 
 #include "platform/Command.h"
+#include "platform/FileNodeExpansion.h"
 #include "platform/GuardedFile.h"
 #include "platform/GuardedTexture2.h"
 #include "platform/RegularFile.h"
@@ -293,6 +294,22 @@ class SearchFirst {
   private:
     std::string folder;
 };
+
+// The toolkit's reader takes bytes after binary scene data that form no
+// object for the end of the data and drops them. The scene is read as
+// always, and said to be read without them.
+void sayIgnoredTail(const std::string &label, const BinaryDataTail &tail) {
+    if (tail.bytesAfter == 0)
+        return;
+    if (tail.anotherFile)
+        fprintf(stderr,
+                "%s: another scene file (%ld bytes) after its binary scene data (the first %ld bytes) was ignored: "
+                "files joined into one are read as the first alone\n",
+                label.c_str(), tail.bytesAfter, tail.dataBytes);
+    else
+        fprintf(stderr, "%s: the %ld bytes after its binary scene data (the first %ld bytes) were ignored\n",
+                label.c_str(), tail.bytesAfter, tail.dataBytes);
+}
 
 bool readAllFrom(int fd, std::string &bytes, size_t limit, std::string &error) {
     char chunk[1 << 16];
@@ -797,6 +814,8 @@ SoSeparator *readScannedBytes(const std::string &bytes, const std::string &label
     SoSeparator *all = new SoSeparator;
     all->ref();
     for (;;) {
+        // Before the read that finds no more objects: where the data ends.
+        long dataEnd = inputPosition(in);
         SoBase *object = nullptr;
         if (!SoDB::read(&in, object)) {
             all->unref();
@@ -811,8 +830,10 @@ SoSeparator *readScannedBytes(const std::string &bytes, const std::string &label
             }
             return nullptr;
         }
-        if (object == nullptr)
+        if (object == nullptr) {
+            sayIgnoredTail(label, binaryDataTail(in, dataEnd));
             break;
+        }
         // A path stands for its head node, as in the toolkit's read-everything call.
         object->ref();
         if (object->isOfType(SoNode::getClassTypeId()))

@@ -15,6 +15,9 @@
 // there too. The read graph is checked for cycles and depth before the
 // caller sees it. File nodes (the class GuardedFile, registered over the
 // toolkit's File on the first read) are read through the same guards.
+// Bytes after binary scene data that form no more objects (a second file
+// joined on, the tail of a cut file) are left out, as the toolkit's reader
+// leaves them, and a line on standard error says so, naming the source.
 //
 // What a read says on standard error (the toolkit's read errors, what the
 // program's classes say of the nodes they read) stands there once, after

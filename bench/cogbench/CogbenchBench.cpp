@@ -24,6 +24,7 @@
 #include "main/FileCommands.h"
 #include "main/Startup.h"
 #include "platform/DeepStack.h"
+#include "platform/LargePages.h"
 #include "platform/SceneReader.h"
 #include "pieces/Axle.h"
 #include "pieces/TickSchedule.h"
@@ -298,6 +299,9 @@ int measure(int n, const std::string &dir) {
     }
     const SbVec3f before = chain.endPosition();
     chain.tick(clock);
+    // The first tick lists the chain and asks for its heap in large pages,
+    // which the kernel does beside it: the ticks are timed after that.
+    platform::waitForLargePages();
     figures.tick = timeOf([&] { chain.tick(clock); }, 5, std::chrono::milliseconds(500));
     figures.drift = chain.drift();
     if (!world.tickSchedule.ranLastTick()) {

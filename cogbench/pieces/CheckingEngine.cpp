@@ -28,21 +28,24 @@ CheckingEngine::~CheckingEngine() {
     TickSchedule::networkChanged();
 }
 
+const char *CheckingEngine::knownEngine = nullptr;
 const CheckingEngine::KnownOutput *CheckingEngine::known = nullptr;
 uint32_t CheckingEngine::knownCount = 0;
-const CheckingEngine::Fed *CheckingEngine::knownFed = nullptr;
+const CheckingEngine::TickStep *CheckingEngine::knownSteps = nullptr;
 std::vector<int> *CheckingEngine::writtenLog = nullptr;
 
-void CheckingEngine::evaluateForTick(const KnownOutput *outputs, uint32_t count, const Fed *fed,
+void CheckingEngine::evaluateForTick(const KnownOutput *outputs, uint32_t count, const TickStep *steps,
                                      std::vector<int> &written) {
+    knownEngine = reinterpret_cast<const char *>(this);
     known = outputs;
     knownCount = count;
-    knownFed = fed;
+    knownSteps = steps;
     writtenLog = &written;
     evaluate();
+    knownEngine = nullptr;
     known = nullptr;
     knownCount = 0;
-    knownFed = nullptr;
+    knownSteps = nullptr;
     writtenLog = nullptr;
 }
 

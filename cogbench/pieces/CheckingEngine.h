@@ -18,6 +18,7 @@
 #include <Inventor/engines/SoFieldConverter.h>
 #include <Inventor/fields/SoField.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,21 +35,30 @@ class CheckingEngine : public SoEngine {
     static void sendOutVec2f(SoEngineOutput &output, SbVec2f value);
     static void sendOutVec3f(SoEngineOutput &output, SbVec3f value);
 
-    // What the tick schedule knows of an output: every field it feeds (none
-    // through a converter), in `fed` from `first` on, each with the
-    // schedule's number for it.
-    struct Fed {
-        SoField *field;
-        int step;
+    // A step of the tick schedule: a field, an engine, or a dragger following
+    // a field. The schedule keeps them packed, as it walks them on every
+    // tick; an engine finds the fields its outputs feed among them.
+    struct TickStep {
+        void *object;    // the field, the engine, or what follows
+        int32_t source;  // the step a field is copied from or a dragger follows;
+                         // an engine's first output in the schedule's list
+        uint32_t flags;  // what kind of step, and what it leads on to
     };
+    // What the schedule knows of an output: where it sits in its engine, and
+    // the fields it feeds (none through a converter), which are the steps
+    // from `first` on.
     struct KnownOutput {
-        const SoEngineOutput *output;
-        uint32_t first, count;
+        uint16_t offset;
+        uint16_t fedAndOn; // how many; the top bit: the output was on when listed
+        uint32_t first;
+        static const uint16_t ON_BIT = 0x8000;
+        uint32_t fedCount() const { return fedAndOn & ~ON_BIT; }
+        bool wasOn() const { return fedAndOn & ON_BIT; }
     };
     // Evaluates now, as the toolkit does once an input changed, writing the
-    // fields of `outputs` directly and without notification; the number of
+    // fields of `outputs` directly and without notification; the step of
     // each field written goes into `written`.
-    void evaluateForTick(const KnownOutput *outputs, uint32_t count, const Fed *fed, std::vector<int> &written);
+    void evaluateForTick(const KnownOutput *outputs, uint32_t count, const TickStep *steps, std::vector<int> &written);
     // As the toolkit tells an engine which input changed.
     void inputChangedForTick(SoField *input) { inputChanged(input); }
 
@@ -72,9 +82,10 @@ class CheckingEngine : public SoEngine {
   private:
     TickLookahead::Stop lookahead;
     // Set while the tick schedule evaluates an engine.
+    static const char *knownEngine;
     static const KnownOutput *known;
     static uint32_t knownCount;
-    static const Fed *knownFed;
+    static const TickStep *knownSteps;
     static std::vector<int> *writtenLog;
     static const KnownOutput *knownOutput(const SoEngineOutput &output);
     template <class Field, class Value, class Holds>
@@ -82,8 +93,11 @@ class CheckingEngine : public SoEngine {
 };
 
 inline const CheckingEngine::KnownOutput *CheckingEngine::knownOutput(const SoEngineOutput &output) {
+    if (!knownCount)
+        return nullptr;
+    const ptrdiff_t offset = reinterpret_cast<const char *>(&output) - knownEngine;
     for (uint32_t i = 0; i < knownCount; i++)
-        if (known[i].output == &output)
+        if (known[i].offset == offset)
             return &known[i];
     return nullptr;
 }
@@ -93,8 +107,8 @@ void CheckingEngine::forEachFed(const SoEngineOutput &output, Visit visit) {
     // The schedule's list, where it has one: the toolkit's would take a read
     // of each field's connection record and container to tell the same.
     if (const KnownOutput *k = knownOutput(output)) {
-        for (uint32_t i = 0; i < k->count; i++)
-            visit(knownFed[k->first + i].field, false);
+        for (uint32_t i = 0; i < k->fedCount(); i++)
+            visit(static_cast<SoField *>(knownSteps[k->first + i].object), false);
         return;
     }
     for (int i = 0; i < output.getNumConnections(); i++) {
@@ -109,14 +123,14 @@ void CheckingEngine::writeAll(SoEngineOutput &output, const Value &value) {
     if (const KnownOutput *k = knownOutput(output)) {
         // Every field the schedule lists hears of changes: it is told of
         // this one by the schedule instead.
-        for (uint32_t i = 0; i < k->count; i++) {
-            SoField *field = knownFed[k->first + i].field;
+        for (uint32_t i = 0; i < k->fedCount(); i++) {
+            SoField *field = static_cast<SoField *>(knownSteps[k->first + i].object);
             if (field->isReadOnly() || !field->isOfType(Field::getClassTypeId()))
                 continue;
             field->enableNotify(FALSE);
             static_cast<Field *>(field)->setValue(value);
             field->enableNotify(TRUE);
-            writtenLog->push_back(knownFed[k->first + i].step);
+            writtenLog->push_back(int(k->first + i));
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include "pieces/CheckingEngine.h"
 #include "pieces/RotorMotor.h"
 #include "pieces/TickLookahead.h"
+#include "platform/LargePages.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoLists.h>
@@ -102,11 +103,21 @@ void TickSchedule::turnCB(void *data, SoSensor *) {
     static_cast<TickSchedule *>(data)->tick();
 }
 
+// The stamps are a byte a step: when they come round, every step starts
+// again from never written.
+void TickSchedule::nextStamp() {
+    if (++stamp == 0) {
+        std::fill(mark.begin(), mark.end(), 0);
+        std::fill(targetTouchedAt.begin(), targetTouchedAt.end(), 0);
+        stamp = 1;
+    }
+}
+
 void TickSchedule::tick() {
     ran = false;
     if (!usable || running)
         return;
-    stamp++;
+    nextStamp();
     bool turned = false;
     for (Motor &motor : motors) {
         // The axle's own connection may run through a converter of its own
@@ -115,7 +126,7 @@ void TickSchedule::tick() {
         if (now != motor.seen) {
             motor.seen = now;
             motor.axle->zRotation.setValue(now);
-            packed[motor.step].writtenAt = stamp;
+            mark[motor.step] = stamp;
             turned = true;
         }
     }
@@ -125,8 +136,8 @@ void TickSchedule::tick() {
     running = true;
     TickLookahead::paused = true;
     for (Motor &motor : motors)
-        if (packed[motor.step].writtenAt == stamp)
-            wrote(packed[motor.step]);
+        if (mark[motor.step] == stamp)
+            wrote(motor.step);
     runSteps();
     TickLookahead::paused = false;
     // What was written is told to whatever draws it, once; whatever that
@@ -148,143 +159,203 @@ void TickSchedule::runSteps() {
     // tick, as most do again.
     const uint32_t AHEAD = 24;
     for (uint32_t i = 0; i < walked; i++) {
-        if (i + AHEAD < walked && stamp - packed[i + AHEAD].writtenAt <= 1)
+        if (i + AHEAD < walked && uint8_t(stamp - mark[i + AHEAD]) <= 1)
             askFor(packed[i + AHEAD]);
-        Packed &step = packed[i];
-        if (!step.isEngine()) {
-            if (packed[step.source].writtenAt != stamp)
+        const Packed &step = packed[i];
+        if (step.flags & ENGINE_BIT) {
+            if (mark[i] != stamp)
                 continue;
-            SoField *field = static_cast<SoField *>(step.object);
-            field->enableNotify(FALSE);
-            field->copyFrom(*static_cast<SoField *>(packed[step.source].object));
-            field->enableNotify(TRUE);
-            step.writtenAt = stamp;
-            wrote(step);
-        } else if (step.writtenAt == stamp) {
             // An engine, evaluated as the toolkit would once an input changed,
             // with the fields its outputs feed written directly; each is then
             // taken on at once, as nothing else writes it.
             written.clear();
             static_cast<CheckingEngine *>(step.object)
-                ->evaluateForTick(&known[step.source], uint32_t(step.reader - step.source), fedFields.data(), written);
+                ->evaluateForTick(&known[step.source], step.flags & OUTPUTS_MASK, packed.data(), written);
             for (int field : written) {
-                packed[field].writtenAt = stamp;
-                wrote(packed[field]);
+                mark[field] = stamp;
+                wrote(field);
             }
+        } else if (mark[step.source] == stamp) {
+            mark[i] = stamp;
+            if (step.flags & FOLLOW_BIT) {
+                follow(step);
+                continue;
+            }
+            SoField *field = static_cast<SoField *>(step.object);
+            field->enableNotify(FALSE);
+            field->copyFrom(*static_cast<SoField *>(packed[step.source].object));
+            field->enableNotify(TRUE);
+            wrote(int(i));
         }
     }
 }
 
-// Asks for what running `step` will touch: a field, its follower's motion
-// matrix and the engine it tells; an engine from its start to past its
-// outputs, and each field it writes.
-inline void TickSchedule::askFor(const Packed &step) const {
-    if (!step.isEngine()) {
-        __builtin_prefetch(step.object);
-        if (step.follow >= 0) {
-            const char *motion = static_cast<const char *>(static_cast<const void *>(follows[step.follow].motion));
-            if (motion) {
-                __builtin_prefetch(motion);
-                __builtin_prefetch(motion + 64);
-            }
-        }
-        if (step.reader >= 0)
-            __builtin_prefetch(packed[step.reader].object);
+// A shaft or leg dragger after the translation it follows: its motion
+// matrix alone where that is all following does, else the whole follow.
+inline void TickSchedule::follow(const Packed &step) {
+    const SoSFVec3f *translation = static_cast<const SoSFVec3f *>(packed[step.source].object);
+    SbBool changed;
+    if (step.flags & QUIET_BIT) {
+        if (AxleDragging::followTranslation(static_cast<SoNode *>(step.object), translation->getValue(), changed))
+            return;
+        followTranslation(static_cast<SoDragger *>(translation->getContainer()));
         return;
     }
-    const char *engine = static_cast<const char *>(step.object);
-    for (uint32_t line = 0; line < step.engineLines(); line++)
-        __builtin_prefetch(engine + 64 * line);
-    for (int32_t o = step.source; o < step.reader; o++)
-        if (knownOn[o])
-            for (uint32_t f = known[o].first; f < known[o].first + known[o].count; f++)
-                __builtin_prefetch(fedFields[f].field);
+    followTranslation(static_cast<SoDragger *>(step.object));
 }
 
-// A field written this tick: what draws it is told at the end, its dragger
-// follows it, and the engine reading it hears of it.
-inline void TickSchedule::wrote(Packed &step) {
-    if (step.target >= 0 && targetTouchedAt[step.target] != stamp) {
-        targetTouchedAt[step.target] = stamp;
-        toTouch.push_back(step.target);
+// Asks for what running `step` will touch: a field and the engine it
+// tells; a follow's motion matrix; an engine from its start to past its
+// outputs, and each field it writes.
+inline void TickSchedule::askFor(const Packed &step) const {
+    const char *object = static_cast<const char *>(step.object);
+    if (step.flags & ENGINE_BIT) {
+        const uint32_t lines = (step.flags & ~ENGINE_BIT) >> ENGINE_LINES_SHIFT;
+        for (uint32_t line = 0; line < lines; line++)
+            __builtin_prefetch(object + 64 * line);
+        const CheckingEngine::KnownOutput *output = &known[step.source];
+        for (uint32_t o = 0; o < (step.flags & OUTPUTS_MASK); o++, output++)
+            if (output->wasOn())
+                for (uint32_t f = output->first; f < output->first + output->fedCount(); f++)
+                    __builtin_prefetch(packed[f].object);
+        return;
     }
-    if (step.follow >= 0) {
-        const Follow &follow = follows[step.follow];
-        SbBool changed;
-        if (!follow.motion || !AxleDragging::followTranslation(
-                                  follow.motion, static_cast<SoSFVec3f *>(step.object)->getValue(), changed))
-            followTranslation(follow.follower);
+    __builtin_prefetch(object);
+    if (step.flags & FOLLOW_BIT)
+        __builtin_prefetch(object + 64);
+    else if (step.flags & READER_BIT)
+        __builtin_prefetch(packed[step.flags & INDEX_MASK].object);
+}
+
+// A field written this tick: the engine reading it hears of it, or what
+// draws it is told at the end.
+inline void TickSchedule::wrote(int at) {
+    const Packed &step = packed[at];
+    if (step.flags & READER_BIT) {
+        const uint32_t reader = step.flags & INDEX_MASK;
+        static_cast<CheckingEngine *>(packed[reader].object)->inputChangedForTick(static_cast<SoField *>(step.object));
+        mark[reader] = stamp;
+        return;
     }
-    if (step.reader >= 0) {
-        static_cast<CheckingEngine *>(packed[step.reader].object)->inputChangedForTick(static_cast<SoField *>(step.object));
-        packed[step.reader].writtenAt = stamp;
+    const uint32_t target = step.flags & INDEX_MASK;
+    if (target && targetTouchedAt[target - 1] != stamp) {
+        targetTouchedAt[target - 1] = stamp;
+        toTouch.push_back(int(target - 1));
     }
 }
 
 // Lays the steps out for the walk: first the copies and engines, in order,
-// then the fields that only a motor or an engine writes, which are taken on
-// where they are written.
-void TickSchedule::pack() {
+// each follow after what it follows; then the fields that only an engine
+// writes, which are taken on where they are written, output by output so
+// that an output's fields are side by side; then the motors' axles. FALSE
+// where the steps are more than the flags can number.
+bool TickSchedule::pack() {
     packed.clear();
-    follows.clear();
-    knownOn.clear();
-    for (const CheckingEngine::KnownOutput &output : known)
-        knownOn.push_back(output.output->isEnabled());
-    std::vector<int> place(steps.size());
-    std::vector<int> layout;
-    for (size_t i = 0; i < steps.size(); i++)
-        if (steps[i].kind == Step::COPY || steps[i].kind == Step::ENGINE)
-            layout.push_back(int(i));
+    known.clear();
+    if (steps.size() + outputs.size() >= INDEX_MASK || targets.size() >= INDEX_MASK)
+        return false;
+    std::vector<int> place(steps.size(), -1);
+    struct Laid {
+        int step;
+        bool follow;
+    };
+    std::vector<Laid> layout;
+    // A follow comes after what it follows: a copy's at once, the fields an
+    // engine writes after that engine.
+    for (size_t i = 0; i < steps.size(); i++) {
+        const Step &step = steps[i];
+        if (step.kind == Step::COPY) {
+            layout.push_back({int(i), false});
+            if (step.follower)
+                layout.push_back({int(i), true});
+        } else if (step.kind == Step::ENGINE) {
+            layout.push_back({int(i), false});
+            for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++)
+                for (int fed : outputs[o].fed)
+                    if (steps[fed].follower)
+                        layout.push_back({fed, true});
+        }
+    }
     walked = uint32_t(layout.size());
-    // Then the fields a tick writes, in order, and last those fed by an
-    // output that is off, which it does not.
-    std::vector<uint8_t> fedByOff(steps.size(), 0);
-    for (size_t o = 0; o < known.size(); o++)
-        for (uint32_t f = known[o].first; f < known[o].first + known[o].count; f++)
-            fedByOff[fedFields[f].step] = !knownOn[o];
+    std::vector<uint8_t> on(outputs.size());
+    for (size_t o = 0; o < outputs.size(); o++)
+        on[o] = outputs[o].output->isEnabled();
+    // Then the fields a tick writes, output by output, and last those fed by
+    // an output that is off, which it does not.
+    std::vector<uint32_t> firstFed(outputs.size(), 0);
     for (uint8_t off = 0; off < 2; off++)
-        for (size_t i = 0; i < steps.size(); i++)
-            if (steps[i].kind != Step::COPY && steps[i].kind != Step::ENGINE && fedByOff[i] == off)
-                layout.push_back(int(i));
+        for (const Step &step : steps)
+            if (step.kind == Step::ENGINE)
+                for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++)
+                    if (bool(on[o]) != bool(off)) {
+                        firstFed[o] = uint32_t(layout.size());
+                        for (int fed : outputs[o].fed)
+                            layout.push_back({fed, false});
+                    }
+    for (size_t i = 0; i < steps.size(); i++)
+        if (steps[i].kind == Step::ROOT)
+            layout.push_back({int(i), false});
     for (size_t at = 0; at < layout.size(); at++)
-        place[layout[at]] = int(at);
-    auto placed = [&](int i) { return i < 0 ? -1 : place[i]; };
+        if (!layout[at].follow)
+            place[layout[at].step] = int(at);
+    for (int at : place)
+        if (at < 0)
+            return false;
+
+    for (const Step &step : steps)
+        if (step.kind == Step::ENGINE)
+            for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++) {
+                const ptrdiff_t offset = reinterpret_cast<const char *>(outputs[o].output) -
+                                         reinterpret_cast<const char *>(step.engine);
+                if (offset < 0 || offset > 0xffff || outputs[o].fed.size() >= CheckingEngine::KnownOutput::ON_BIT)
+                    return false;
+                CheckingEngine::KnownOutput k;
+                k.offset = uint16_t(offset);
+                k.fedAndOn = uint16_t(outputs[o].fed.size() | (on[o] ? CheckingEngine::KnownOutput::ON_BIT : 0));
+                k.first = firstFed[o];
+                known.push_back(k);
+            }
 
     packed.reserve(layout.size());
-    for (size_t at = 0; at < layout.size(); at++) {
-        const Step &step = steps[layout[at]];
+    uint32_t nextOutput = 0;
+    for (const Laid &laid : layout) {
+        const Step &step = steps[laid.step];
         Packed p;
-        p.writtenAt = 0;
-        p.target = step.target;
-        p.follow = -1;
+        p.source = -1;
         p.flags = 0;
-        if (step.kind == Step::ENGINE) {
-            p.object = step.engine;
-            p.source = int32_t(step.outputsBegin);
-            p.reader = int32_t(step.outputsEnd);
+        if (laid.follow) {
+            p.source = place[laid.step];
+            p.object = step.motion ? static_cast<void *>(step.motion) : static_cast<void *>(step.follower);
+            p.flags = FOLLOW_BIT | (step.motion ? QUIET_BIT : 0);
+        } else if (step.kind == Step::ENGINE) {
             // The engine from its start to just past its last output that is
             // on: its inputs, those outputs and its own state. An output off
             // now (a rigid strut's bar) is not asked for, nor what it feeds.
             const char *begin = reinterpret_cast<const char *>(step.engine), *end = begin + 64;
             for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++)
-                if (knownOn[o])
-                    end = std::max(end, reinterpret_cast<const char *>(known[o].output + 1) + 16);
-            p.flags = Packed::ENGINE_BIT | uint32_t(std::min<ptrdiff_t>((end - begin + 63) / 64, 16));
+                if (on[o])
+                    end = std::max(end, reinterpret_cast<const char *>(outputs[o].output + 1) + 16);
+            const uint32_t lines = uint32_t(std::min<ptrdiff_t>((end - begin + 63) / 64, 16));
+            p.object = step.engine;
+            p.source = int32_t(nextOutput);
+            p.flags = ENGINE_BIT | (lines << ENGINE_LINES_SHIFT) | (step.outputsEnd - step.outputsBegin);
+            nextOutput += step.outputsEnd - step.outputsBegin;
         } else {
             p.object = step.field;
-            p.source = placed(step.source);
-            p.reader = placed(step.reader);
-            if (step.follower) {
-                p.follow = int32_t(follows.size());
-                follows.push_back({step.follower, step.motion});
-            }
+            if (step.kind == Step::COPY)
+                p.source = place[step.source];
+            if (step.reader >= 0)
+                p.flags = READER_BIT | uint32_t(place[step.reader]);
+            else if (step.target >= 0)
+                p.flags = uint32_t(step.target + 1);
         }
         packed.push_back(p);
     }
-    for (CheckingEngine::Fed &field : fedFields)
-        field.step = place[field.step];
+    mark.assign(packed.size(), 0);
+    stamp = 0;
     for (Motor &motor : motors)
         motor.step = place[motor.step];
+    return true;
 }
 
 // A shaft or leg dragger whose translation is its own axle's origin: once
@@ -318,12 +389,31 @@ void TickSchedule::build() {
         usable = false;
         return;
     }
+    backWithLargePages();
     for (Motor &motor : motors) {
         motor.axle->zRotation.enableNotify(FALSE);
         motor.sensor = new SoFieldSensor(TickSchedule::turnCB, this);
         motor.sensor->setPriority(0);
         motor.sensor->attach(motor.turn);
     }
+}
+
+// At a thousand links what a tick touches is spread over some ten thousand
+// pages of the heap, more than the processor keeps translations for; in
+// large pages it is a few dozen.
+void TickSchedule::backWithLargePages() const {
+    std::vector<const void *> touched;
+    touched.reserve(packed.size() + targets.size() + 4);
+    for (const Packed &step : packed)
+        touched.push_back(step.object);
+    for (SoNode *target : targets)
+        touched.push_back(target);
+    touched.push_back(packed.data());
+    touched.push_back(mark.data());
+    touched.push_back(known.data());
+    const size_t pages = platform::pagesHolding(touched);
+    if (pages > LARGE_PAGES_FROM)
+        platform::backWithLargePages(touched);
 }
 
 void TickSchedule::letGo() {
@@ -334,8 +424,8 @@ void TickSchedule::letGo() {
     targets.clear();
     targetTouchedAt.clear();
     known.clear();
-    fedFields.clear();
-    knownOn.clear();
+    outputs.clear();
+    mark.clear();
     toTouch.clear();
     std::vector<Motor> oldMotors;
     oldMotors.swap(motors);
@@ -343,7 +433,6 @@ void TickSchedule::letGo() {
     oldHeld.swap(held);
     steps.clear();
     packed.clear();
-    follows.clear();
     for (Motor &motor : oldMotors) {
         motor.axle->zRotation.enableNotify(TRUE);
         delete motor.sensor;
@@ -535,13 +624,13 @@ bool TickSchedule::buildSteps() {
             step.source = position[step.source];
         if (step.reader >= 0)
             step.reader = position[step.reader];
-        step.outputsBegin = (uint32_t)known.size();
+        step.outputsBegin = (uint32_t)outputs.size();
         for (const auto &output : engineOutputs[v]) {
-            known.push_back({output.first, (uint32_t)fedFields.size(), (uint32_t)output.second.size()});
+            outputs.push_back({output.first, {}});
             for (int w : output.second)
-                fedFields.push_back({vertices[w].field, position[w]});
+                outputs.back().fed.push_back(position[w]);
         }
-        step.outputsEnd = (uint32_t)known.size();
+        step.outputsEnd = (uint32_t)outputs.size();
         steps.push_back(step);
     }
 
@@ -551,8 +640,7 @@ bool TickSchedule::buildSteps() {
         if (step.follower && (step.motion = quietFollower(step)))
             hold(step.motion);
     findTargets();
-    pack();
-    return true;
+    return pack();
 }
 
 namespace {

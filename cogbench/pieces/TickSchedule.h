@@ -22,7 +22,8 @@
 // is part of no piece) is touched once, so that whatever draws or caches it
 // hears of the change. What a tick reads of the list is packed apart from
 // what only building it needs, and asks for what it touches a few steps
-// ahead.
+// ahead. Once a large mechanism is listed, the pages of the heap its steps
+// reach into are asked to be backed by large pages (platform/LargePages.h).
 //
 // It takes on only networks whose every step it knows: the mechanism's own
 // engines, plain field connections and nodes without sensors of their own,
@@ -80,31 +81,29 @@ class TickSchedule {
         // The follower's motion matrix, where moving it is all that following
         // does (see quietFollower()).
         SoNode *motion = nullptr;
-        // ENGINE: its outputs, in `known`.
+        // ENGINE: its outputs, in `outputs`.
         uint32_t outputsBegin = 0, outputsEnd = 0;
     };
+    // An engine's output as built, with the steps of the fields it feeds.
+    struct Output {
+        const SoEngineOutput *output;
+        std::vector<int> fed;
+    };
 
-    // What a tick reads of a step, packed: the walk goes through every step
-    // on every tick, and at a thousand links the full steps alone would not
-    // fit the processor's nearest caches.
-    struct Packed {
-        void *object;        // the field, or the engine
-        int32_t source;      // COPY: the step copied; ENGINE: the first of its outputs
-        int32_t reader;      // the engine step told; ENGINE: past its last output
-        uint32_t writtenAt;
-        int32_t target;
-        int32_t follow;      // in `follows`, or -1
-        // The top bit marks an engine; below it, the lines of the engine
-        // that running it touches.
-        uint32_t flags;
-        static const uint32_t ENGINE_BIT = 1u << 31;
-        bool isEngine() const { return flags & ENGINE_BIT; }
-        uint32_t engineLines() const { return flags & ~ENGINE_BIT; }
-    };
-    struct Follow {
-        SoDragger *follower;
-        SoNode *motion;
-    };
+    // What a tick reads of the steps, packed: the walk goes through every
+    // step on every tick, and at a thousand links the full steps would not
+    // fit the processor's nearest caches. In the walk: the copies, the
+    // engines, and a dragger's follow after the field it follows; then the
+    // fields only an engine writes, output by output, those fed by outputs
+    // that are off last; then the motors' axles.
+    typedef CheckingEngine::TickStep Packed;
+    // Packed::flags: an engine's step carries its number of outputs and the
+    // lines of the engine that running it touches; a follow whether `object`
+    // is the motion matrix (or else the dragger); a field either the engine
+    // step that reads it or its target, plus one (0: none).
+    static const uint32_t ENGINE_BIT = 1u << 31, READER_BIT = 1u << 30, FOLLOW_BIT = 1u << 29,
+                          QUIET_BIT = 1u << 28, INDEX_MASK = QUIET_BIT - 1, ENGINE_LINES_SHIFT = 16,
+                          OUTPUTS_MASK = (1u << ENGINE_LINES_SHIFT) - 1;
 
     // A motor's axle, and a field fed by what turns it: the field hears of
     // each tick as the axle would, and reading it runs the motor.
@@ -119,24 +118,24 @@ class TickSchedule {
 
     SoNode *scene = nullptr;
     SoFieldSensor *clockSensor;
-    std::vector<Step> steps;   // as built
-    std::vector<Packed> packed; // as run, one for each step
-    uint32_t walked = 0;        // how many of them the walk goes through
-    std::vector<Follow> follows;
-    // Each engine's outputs, with the fields each feeds and their steps.
+    std::vector<Step> steps;     // as built
+    std::vector<Output> outputs; // as built
+    std::vector<Packed> packed;  // as run
+    uint32_t walked = 0;         // how many of them the walk goes through
+    // Each packed step's tick when it was last written (or ran).
+    std::vector<uint8_t> mark;
+    // Each engine's outputs, with the fields each feeds.
     std::vector<CheckingEngine::KnownOutput> known;
-    std::vector<CheckingEngine::Fed> fedFields;
-    std::vector<uint8_t> knownOn; // each output was on when the schedule was laid out
     std::vector<int> written; // what the engine being evaluated wrote
     std::vector<Motor> motors;
     std::vector<SoBase *> held;           // referenced while listed
     // What a written field is told to: the group holding the piece it is
     // part of, or the node itself when that is not known.
     std::vector<SoNode *> targets;
-    std::vector<uint32_t> targetTouchedAt;
+    std::vector<uint8_t> targetTouchedAt;
     std::vector<int> toTouch; // the targets this tick, in the order reached
     bool built = false, usable = false, ran = false;
-    uint32_t stamp = 0;
+    uint8_t stamp = 0; // this tick, as `mark` holds it
 
     static std::vector<TickSchedule *> &all();
     static bool bypassed;
@@ -149,9 +148,14 @@ class TickSchedule {
     void findTargets();
     void hold(SoBase *base);
     void letGo();
-    void pack();
+    bool pack();
+    // Half of the 2048 page translations a processor core usually keeps.
+    static const size_t LARGE_PAGES_FROM = 1024;
+    void backWithLargePages() const;
+    void nextStamp();
     void runSteps();
-    void wrote(Packed &step);
+    void follow(const Packed &step);
+    void wrote(int step);
     void askFor(const Packed &step) const;
     void tick();
 };

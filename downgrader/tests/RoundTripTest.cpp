@@ -137,6 +137,66 @@ TEST_P(RoundTrip, SelfSizingNodesKeepTheirSizeAtEveryUse) {
     }
 }
 
+// Groups (and a node) used at several places in one scene, holding nodes
+// that compute their matrix from the scene around them, with named shapes
+// that show where each use puts them. Version 1.0 writes such a group in
+// full once for each set of matrices it holds, and uses it again elsewhere.
+struct SharedUse {
+    const char *name;
+    const char *scene;
+    const char *writtenClass; // in version 1.0, written in full
+    int written;              // this many times
+};
+
+void PrintTo(const SharedUse &c, std::ostream *os) { *os << c.name; }
+
+const SharedUse sharedUses[] = {
+    {"GroupUnderOtherScales",
+     "Separator { DEF g Group { AntiSquish { } DEF squished Cube { } } Scale { scaleFactor 3 1 1 } USE g "
+     "Translation { translation 0 4 0 } USE g }",
+     "Group", 2},
+    {"GroupInSeparators",
+     "Separator { Separator { DEF g Group { AntiSquish { } DEF squished Cube { } } } "
+     "Separator { Scale { scaleFactor 1 3 1 } USE g } }",
+     "Group", 2},
+    {"DeepInASwitch",
+     "Separator { DEF outer Switch { whichChild 0 Group { Separator { Group { "
+     "AntiSquish { sizing LONGEST_DIAGONAL } DEF deep Sphere { } } } } } "
+     "Scale { scaleFactor 1 4 1 } USE outer Translation { translation 2 0 0 } USE outer }",
+     "Switch", 2},
+    {"GroupUnderSameScale",
+     "Separator { Separator { DEF g Group { AntiSquish { } DEF kept Cube { } } } "
+     "Separator { Translation { translation 0 4 0 } USE g } }",
+     "Group", 1},
+    {"NodeTwiceInOneGroup",
+     "Separator { DEF a AntiSquish { } DEF first Cube { } Scale { scaleFactor 3 1 1 } USE a DEF second Cube { } }",
+     "MatrixTransform", 2},
+};
+
+class SharedUses : public ::testing::TestWithParam<SharedUse> {};
+
+TEST_P(SharedUses, EachUseKeepsItsShapesWhereTheyWere) {
+    for (const char *version : {"1", "2"}) {
+        SCOPED_TRACE(version);
+        ProgramResult check = convertAndCheck(GetParam().scene, version, "shapes");
+        EXPECT_NE(check.out.find(" 0 differences"), std::string::npos) << check.out;
+    }
+}
+
+TEST_P(SharedUses, Version1WritesEachSetOfMatricesOnce) {
+    const SharedUse &c = GetParam();
+    std::string notes;
+    std::string output = normalized(convert(c.scene, "1", &notes));
+    std::string written = std::string(c.writtenClass) + " {";
+    int count = 0;
+    for (size_t at = output.find(written); at != std::string::npos; at = output.find(written, at + 1))
+        count++;
+    EXPECT_EQ(count, c.written) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SharedUses, ::testing::ValuesIn(sharedUses),
+                         [](const ::testing::TestParamInfo<SharedUse> &info) { return info.param.name; });
+
 TEST_P(RoundTrip, OwnVersion2OutputConvertsAgain) {
     // Its vertex properties hold their values in their alternates, which
     // the toolkit takes from a 2.0 file.

@@ -297,6 +297,74 @@ TEST_F(SceneReaderTest, StandardInputAndBuffersAreGuardedAlike) {
     close(saved);
 }
 
+TEST_F(SceneReaderTest, BytesAfterBinaryDataAreReadWithoutThemAndSaidSo) {
+    // The toolkit's reader ends binary data where what follows forms no
+    // object, and drops it; what forms more objects is more data.
+    const std::string data = suitetest::binaryOf("Cube { width 3 }");
+    const std::string graph = data.substr(data.find('\n') + 1);
+    const std::string first = " bytes after its binary scene data (the first ";
+    struct Case {
+        const char *what;
+        std::string after;
+        int cubes;        // read
+        std::string said; // after the source's name; empty: nothing
+    } cases[] = {
+        {"text", "not scene data\n", 1, ": the 15" + first + std::to_string(data.size()) + " bytes) were ignored"},
+        {"a broken name length", std::string("\0\0", 2), 1,
+         ": the 2" + first + std::to_string(data.size()) + " bytes) were ignored"},
+        {"another file joined on", data, 1,
+         ": another scene file (" + std::to_string(data.size()) + " bytes) after its binary scene data (the first " +
+             std::to_string(data.size()) + " bytes) was ignored: files joined into one are read as the first alone"},
+        {"another graph, then text", graph + "tail", 2,
+         ": the 4" + first + std::to_string(data.size() + graph.size()) + " bytes) were ignored"},
+        {"blanks", " \n\t\n", 1, ""},
+        {"another graph", graph, 2, ""},
+    };
+    enum Source { File, Stdin, Buffer, Included };
+    const char *sourceNames[] = {" (file)", " (stdin)", " (buffer)", " (File node)"};
+    std::string outer = dir.write("outer.iv", header + "File { name \"joined.iv\" }\n");
+    for (const Case &c : cases) {
+        for (Source source : {File, Stdin, Buffer, Included}) {
+            SCOPED_TRACE(std::string(c.what) + sourceNames[source]);
+            const std::string bytes = data + c.after;
+            std::string path = dir.write("joined.iv", bytes), label;
+            testing::internal::CaptureStderr();
+            SoSeparator *scene = nullptr;
+            if (source == File) {
+                label = path;
+                scene = platform::readSceneFile(path, error);
+            } else if (source == Stdin) {
+                label = "standard input";
+                int saved = dup(0), fd = open(path.c_str(), O_RDONLY);
+                dup2(fd, 0);
+                close(fd);
+                scene = platform::readSceneStdin(error);
+                dup2(saved, 0);
+                close(saved);
+            } else if (source == Buffer) {
+                label = "the pasted scene";
+                scene = platform::readSceneBuffer(bytes.data(), bytes.size(), label, error);
+            } else {
+                label = path;
+                scene = platform::readSceneFile(outer, error);
+            }
+            messages = testing::internal::GetCapturedStderr();
+            ASSERT_NE(scene, nullptr) << error;
+            scene->ref();
+            SoChildList *read = scene->getChildren();
+            if (source == Included) {
+                ASSERT_TRUE(scene->getChild(0)->isOfType(SoFile::getClassTypeId()));
+                read = scene->getChild(0)->getChildren();
+            }
+            EXPECT_EQ(read->getLength(), c.cubes);
+            for (int i = 0; i < read->getLength(); i++)
+                EXPECT_TRUE((*read)[i]->isOfType(SoCube::getClassTypeId()));
+            scene->unref();
+            EXPECT_EQ(messages, c.said.empty() ? "" : label + c.said + "\n");
+        }
+    }
+}
+
 } // namespace
 
 namespace {
