@@ -2,8 +2,6 @@
 
 #include "testing/InventorTest.h"
 
-#include <Inventor/SoOutput.h>
-#include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <cstdint>
@@ -55,16 +53,7 @@ std::string binaryOf(const std::string &text) {
     if (scene == nullptr)
         abort();
     scene->ref();
-    SoOutput out;
-    out.setBinary(TRUE);
-    out.setBuffer(malloc(1024), 1024, [](void *p, size_t n) { return realloc(p, n); });
-    SoWriteAction writer(&out);
-    writer.apply(scene->getChild(0));
-    void *buffer;
-    size_t size;
-    out.getBuffer(buffer, size);
-    std::string bytes(static_cast<char *>(buffer), size);
-    free(buffer);
+    std::string bytes = writeScene(scene->getChild(0), true);
     scene->unref();
     return bytes;
 }

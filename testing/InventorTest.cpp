@@ -41,8 +41,9 @@ namespace {
 void *growBuffer(void *ptr, size_t size) { return realloc(ptr, size); }
 } // namespace
 
-std::string writeScene(SoNode *node) {
+std::string writeScene(SoNode *node, bool binary) {
     SoOutput out;
+    out.setBinary(binary);
     size_t size = 1024;
     void *buffer = malloc(size);
     out.setBuffer(buffer, size, growBuffer);

@@ -24,8 +24,9 @@ class InventorTest : public ::testing::Test {
 
 // Reads a scene from text (a header is added when missing); null on error.
 SoSeparator *readScene(const std::string &text);
-// Writes a node with the toolkit's write action into a string, ASCII.
-std::string writeScene(SoNode *node);
+// Writes a node with the toolkit's write action into a string, ASCII or in
+// the toolkit's binary form.
+std::string writeScene(SoNode *node, bool binary = false);
 
 // Whether a node lies under itself in the graph from `node`, which drawing
 // would follow without end.

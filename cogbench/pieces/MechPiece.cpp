@@ -122,13 +122,26 @@ struct MechPiece::FileNode {
     SoNode *node;
 };
 
+// Notes the part `name` when the file gave it a node its catalog entry does
+// not allow.
+void MechPiece::noteWrongType(const SbName &name, std::vector<FileNode> &wrongTypes) {
+    const SoNodekitCatalog *catalog = getNodekitCatalog();
+    int part = catalog->getPartNumber(name);
+    if (part < 0)
+        return;
+    SoNode *node = static_cast<SoSFNode *>(getField(name))->getValue();
+    if (node && !node->isOfType(catalog->getType(part))) {
+        node->ref();
+        wrongTypes.push_back({name, node});
+    }
+}
+
 bool MechPiece::readFieldsAhead(SoInput *in, std::vector<FileNode> &wrongTypes) {
     // The fields in front are read here as the toolkit would read them; the
     // kit then takes its parts from the fields as it does after its own
     // read. The first name that is no field (a field description, an error)
     // goes back for the toolkit, which reads the rest.
     const SoFieldData *fields = getFieldData();
-    const SoNodekitCatalog *catalog = getNodekitCatalog();
     SbName name;
     bool readAny = false;
     while (in->read(name, TRUE) && !!name) {
@@ -153,31 +166,49 @@ bool MechPiece::readFieldsAhead(SoInput *in, std::vector<FileNode> &wrongTypes) 
             return true;
         }
         readAny = true;
-        int part = catalog->getPartNumber(name);
-        if (part < 0)
-            continue;
-        SoNode *node = static_cast<SoSFNode *>(getField(name))->getValue();
-        if (node && !node->isOfType(catalog->getType(part))) {
-            node->ref();
-            wrongTypes.push_back({name, node});
-        }
+        noteWrongType(name, wrongTypes);
     }
     return true;
 }
 
+namespace {
+
+// Binary data that holds no field: what the toolkit's kit reading is given
+// once a piece has read its binary fields itself.
+char noFields[] = "#Inventor V2.1 binary  \n\0\0\0";
+
+} // namespace
+
+bool MechPiece::readBinaryFields(SoInput *in, std::vector<FileNode> &wrongTypes) {
+    // In binary data the fields come counted, so none can be handed back:
+    // all are read here, as the toolkit's kit reading reads them, and the
+    // toolkit is then given data with no field left to read, from which it
+    // takes its parts from the fields as it does after its own read.
+    SbBool notBuiltIn = FALSE;
+    if (!getFieldData()->read(in, this, TRUE, notBuiltIn))
+        return false;
+    const SoNodekitCatalog *catalog = getNodekitCatalog();
+    for (int i = 1; i < catalog->getNumEntries(); i++)
+        if (getField(catalog->getName(i)) != nullptr)
+            noteWrongType(catalog->getName(i), wrongTypes);
+    return true;
+}
+
 SbBool MechPiece::readInstance(SoInput *in, unsigned short flags) {
-    // In binary data the fields come counted, so none can be read ahead of
-    // the toolkit. A part of the wrong type comes from a file written by
-    // hand, in text: the program writes none.
-    if (in->isBinary())
-        return SoInteractionKit::readInstance(in, flags);
     // The toolkit's read takes a kit's connections down while it fills the
     // fields and puts them back as it found them.
     const bool wasUp = connectionsSetUp;
     if (wasUp)
         setUpConnections(FALSE, FALSE);
     std::vector<FileNode> wrongTypes;
-    SbBool ok = readFieldsAhead(in, wrongTypes) && SoInteractionKit::readInstance(in, flags);
+    SbBool ok;
+    if (in->isBinary()) {
+        SoInput rest;
+        rest.setBuffer(noFields, sizeof noFields - 1);
+        ok = readBinaryFields(in, wrongTypes) && SoInteractionKit::readInstance(&rest, flags);
+    } else {
+        ok = readFieldsAhead(in, wrongTypes) && SoInteractionKit::readInstance(in, flags);
+    }
     if (wasUp)
         setUpConnections(TRUE, FALSE);
     const SoNodekitCatalog *catalog = getNodekitCatalog();

@@ -85,7 +85,9 @@ class MechPiece : public SoInteractionKit {
 
   private:
     struct FileNode;
+    void noteWrongType(const SbName &name, std::vector<FileNode> &wrongTypes);
     bool readFieldsAhead(SoInput *in, std::vector<FileNode> &wrongTypes);
+    bool readBinaryFields(SoInput *in, std::vector<FileNode> &wrongTypes);
 
     NotificationFilter notifications;
 };

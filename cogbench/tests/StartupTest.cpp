@@ -12,6 +12,7 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
+#include <Inventor/fields/SoSFNode.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -304,32 +305,45 @@ TEST_F(SceneFilesTest, NumbersThatAreNotFiniteAreReplacedInsteadOfLoopingForEver
     scene->unref();
 }
 
+namespace {
+
+// Pieces whose part is given a node of a type it cannot hold; `part` of the
+// piece in the part `inside`, when given.
+const struct WrongPartCase {
+    const char *scene; // %s: the part's node
+    const char *inside;
+    const char *part;
+    const char *wrong;
+    const char *said;
+} wrongPartCases[] = {
+    {"Wheel { originAxle %s radius 2 }", nullptr, "originAxle", "Cube {}",
+     "cogbench: the originAxle part of Wheel holds a Cube where Axle belongs; it is left out\n"},
+    {"RigidStrut { endPointAxle %s origin 1 1 0 }", nullptr, "endPointAxle", "Sphere {}",
+     "cogbench: the endPointAxle part of RigidStrut holds a Sphere where Axle belongs; it is left out\n"},
+    {"Wheel { appearance %s radius 2 }", nullptr, "appearance", "Wheel {}",
+     "cogbench: the appearance part of Wheel holds a Wheel where AppearanceKit belongs; it is left out\n"},
+    {"DoubleArrow { arrow1 Arrow { dirPointAxle %s } }", "arrow1", "dirPointAxle", "Cone {}",
+     "cogbench: the dirPointAxle part of Arrow holds a Cone where Axle belongs; it is left out\n"},
+    {"Wheel { originAxle %s radius 2 }", nullptr, "originAxle", "Axle { pinActivationDist 3 }",
+     ""}, // the right type
+};
+
+std::string withPartNode(const WrongPartCase &c, const char *node) {
+    char text[256];
+    snprintf(text, sizeof text, c.scene, node);
+    return text;
+}
+
+} // namespace
+
 // A part given a node of a type it cannot hold is left out, as the toolkit
 // leaves it out, but never silently: a save would lose it. One line names
 // the piece, the part and both types. What is read is what the part set to
 // NULL gives, which is no fault and says nothing; what follows the part in
 // the file reads as before.
 TEST_F(SceneFilesTest, PartOfTheWrongTypeIsNamedOnceAndLeftOut) {
-    const struct {
-        const char *scene; // %s: the part's node
-        const char *wrong;
-        const char *said;
-    } cases[] = {
-        {"Wheel { originAxle %s radius 2 }", "Cube {}",
-         "cogbench: the originAxle part of Wheel holds a Cube where Axle belongs; it is left out\n"},
-        {"RigidStrut { endPointAxle %s origin 1 1 0 }", "Sphere {}",
-         "cogbench: the endPointAxle part of RigidStrut holds a Sphere where Axle belongs; it is left out\n"},
-        {"Wheel { appearance %s radius 2 }", "Wheel {}",
-         "cogbench: the appearance part of Wheel holds a Wheel where AppearanceKit belongs; it is left out\n"},
-        {"DoubleArrow { arrow1 Arrow { dirPointAxle %s } }", "Cone {}",
-         "cogbench: the dirPointAxle part of Arrow holds a Cone where Axle belongs; it is left out\n"},
-        {"Wheel { originAxle %s radius 2 }", "Axle { pinActivationDist 3 }",
-         ""}, // the right type
-    };
-    auto readWith = [&](const char *scene, const char *node) {
-        char text[256];
-        snprintf(text, sizeof text, scene, node);
-        std::string file = dir.write("parts.iv", std::string("#Inventor V2.0 ascii\n") + text + "\nCube {}\n");
+    auto readWith = [&](const WrongPartCase &c, const char *node) {
+        std::string file = dir.write("parts.iv", "#Inventor V2.0 ascii\n" + withPartNode(c, node) + "\nCube {}\n");
         SoSeparator *read = this->read({file});
         EXPECT_NE(read, nullptr) << messages;
         if (!read)
@@ -340,11 +354,11 @@ TEST_F(SceneFilesTest, PartOfTheWrongTypeIsNamedOnceAndLeftOut) {
         read->unref();
         return written;
     };
-    for (const auto &c : cases) {
+    for (const auto &c : wrongPartCases) {
         SCOPED_TRACE(c.scene);
-        const std::string withNull = readWith(c.scene, "NULL");
+        const std::string withNull = readWith(c, "NULL");
         EXPECT_EQ(messages, "Reading file(s)...\n");
-        const std::string withWrong = readWith(c.scene, c.wrong);
+        const std::string withWrong = readWith(c, c.wrong);
         EXPECT_EQ(messages, std::string("Reading file(s)...\n") + c.said);
         if (*c.said)
             EXPECT_EQ(withWrong, withNull);
@@ -352,6 +366,65 @@ TEST_F(SceneFilesTest, PartOfTheWrongTypeIsNamedOnceAndLeftOut) {
             EXPECT_NE(withWrong, withNull);
         if (strstr(c.scene, "radius 2"))
             EXPECT_NE(withWrong.find("radius\t2\n"), std::string::npos) << withWrong;
+    }
+}
+
+// The same in the toolkit's binary form, where the fields come counted and
+// the piece cannot read ahead of the toolkit: a scene written in binary
+// reads and says what it does written as text. No text can give a part the
+// wrong node (the reading drops it), so the scene is one whose part field
+// was given it directly, as a program writing its own kits could.
+TEST_F(SceneFilesTest, PartOfTheWrongTypeInBinaryDataIsNamedOnceAndLeftOut) {
+    struct Read {
+        std::string text, binary;     // the scene read from each form, written again as text
+        std::string saidText, saidBinary;
+    };
+    auto readBoth = [&](const WrongPartCase &c, const char *node) {
+        Read got;
+        SoSeparator *scene = suitetest::readScene(withPartNode(c, "NULL") + "\nCube {}\n");
+        SoSeparator *given = node ? suitetest::readScene(node) : nullptr;
+        if (!scene || (node && !given)) {
+            ADD_FAILURE() << "the fixture does not read";
+            return got;
+        }
+        scene->ref();
+        if (given) {
+            given->ref();
+            SoNode *holder = scene->getChild(0);
+            if (c.inside)
+                holder = static_cast<SoSFNode *>(holder->getField(c.inside))->getValue();
+            static_cast<SoSFNode *>(holder->getField(c.part))->setValue(given->getChild(0));
+            given->unref();
+        }
+        for (bool binary : {false, true}) {
+            const std::string bytes = suitetest::writeScene(scene, binary);
+            EXPECT_EQ(bytes.rfind(binary ? "#Inventor V2.1 binary" : "#Inventor V2.1 ascii", 0), 0u);
+            SoSeparator *read = this->read({dir.write("parts.iv", bytes)});
+            EXPECT_NE(read, nullptr) << messages;
+            (binary ? got.saidBinary : got.saidText) = messages;
+            if (!read)
+                continue;
+            read->ref();
+            EXPECT_EQ(read->getNumChildren(), 2);
+            (binary ? got.binary : got.text) = suitetest::writeScene(read);
+            read->unref();
+        }
+        scene->unref();
+        return got;
+    };
+    for (const auto &c : wrongPartCases) {
+        SCOPED_TRACE(c.scene);
+        const Read withNull = readBoth(c, nullptr);
+        EXPECT_EQ(withNull.saidBinary, "Reading file(s)...\n");
+        EXPECT_EQ(withNull.binary, withNull.text);
+        const Read withWrong = readBoth(c, c.wrong);
+        EXPECT_EQ(withWrong.saidText, std::string("Reading file(s)...\n") + c.said);
+        EXPECT_EQ(withWrong.saidBinary, withWrong.saidText);
+        EXPECT_EQ(withWrong.binary, withWrong.text);
+        if (!*c.said)
+            EXPECT_NE(withWrong.binary, withNull.binary);
+        if (strstr(c.scene, "radius 2"))
+            EXPECT_NE(withWrong.binary.find("radius\t2\n"), std::string::npos) << withWrong.binary;
     }
 }
 
