@@ -65,6 +65,12 @@ using Clock = std::chrono::steady_clock;
 
 const float LINK_LENGTH = CHAIN_LINK_LENGTH;
 const double TICK = 0.03;  // the program's real-time interval
+// The motor's speed, radians a second. At the motor's own 1 the rim moves
+// 0.03 a tick, and a strut passes a move on once it is beyond its engines'
+// tolerance (a squared length of 0.001, a move of 0.032): every other tick
+// would then stop at the first strut, and a median of ticks would time
+// either kind. At 2 every tick carries the turn down the whole chain.
+const float MOTOR_SPEED = 2;
 
 // Seconds of this thread's processor time: on a shared machine the time
 // another process holds the processor is not the mechanism's.
@@ -94,6 +100,17 @@ double timeOf(const std::function<void()> &call, size_t least, std::chrono::mill
             return cpuSeconds() - before;
         },
         least, budget);
+}
+
+// Runs `call` over and over for two seconds of processor time and at least a
+// hundred times before it is timed. The first ticks after a chain is
+// opened run up to ten times slower while the machine settles the memory
+// just written (at 1000 links for about 150 ticks, half a second): a tick
+// of a motor that keeps running is what is timed.
+void warmUp(const std::function<void()> &call) {
+    const double start = cpuSeconds();
+    for (int i = 0; i < 100 || cpuSeconds() - start < 2.0; i++)
+        call();
 }
 
 bool writeText(const std::string &path, const std::string &text) {
@@ -261,7 +278,7 @@ int measure(int n, const std::string &dir) {
     platform::setSceneReadPolicy({false, 3600, size_t(1) << 36});
 
     const std::string scenePath = dir + "/chain.iv", savePath = dir + "/saved.iv";
-    if (!writeText(scenePath, chainScene(n))) {
+    if (!writeText(scenePath, chainScene(n, MOTOR_SPEED))) {
         perror(scenePath.c_str());
         return 1;
     }
@@ -302,6 +319,7 @@ int measure(int n, const std::string &dir) {
     // The first tick lists the chain and asks for its heap in large pages,
     // which the kernel does beside it: the ticks are timed after that.
     platform::waitForLargePages();
+    warmUp([&] { chain.tick(clock); });
     figures.tick = timeOf([&] { chain.tick(clock); }, 5, std::chrono::milliseconds(500));
     figures.drift = chain.drift();
     if (!world.tickSchedule.ranLastTick()) {
@@ -310,12 +328,21 @@ int measure(int n, const std::string &dir) {
     }
     // The same tick with the schedule off: the toolkit's notification alone.
     TickSchedule::setBypassed(true);
-    chain.tick(clock);
+    warmUp([&] { chain.tick(clock); });
     figures.notifiedTick = timeOf([&] { chain.tick(clock); }, 5, std::chrono::milliseconds(500));
     TickSchedule::setBypassed(false);
     if ((chain.endPosition() - before).length() < 1e-3f) {
         fprintf(stderr, "the chain's last axle did not move\n");
         return 1;
+    }
+    // Every tick timed is one that reaches the chain's end.
+    for (int i = 0; i < 4; i++) {
+        const SbVec3f was = chain.endPosition();
+        chain.tick(clock);
+        if (chain.endPosition() == was) {
+            fprintf(stderr, "a tick stopped short of the chain's last axle\n");
+            return 1;
+        }
     }
 
     files.fileNames = {savePath};
@@ -346,6 +373,7 @@ int measure(int n, const std::string &dir) {
     {
         ToolkitChain toolkit(n);
         toolkit.tick();
+        warmUp([&] { toolkit.tick(); });
         figures.toolkitTick = timeOf([&] { toolkit.tick(); }, 5, std::chrono::milliseconds(500));
         if (!toolkit.moved()) {
             fprintf(stderr, "the toolkit's chain did not follow its first link\n");
@@ -475,7 +503,7 @@ std::vector<std::string> partMemory() {
 
 int main(int argc, char **argv) {
     if (argc == 4 && std::string(argv[1]) == "--write")
-        return writeText(argv[2], chainScene(atoi(argv[3]))) ? 0 : 1;
+        return writeText(argv[2], chainScene(atoi(argv[3]), MOTOR_SPEED)) ? 0 : 1;
     // On a deep stack, as the program runs: a motor's step goes down the
     // chain by recursion, and some thousands of pieces outrun the main stack.
     if (argc == 4 && std::string(argv[1]) == "--measure")
