@@ -103,10 +103,10 @@ double timeOf(const std::function<void()> &call, size_t least, std::chrono::mill
 }
 
 // Runs `call` over and over for two seconds of processor time and at least a
-// hundred times before it is timed. The first ticks after a chain is
-// opened run up to ten times slower while the machine settles the memory
-// just written (at 1000 links for about 150 ticks, half a second): a tick
-// of a motor that keeps running is what is timed.
+// hundred times before it is timed. Here the first ticks after a chain is
+// opened have been seen to run up to ten times slower (at 1000 links for
+// about 150 ticks, half a second; why is not known): a tick of a motor
+// that keeps running is what is timed.
 void warmUp(const std::function<void()> &call) {
     const double start = cpuSeconds();
     for (int i = 0; i < 100 || cpuSeconds() - start < 2.0; i++)

@@ -248,11 +248,11 @@ inline void TickSchedule::wrote(int at) {
 // each follow after what it follows; then the fields that only an engine
 // writes, which are taken on where they are written, output by output so
 // that an output's fields are side by side; then the motors' axles. FALSE
-// where the steps are more than the flags can number.
+// where the steps or targets are more than the flags can number.
 bool TickSchedule::pack() {
     packed.clear();
     known.clear();
-    if (steps.size() + outputs.size() >= INDEX_MASK || targets.size() >= INDEX_MASK)
+    if (targets.size() >= INDEX_MASK)
         return false;
     std::vector<int> place(steps.size(), -1);
     struct Laid {
@@ -295,6 +295,9 @@ bool TickSchedule::pack() {
     for (size_t i = 0; i < steps.size(); i++)
         if (steps[i].kind == Step::ROOT)
             layout.push_back({int(i), false});
+    // A reader's step is kept in the flags beside the kind.
+    if (layout.size() >= INDEX_MASK)
+        return false;
     for (size_t at = 0; at < layout.size(); at++)
         if (!layout[at].follow)
             place[layout[at].step] = int(at);
@@ -302,6 +305,8 @@ bool TickSchedule::pack() {
         if (at < 0)
             return false;
 
+    // Outputs are listed engine by engine in the order of the steps, so an
+    // output's place in `known` is its place in `outputs`.
     for (const Step &step : steps)
         if (step.kind == Step::ENGINE)
             for (uint32_t o = step.outputsBegin; o < step.outputsEnd; o++) {
@@ -317,7 +322,6 @@ bool TickSchedule::pack() {
             }
 
     packed.reserve(layout.size());
-    uint32_t nextOutput = 0;
     for (const Laid &laid : layout) {
         const Step &step = steps[laid.step];
         Packed p;
@@ -337,9 +341,8 @@ bool TickSchedule::pack() {
                     end = std::max(end, reinterpret_cast<const char *>(outputs[o].output + 1) + 16);
             const uint32_t lines = uint32_t(std::min<ptrdiff_t>((end - begin + 63) / 64, 16));
             p.object = step.engine;
-            p.source = int32_t(nextOutput);
+            p.source = int32_t(step.outputsBegin);
             p.flags = ENGINE_BIT | (lines << ENGINE_LINES_SHIFT) | (step.outputsEnd - step.outputsBegin);
-            nextOutput += step.outputsEnd - step.outputsBegin;
         } else {
             p.object = step.field;
             if (step.kind == Step::COPY)
