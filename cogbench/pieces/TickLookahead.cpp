@@ -1,5 +1,7 @@
 #include "pieces/TickLookahead.h"
 
+#include "pieces/Prefetch.h"
+
 TickLookahead TickLookahead::notifications, TickLookahead::evaluations;
 bool TickLookahead::paused = false;
 
@@ -37,7 +39,7 @@ TickLookahead::Spans TickLookahead::reachedOnTheWay(Place &place, const Objects 
         fetched.end = spans + (ahead + 1 < before.starts.size() ? before.starts[ahead + 1] : before.spans.size());
         for (const uintptr_t *span = fetched.begin; span != fetched.end; span++)
             for (unsigned l = 0, n = lineCount(*span); l < n; l++)
-                __builtin_prefetch(firstLine(*span) + l * LINE);
+                prefetchLine(firstLine(*span) + l * LINE);
     }
     Walk &now = walks[current & 1];
     place.walk = current;

@@ -5,6 +5,7 @@
 #include "pieces/AxleLeg.h"
 #include "pieces/AxleShaft.h"
 #include "pieces/CheckingEngine.h"
+#include "pieces/Prefetch.h"
 #include "pieces/RotorMotor.h"
 #include "pieces/TickLookahead.h"
 #include "platform/LargePages.h"
@@ -212,19 +213,19 @@ inline void TickSchedule::askFor(const Packed &step) const {
     if (step.flags & ENGINE_BIT) {
         const uint32_t lines = (step.flags & ~ENGINE_BIT) >> ENGINE_LINES_SHIFT;
         for (uint32_t line = 0; line < lines; line++)
-            __builtin_prefetch(object + 64 * line);
+            prefetchLine(object + 64 * line);
         const CheckingEngine::KnownOutput *output = &known[step.source];
         for (uint32_t o = 0; o < (step.flags & OUTPUTS_MASK); o++, output++)
             if (output->wasOn())
                 for (uint32_t f = output->first; f < output->first + output->fedCount(); f++)
-                    __builtin_prefetch(packed[f].object);
+                    prefetchLine(packed[f].object);
         return;
     }
-    __builtin_prefetch(object);
+    prefetchLine(object);
     if (step.flags & FOLLOW_BIT)
-        __builtin_prefetch(object + 64);
+        prefetchLine(object + 64);
     else if (step.flags & READER_BIT)
-        __builtin_prefetch(packed[step.flags & INDEX_MASK].object);
+        prefetchLine(packed[step.flags & INDEX_MASK].object);
 }
 
 // A field written this tick: the engine reading it hears of it, or what
