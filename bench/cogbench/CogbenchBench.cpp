@@ -7,6 +7,12 @@
 // first (smallest) N of the same run, and per piece: a per-piece ratio near
 // 1.0 at every N is linear growth.
 //
+// Each N runs in three children, taken in turn, and every time is the
+// fastest of the three: here one process in several runs its ticks at twice
+// their time or more from start to end, at any N, with nothing changed in
+// what it does, and a baseline timed in such a process would make every
+// ratio look better than it is (a slow large N, worse).
+//
 // The tick is the program's: the motor's turn carried through the chain by
 // the mechanism's tick schedule. It is timed again with the schedule off,
 // through the toolkit's notification alone.
@@ -444,6 +450,24 @@ Run runChild(int n, const std::string &dir) {
     return run;
 }
 
+// How many children time each N; see the top of the file.
+const int CHILDREN_PER_COUNT = 3;
+
+// Two runs of one N joined: each time the faster of the two, memory as the
+// first measured it.
+Run fastest(const Run &a, const Run &b) {
+    Run r = a;
+    ChainFigures &f = r.figures;
+    const ChainFigures &g = b.figures;
+    f.tick = std::min(f.tick, g.tick);
+    f.open = std::min(f.open, g.open);
+    f.save = std::min(f.save, g.save);
+    f.letGo = std::min(f.letGo, g.letGo);
+    f.toolkitTick = std::min(f.toolkitTick, g.toolkitTick);
+    f.notifiedTick = std::min(f.notifiedTick, g.notifiedTick);
+    return r;
+}
+
 // Where a piece's memory goes: the heap taken by one made piece of each
 // kind that a chain link holds, averaged over a few. Run in a child of its
 // own, so the toolkit starts fresh; its lines come back through a pipe.
@@ -524,19 +548,22 @@ int main(int argc, char **argv) {
     }
     const std::string dir = dirTemplate;
 
-    std::vector<Run> runs;
-    for (int n : counts) {
-        runs.push_back(runChild(n, dir));
-        if (!runs.back().ok)
-            break;
-    }
+    std::vector<Run> runs(counts.size());
+    bool failed = false;
+    for (int child = 0; child < CHILDREN_PER_COUNT && !failed; child++)
+        for (size_t i = 0; i < counts.size() && !failed; i++) {
+            Run run = runChild(counts[i], dir);
+            failed = !run.ok;
+            runs[i] = child == 0 ? run : fastest(runs[i], run);
+        }
     for (const char *name : {"/chain.iv", "/saved.iv", "/child.log"})
         unlink((dir + name).c_str());
     rmdir(dir.c_str());
-    if (runs.empty() || !runs.back().ok)
+    if (runs.empty() || failed)
         return 1;
 
     const Run &base = runs[0];
+    printf("Each time is the fastest of %d processes for its N.\n", CHILDREN_PER_COUNT);
     printf("Baseline N = %d: tick %.3f ms, open %.2f ms, save %.2f ms, let go %.2f ms, peak %.1f MB\n", base.n,
            base.figures.tick * 1e3, base.figures.open * 1e3, base.figures.save * 1e3, base.figures.letGo * 1e3,
            base.peakKilobytes / 1024.0);
