@@ -7,6 +7,7 @@
 #include "platform/SoundThread.h"
 #include "testing/InventorTest.h"
 #include "testing/SoundFiles.h"
+#include "testing/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -155,8 +156,12 @@ TEST_F(PlayClassTest, LoopingPlaysForItsTotalTimeThenFadesOut) {
     ASSERT_EQ(endless.start(), 1);
     EXPECT_FALSE(endless.donep());
     recorder.releaseWrites();
-    while (recorder.ports("Victory").size() < 2 || recorder.ports("Victory").back().totalSamples() < 4 * rate)
-        ;
+    EXPECT_TRUE(suitetest::waitUntil(
+        [&] {
+            const auto ports = recorder.ports("Victory");
+            return ports.size() >= 2 && ports.back().totalSamples() >= 4 * rate;
+        },
+        60));
     EXPECT_EQ(endless.stop(), 0);
     EXPECT_TRUE(endless.donep());
     EXPECT_FALSE(endless.getIsLive());
