@@ -14,7 +14,7 @@ inline void prefetchLine(const void *address) {
     asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(address)));
 #else
     __builtin_prefetch(address);
-    asm volatile("" : : "r"(address) : "memory");
+    asm volatile("" : : "r"(address)); // keeps the call, and with it the prefetch
 #endif
 }
 
